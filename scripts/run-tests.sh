@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds corvane and runs every test offscreen.
+set -euo pipefail
+CORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$CORVANE_ROOT/scripts/deps.sh"
+corvane_install_deps python3 python3-openpyxl
+corvane_build "$CORVANE_ROOT/build-tests" -DCMAKE_BUILD_TYPE=Debug
+export QT_QPA_PLATFORM=offscreen
+cd "$CORVANE_ROOT/build-tests"
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,217 @@
+#include "common/db_connection.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace {
+
+std::unique_ptr<DbConnection> g_current;
+int g_serial = 0;
+
+DbError toDbError(const QSqlError &error)
+{
+    QString code = error.nativeErrorCode();
+    if (code.isEmpty())
+        code = QString::number(int(error.type()));
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+        text = text.isEmpty() ? error.driverText() : text + QStringLiteral(" (") + error.driverText() + u')';
+    return DbError(code, text.trimmed());
+}
+
+} // namespace
+
+QString DbConnection::odbcQuote(const QString &value)
+{
+    QString v = value;
+    v.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+QString DbConnection::odbcConnectionString(const DbTarget &t)
+{
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;TDS_Version=7.4;ClientCharset=UTF-8")
+        .arg(odbcQuote(t.server), odbcQuote(t.dbName), odbcQuote(t.user), odbcQuote(t.password));
+}
+
+void DbConnection::open(const DbTarget &target)
+{
+    // Release the previous connection first, as a new login replaces it.
+    close();
+    auto conn = std::unique_ptr<DbConnection>(new DbConnection);
+    conn->m_name = QStringLiteral("corvane-%1").arg(++g_serial);
+    conn->m_dialect = Dialect::create(target.kind);
+    {
+        QSqlDatabase db;
+        if (target.kind == Dialect::Kind::Sqlite) {
+            if (target.dbName.isEmpty())
+                throw DbError(QStringLiteral("0"), QStringLiteral("没有设置数据库文件 (DBname)"));
+            // QSQLITE would silently create an empty file; a missing database is an error here.
+            if (!QFileInfo(target.dbName).isFile())
+                throw DbError(QStringLiteral("0"), QStringLiteral("数据库文件不存在: ") + target.dbName);
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->m_name);
+            db.setDatabaseName(target.dbName);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), conn->m_name);
+            db.setDatabaseName(odbcConnectionString(target));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
+        }
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(conn->m_name);
+            throw DbError(QStringLiteral("0"), QStringLiteral("数据库驱动不可用"));
+        }
+        if (!db.open()) {
+            const DbError error = toDbError(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(conn->m_name);
+            throw error;
+        }
+    }
+    if (target.kind == Dialect::Kind::Sqlite) {
+        // WAL lets several copies of the program share one file.
+        conn->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    g_current = std::move(conn);
+}
+
+bool DbConnection::isOpen()
+{
+    return g_current != nullptr;
+}
+
+DbConnection &DbConnection::current()
+{
+    if (!g_current)
+        throw DbError(QStringLiteral("0"), QStringLiteral("数据库未连接"));
+    return *g_current;
+}
+
+void DbConnection::close()
+{
+    g_current.reset();
+}
+
+DbConnection::~DbConnection()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void DbConnection::fail(const QSqlError &error) const
+{
+    throw toDbError(error);
+}
+
+QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        fail(q.lastError());
+    return q;
+}
+
+std::vector<QSqlRecord> DbConnection::rows(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = query(sql, params);
+    std::vector<QSqlRecord> out;
+    while (q.next())
+        out.push_back(q.record());
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return out;
+}
+
+QVariant DbConnection::scalar(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = query(sql, params);
+    if (q.next())
+        return q.value(0);
+    if (q.lastError().isValid())
+        fail(q.lastError());
+    return {};
+}
+
+int DbConnection::execute(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = query(sql, params);
+    return q.numRowsAffected();
+}
+
+qint64 DbConnection::insert(const QString &table, const QString &keyColumn, const Columns &columns) const
+{
+    QStringList names;
+    QVariantList values;
+    for (const auto &[name, value] : columns) {
+        names << name;
+        values << value;
+    }
+    QSqlQuery q = query(m_dialect->insertReturningKey(table, names, keyColumn), values);
+    QVariant key;
+    if (m_dialect->keyInResult()) {
+        if (q.next())
+            key = q.value(0);
+    } else {
+        key = q.lastInsertId();
+    }
+    bool ok = false;
+    const qint64 id = key.toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("0"), QStringLiteral("无法读取新记录的编号: ") + table);
+    return id;
+}
+
+void DbConnection::insertRow(const QString &table, const Columns &columns) const
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const auto &[name, value] : columns) {
+        names << name;
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+          values);
+}
+
+void DbConnection::beginTransaction() const
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(db.lastError());
+}
+
+void DbConnection::commit() const
+{
+    QSqlDatabase db = database();
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+void DbConnection::rollback() const
+{
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        fail(db.lastError());
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/db_error.h"
+#include "common/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Where a connection goes: the driver chosen by the setting "Driver" and the
+// four connection settings. For SQLite, dbName is the database file.
+struct DbTarget
+{
+    Dialect::Kind kind = Dialect::Kind::SqlServer;
+    QString server;
+    QString user;
+    QString password;
+    QString dbName;
+};
+
+// The program's one open database connection. Every statement of every window
+// runs on it; values are always bound parameters. Failures throw DbError.
+class DbConnection
+{
+public:
+    using Columns = std::vector<std::pair<QString, QVariant>>;
+
+    // Replaces the current connection with a new one (the old one is released).
+    // Throws DbError when the new one cannot be opened; the old one is gone then too.
+    static void open(const DbTarget &target);
+    static bool isOpen();
+    static DbConnection &current();
+    static void close();
+
+    const Dialect &dialect() const { return *m_dialect; }
+    QSqlDatabase database() const;
+
+    // Runs a statement and hands back the forward-only query positioned before its first row.
+    QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
+    // Every row of a read, as records.
+    std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    // Runs a change and returns the number of rows it affected.
+    int execute(const QString &sql, const QVariantList &params = {}) const;
+    // Inserts one row and returns the key the database gave it.
+    qint64 insert(const QString &table, const QString &keyColumn, const Columns &columns) const;
+    // Inserts one row without reading a key back.
+    void insertRow(const QString &table, const Columns &columns) const;
+
+    void beginTransaction() const;
+    void commit() const;
+    void rollback() const;
+
+    // Command time-out in seconds, 0 for none (reports lift it).
+    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    int commandTimeout() const { return m_commandTimeout; }
+
+    // Date forms through the dialect.
+    QVariant date(const QDate &d) const { return m_dialect->bindDate(d); }
+    QVariant dateTime(const QDateTime &dt) const { return m_dialect->bindDateTime(dt); }
+
+    // The ODBC connection string for SQL Server through FreeTDS, every value braced.
+    static QString odbcConnectionString(const DbTarget &target);
+    static QString odbcQuote(const QString &value);
+
+    ~DbConnection();
+
+private:
+    DbConnection() = default;
+    [[noreturn]] void fail(const QSqlError &error) const;
+    QString m_name;
+    std::unique_ptr<Dialect> m_dialect;
+    int m_commandTimeout = 30;
+};
+
+// Rolls back on scope exit unless committed: a failure never leaves the shared
+// connection inside an open transaction.
+class DbTransaction
+{
+public:
+    explicit DbTransaction(const DbConnection &db) : m_db(db) { m_db.beginTransaction(); }
+    ~DbTransaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+
+private:
+    const DbConnection &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,102 @@
+#include "common/dialect.h"
+
+namespace {
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+class SqliteDialect final : public Dialect
+{
+public:
+    Kind kind() const override { return Kind::Sqlite; }
+    QString insertReturningKey(const QString &table, const QStringList &columns, const QString &) const override
+    {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size()));
+    }
+    bool keyInResult() const override { return false; }
+    QString intAsText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    QString textLength(const QString &expr) const override { return QStringLiteral("LENGTH(%1)").arg(expr); }
+    QString moneyUnitsSum(const QString &expr) const override
+    {
+        return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(expr);
+    }
+    QString dayText(const QString &expr) const override
+    {
+        return QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
+    }
+    // Stored as ISO text, so that text order is calendar order.
+    QVariant bindDate(const QDate &date) const override
+    {
+        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    }
+    QVariant bindDateTime(const QDateTime &dt) const override
+    {
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+};
+
+class SqlServerDialect final : public Dialect
+{
+public:
+    Kind kind() const override { return Kind::SqlServer; }
+    QString insertReturningKey(const QString &table, const QStringList &columns, const QString &keyColumn) const override
+    {
+        return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
+            .arg(table, columns.join(QStringLiteral(", ")), keyColumn, placeholders(columns.size()));
+    }
+    bool keyInResult() const override { return true; }
+    QString intAsText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS NVARCHAR(20))").arg(expr); }
+    QString textLength(const QString &expr) const override { return QStringLiteral("LEN(%1)").arg(expr); }
+    QString moneyUnitsSum(const QString &expr) const override
+    {
+        return QStringLiteral("SUM(CAST(ROUND(%1 * 10000, 0) AS BIGINT))").arg(expr);
+    }
+    QString dayText(const QString &expr) const override { return QStringLiteral("CONVERT(CHAR(8), %1, 112)").arg(expr); }
+    QVariant bindDate(const QDate &date) const override { return date.isValid() ? QVariant(date) : QVariant(); }
+    QVariant bindDateTime(const QDateTime &dt) const override
+    {
+        // Whole seconds, as the SQLite form keeps them.
+        return dt.isValid() ? QVariant(dt.addMSecs(-dt.time().msec())) : QVariant();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> Dialect::create(Kind kind)
+{
+    if (kind == Kind::Sqlite)
+        return std::make_unique<SqliteDialect>();
+    return std::make_unique<SqlServerDialect>();
+}
+
+QDate Dialect::readDate(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime Dialect::readDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    QString text = value.toString();
+    text.replace(u'T', u' ');
+    if (text.size() <= 10)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// What differs between the two databases. Everything else is one SQL text
+// with bound parameters.
+class Dialect
+{
+public:
+    enum class Kind { Sqlite, SqlServer };
+    virtual ~Dialect() = default;
+
+    static std::unique_ptr<Dialect> create(Kind kind);
+    virtual Kind kind() const = 0;
+
+    // An insert whose statement hands back the new identity key. SQLite reads it
+    // through the driver (lastInsertId); SQL Server returns it as a one-row result.
+    virtual QString insertReturningKey(const QString &table, const QStringList &columns,
+                                       const QString &keyColumn) const = 0;
+    virtual bool keyInResult() const = 0;
+
+    // Text form of an integer column, for joins of 名称 with a numeric id.
+    virtual QString intAsText(const QString &expr) const = 0;
+    // Length of a text column, for "shorter codes first" orders.
+    virtual QString textLength(const QString &expr) const = 0;
+    // Sum of an amount column as whole ten-thousandths, exact on both databases.
+    virtual QString moneyUnitsSum(const QString &expr) const = 0;
+    // yyyymmdd of a date column, for reports that compare days as text.
+    virtual QString dayText(const QString &expr) const = 0;
+
+    // How dates and times are bound and read back.
+    virtual QVariant bindDate(const QDate &date) const = 0;
+    virtual QVariant bindDateTime(const QDateTime &dateTime) const = 0;
+    static QDate readDate(const QVariant &value);
+    static QDateTime readDateTime(const QVariant &value);
+};

@@ -1,0 +1,99 @@
+#include "common/money.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Digits only, at most 15 before the point so that units never overflow.
+constexpr int kMaxIntegerDigits = 15;
+constexpr int kMaxDecimals = 4;
+
+} // namespace
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    QStringView s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (s.front() == u'-' || s.front() == u'+') {
+        negative = s.front() == u'-';
+        s = s.mid(1);
+    }
+    std::int64_t whole = 0;
+    int intDigits = 0;
+    qsizetype i = 0;
+    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
+        if (++intDigits > kMaxIntegerDigits)
+            return std::nullopt;
+        whole = whole * 10 + (s[i].unicode() - u'0');
+    }
+    std::int64_t frac = 0;
+    int decimals = 0;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
+            if (++decimals > kMaxDecimals)
+                return std::nullopt;
+            frac = frac * 10 + (s[i].unicode() - u'0');
+        }
+    }
+    if (i != s.size() || (intDigits == 0 && decimals == 0))
+        return std::nullopt;
+    for (int d = decimals; d < kMaxDecimals; ++d)
+        frac *= 10;
+    const std::int64_t units = whole * kScale + frac;
+    return fromUnits(negative ? -units : units);
+}
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return Money();
+    return fromUnits(std::llround(value * double(kScale)));
+}
+
+Money Money::fromVariant(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return Money();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromUnits(value.toLongLong() * kScale);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    default:
+        break;
+    }
+    // Decimal columns arrive from ODBC as text such as "12.3400".
+    const QString text = value.toString();
+    if (auto exact = parse(text))
+        return *exact;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? fromDouble(d) : Money();
+}
+
+QString Money::toString() const
+{
+    const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
+    const std::int64_t cents = (magnitude + 50) / 100; // half away from zero
+    const QString digits = QString::number(cents / 100) + u'.'
+        + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return (m_units < 0 && cents != 0) ? u'-' + digits : digits;
+}
+
+QString Money::toExactString() const
+{
+    const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
+    QString frac = QStringLiteral("%1").arg(magnitude % kScale, 4, 10, QLatin1Char('0'));
+    while (frac.size() > 2 && frac.endsWith(u'0'))
+        frac.chop(1);
+    const QString digits = QString::number(magnitude / kScale) + u'.' + frac;
+    return m_units < 0 ? u'-' + digits : digits;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+// An amount of money in ten-thousandths: sums stay exact, and "0.00" rounds
+// half away from zero in one place.
+class Money
+{
+public:
+    static constexpr std::int64_t kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(std::int64_t units) { Money m; m.m_units = units; return m; }
+
+    // Strict parse of typed text: optional blanks around, an optional sign, digits,
+    // optionally a point and at most four decimals. Anything else gives no value.
+    static std::optional<Money> parse(QStringView text);
+
+    // A value read from the database: a number, a decimal text, or NULL (0).
+    static Money fromVariant(const QVariant &value);
+    static Money fromDouble(double value);
+
+    constexpr std::int64_t units() const { return m_units; }
+    double toDouble() const { return double(m_units) / double(kScale); }
+    // What a statement binds: a plain number, never a text for the database to convert.
+    QVariant toVariant() const { return QVariant(toDouble()); }
+
+    // "0.00": two decimals, half away from zero.
+    QString toString() const;
+    // Every decimal that is stored, without trailing zeros beyond two ("12.345" stays).
+    QString toExactString() const;
+
+    constexpr bool isZero() const { return m_units == 0; }
+    constexpr bool isNegative() const { return m_units < 0; }
+
+    constexpr Money operator+(Money o) const { return fromUnits(m_units + o.m_units); }
+    constexpr Money operator-(Money o) const { return fromUnits(m_units - o.m_units); }
+    constexpr Money operator-() const { return fromUnits(-m_units); }
+    constexpr Money &operator+=(Money o) { m_units += o.m_units; return *this; }
+    constexpr Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    std::int64_t m_units = 0;
+};

@@ -1,0 +1,55 @@
+#include "common/office_scope.h"
+
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+
+void LoadProjectAuditRight()
+{
+    const DbConnection &db = DbConnection::current();
+    const auto rows = db.rows(QStringLiteral("SELECT ID, 类型, 部门代号, 岗位代号 FROM 专项审核权限表 "
+                                             "WHERE 部门代号 = ? AND 岗位代号 = ? AND 类型 = ?"),
+                              {CurrentDeptCode, CurrentPostCode, QStringLiteral("项目管理")});
+    CanSeeAllOffices = !rows.empty();
+}
+
+void LoadAuthorizedOffices(const QString &userId)
+{
+    const DbConnection &db = DbConnection::current();
+    QSqlQuery q = db.query(QStringLiteral("SELECT 授权小区.管理处代号, 设置管理处.GYD_Name, 设置管理处.商用物业 "
+                                          "FROM 授权小区 INNER JOIN 设置管理处 ON 授权小区.管理处代号 = 设置管理处.GYD_DH "
+                                          "WHERE 授权小区.工号 = ? ORDER BY %1, 授权小区.管理处代号")
+                               .arg(db.dialect().textLength(QStringLiteral("授权小区.管理处代号"))),
+                           {userId});
+    AuthorizedOffices = {AuthorizedOffice{}};
+    while (q.next()) {
+        if (q.value(1).isNull() || q.value(2).isNull())
+            throw DbError(QStringLiteral("94"), QStringLiteral("无效使用 Null: 授权管理处 ") + q.value(0).toString());
+        AuthorizedOffices.push_back({q.value(0).toString(), q.value(1).toString(), qint16(q.value(2).toInt())});
+    }
+}
+
+QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId)
+{
+    const DbConnection &db = DbConnection::current();
+    QVector<OfficeEntry> out;
+    QString sql = QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 "
+                                 "WHERE (商用物业 = 0 OR 商用物业 = 2) AND 终止日期 IS NULL");
+    QVariantList params;
+    if (!CanSeeAllOffices) {
+        sql += QStringLiteral(" AND 对应部门代号 = ?");
+        params << deptCode;
+    }
+    sql += QStringLiteral(" ORDER BY GYD_DH");
+    QSqlQuery q = db.query(sql, params);
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString()});
+    if (!CanSeeAllOffices) {
+        LoadAuthorizedOffices(userId);
+        for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {
+            const AuthorizedOffice &a = AuthorizedOffices[i];
+            if (a.商用物业 != 1)
+                out.push_back({a.管理处代号, a.GYD_Name});
+        }
+    }
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// An office granted to an employee personally.
+struct AuthorizedOffice
+{
+    QString 管理处代号;
+    QString GYD_Name;
+    qint16 商用物业 = 0;
+};
+
+// Set when the main window loads: the department and post hold the right 项目管理.
+inline bool CanSeeAllOffices = false;
+// Element 0 is always empty; 1..N are the offices granted to the user.
+inline QVector<AuthorizedOffice> AuthorizedOffices{AuthorizedOffice{}};
+
+void LoadProjectAuditRight();
+void LoadAuthorizedOffices(const QString &userId);
+
+// One office as the office lists show it: code, one blank, name.
+struct OfficeEntry
+{
+    QString code;
+    QString name;
+    QString text() const { return code + u' ' + name; }
+    bool operator==(const OfficeEntry &) const = default;
+};
+
+// The offices a window lists (OfficeScope). Refills AuthorizedOffices when the
+// user may not see every office. Database errors reach the caller as DbError.
+QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId);

@@ -1,0 +1,52 @@
+#include "common/prompts.h"
+
+#include <QTextStream>
+
+namespace {
+
+// Without a user interface: says everything on stderr and takes the default answer.
+class QuietPrompts final : public Prompts
+{
+public:
+    MsgAnswer message(const QString &text, const QString &title, MsgIcon, MsgButtons buttons) override
+    {
+        QTextStream(stderr) << (title.isEmpty() ? kProgramTitle : title) << ": " << text << '\n';
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    bool openWithDesktop(const QString &) override { return false; }
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+QuietPrompts g_quiet;
+Prompts *g_prompts = &g_quiet;
+SystemClock g_systemClock;
+Clock *g_clock = &g_systemClock;
+
+} // namespace
+
+Prompts &prompts()
+{
+    return *g_prompts;
+}
+
+void setPrompts(Prompts *p)
+{
+    g_prompts = p ? p : &g_quiet;
+}
+
+Clock &appClock()
+{
+    return *g_clock;
+}
+
+void setAppClock(Clock *c)
+{
+    g_clock = c ? c : &g_systemClock;
+}

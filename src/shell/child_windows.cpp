@@ -1,0 +1,7 @@
+#include "shell/main_window.h"
+
+// Each task window registers here under the caption of the menu item that opens it.
+void RegisterChildWindows(MDIForm1 &main)
+{
+    Q_UNUSED(main);
+}

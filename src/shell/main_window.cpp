@@ -1,0 +1,232 @@
+#include "shell/main_window.h"
+
+#include "common/office_scope.h"
+#include "shell/app_lifecycle.h"
+#include "shell/ui_units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+MDIForm1 *g_main = nullptr;
+
+constexpr int kBannerHeightTwips = 810;
+constexpr int kSliceLeftTwips = 8850;
+constexpr int kSliceWidthTwips = 300;
+constexpr int kRightPieceTwips = 4000;
+constexpr int kMaxStrips = 10000;
+
+} // namespace
+
+BannerPlan PlanBanner(int widthTwips)
+{
+    BannerPlan plan;
+    for (int i = 1; i <= kMaxStrips; ++i) {
+        const int left = kSliceLeftTwips + kSliceWidthTwips * i;
+        if (!(widthTwips - kRightPieceTwips > left))
+            break;
+        plan.stripLefts.push_back(left);
+    }
+    plan.rightPieceLeft = widthTwips - kRightPieceTwips;
+    return plan;
+}
+
+BannerPicture::BannerPicture(QWidget *parent)
+    : QWidget(parent), m_image(BannerImage())
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setFixedHeight(Twips(kBannerHeightTwips));
+}
+
+QImage BannerPicture::BannerImage()
+{
+    // 1028 x 54: a title on the left, an even band from x 590 on, which the
+    // strips repeat to the right.
+    QImage image(1028, 54, QImage::Format_RGB888);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 54);
+    g.setColorAt(0, QColor(58, 118, 190));
+    g.setColorAt(1, QColor(24, 70, 140));
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(16, 0, 560, 54), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("物业代收代付管理 Corvane"));
+    return image;
+}
+
+void BannerPicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.drawImage(0, 0, m_image);
+    const BannerPlan plan = PlanBanner(width() * 15);
+    const QRect slice(Twips(kSliceLeftTwips), 0, Twips(kSliceWidthTwips), m_image.height());
+    for (int left : plan.stripLefts)
+        p.drawImage(QRect(Twips(left), 0, Twips(kSliceWidthTwips), height()), m_image, slice);
+    const QRect rest(Twips(kSliceLeftTwips), 0, m_image.width() - Twips(kSliceLeftTwips), m_image.height());
+    p.drawImage(QRect(Twips(plan.rightPieceLeft), 0, Twips(kRightPieceTwips), height()), m_image, rest);
+}
+
+MdiClient::MdiClient(QWidget *parent)
+    : QMdiArea(parent)
+{
+}
+
+QString MdiClient::BackgroundPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/MDI.BMP");
+}
+
+void MdiClient::resizeEvent(QResizeEvent *event)
+{
+    QMdiArea::resizeEvent(event);
+    RedrawBackground();
+}
+
+void MdiClient::RedrawBackground()
+{
+    // Without a readable picture the area is plain, in the button-face colour.
+    const QSize size = viewport()->size();
+    QPixmap surface(size.isEmpty() ? QSize(1, 1) : size);
+    surface.fill(palette().color(QPalette::Button));
+    QImage picture(BackgroundPath());
+    if (!picture.isNull() && !size.isEmpty()) {
+        QPainter p(&surface);
+        p.drawImage(QRect(QPoint(0, 0), size), picture);
+    }
+    setBackground(QBrush(surface));
+}
+
+MDIForm1::MDIForm1()
+{
+    g_main = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("物业管理Corvane"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(YaHei9());
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_banner = new BannerPicture(central);
+    m_mdi = new MdiClient(central);
+    m_mdi->setObjectName(QStringLiteral("MdiClient"));
+    layout->addWidget(m_banner);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    auto addMenu = [this](const QString &caption, const QString &name) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        return menu;
+    };
+    QMenu *settings = addMenu(QStringLiteral("基本设置"), QStringLiteral("基本设置L"));
+    for (const char *item : {"项目设置", "开票类型设置", "收款方式设置"})
+        AddItem(settings, QString::fromUtf8(item));
+    QMenu *ledgers = addMenu(QStringLiteral("收支管理"), QStringLiteral("收支管理L"));
+    for (const char *item : {"业主收支管理", "员工收支管理", "其他收支管理"})
+        AddItem(ledgers, QString::fromUtf8(item));
+    QMenu *reports = addMenu(QStringLiteral("统计报表"), QStringLiteral("统计报表L"));
+    for (const char *item : {"业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"})
+        AddItem(reports, QString::fromUtf8(item));
+    QMenu *exitMenu = addMenu(QStringLiteral("退出系统"), QStringLiteral("退出系统"));
+    QAction *quit = exitMenu->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("退出"));
+    connect(quit, &QAction::triggered, this, [] { AppLifecycle::EndProgram(); });
+    QMenu *about = addMenu(QStringLiteral("关于"), QStringLiteral("关于"));
+    AddItem(about, QStringLiteral("关于软件"));
+
+    RegisterChildWindows(*this);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+MDIForm1 *MDIForm1::instance()
+{
+    return g_main;
+}
+
+QAction *MDIForm1::AddItem(QMenu *menu, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(caption);
+    connect(action, &QAction::triggered, this, [this, caption] { ShowChild(caption); });
+    return action;
+}
+
+void MDIForm1::Form_Load()
+{
+    LoadProjectAuditRight();
+}
+
+void MDIForm1::RegisterChild(const QString &menuItem, ChildFactory factory)
+{
+    m_factories.insert(menuItem, std::move(factory));
+}
+
+QWidget *MDIForm1::OpenChild(const QString &menuItem) const
+{
+    const QPointer<QMdiSubWindow> sub = m_open.value(menuItem);
+    return sub ? sub->widget() : nullptr;
+}
+
+QWidget *MDIForm1::ShowChild(const QString &menuItem)
+{
+    const bool hourglass = menuItem != QStringLiteral("关于软件");
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget *shown = nullptr;
+    QPointer<QMdiSubWindow> sub = m_open.value(menuItem);
+    if (!sub && m_factories.contains(menuItem)) {
+        if (QWidget *window = m_factories.value(menuItem)()) {
+            sub = m_mdi->addSubWindow(window);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setWindowIcon(window->windowIcon());
+            m_open.insert(menuItem, sub);
+        }
+    }
+    if (sub) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+        shown = sub->widget();
+    }
+    if (hourglass)
+        QApplication::restoreOverrideCursor();
+    return shown;
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    AppLifecycle::EndProgram();
+}
+
+void CenterInMdiClient(QWidget *window)
+{
+    MDIForm1 *main = MDIForm1::instance();
+    if (!window || !main)
+        return;
+    const QSize client = main->mdiArea()->viewport()->size();
+    QWidget *frame = window;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame = sub;
+    const QSize own = frame->isWindow() ? frame->frameGeometry().size() : frame->size();
+    frame->move((client.width() - own.width()) / 2, (client.height() - own.height()) / 2);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/prompts.h"
+
+// The real message boxes, file dialogs and desktop opener.
+class WidgetPrompts final : public Prompts
+{
+public:
+    MsgAnswer message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
+    QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
+    QString openFileName(const QString &caption, const QString &startPath, const QString &filter) override;
+    bool openWithDesktop(const QString &path) override;
+};

@@ -1,0 +1,103 @@
+#include "test_env.h"
+
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/sql_script.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+MsgAnswer RecordingPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
+{
+    messages.append({text, title, icon, buttons});
+    if (buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+QString RecordingPrompts::saveFileName(const QString &, const QString &, const QString &)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+QString RecordingPrompts::openFileName(const QString &, const QString &, const QString &)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+bool RecordingPrompts::openWithDesktop(const QString &path)
+{
+    opened << path;
+    return true;
+}
+
+QStringList RecordingPrompts::texts() const
+{
+    QStringList out;
+    for (const RecordedMessage &m : messages)
+        out << m.text;
+    return out;
+}
+
+namespace {
+
+QSettings settingsAt(const QString &dir)
+{
+    return QSettings(dir + QStringLiteral("/Velmora2011.ini"), QSettings::IniFormat);
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(Content content, const QString &extraSql)
+{
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+    m_path = m_dir.filePath(QStringLiteral("corvane.db"));
+    QFile(m_path).open(QIODevice::WriteOnly);
+    DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, m_path});
+    RunSqlScriptFile(QStringLiteral(CORVANE_DB_DIR "/schema_sqlite.sql"));
+    if (content == WithDemoData)
+        RunSqlScriptFile(QStringLiteral(CORVANE_DB_DIR "/demo_data.sql"));
+    if (!extraSql.isEmpty())
+        exec(extraSql);
+    setSetting(QStringLiteral("Driver"), QStringLiteral("sqlite"));
+    setSetting(QStringLiteral("DBname"), m_path);
+}
+
+TestDatabase::~TestDatabase()
+{
+    DbConnection::close();
+}
+
+void TestDatabase::setSetting(const QString &key, const QString &value) const
+{
+    QSettings s = settingsAt(m_dir.path());
+    s.setValue(QStringLiteral("DBConfig/") + key, value);
+    s.sync();
+}
+
+void TestDatabase::removeSetting(const QString &key) const
+{
+    QSettings s = settingsAt(m_dir.path());
+    s.remove(QStringLiteral("DBConfig/") + key);
+    s.sync();
+}
+
+void TestDatabase::connect() const
+{
+    DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, m_path});
+}
+
+void TestDatabase::exec(const QString &sql) const
+{
+    for (const QString &statement : SplitSqlScript(sql))
+        DbConnection::current().execute(statement);
+}
+
+void LoginAs(const QString &userId, const QString &userName, const QString &deptCode, const QString &deptName,
+             const QString &postCode, const QString &postName)
+{
+    LoginGlobals::assign({userId, userName, deptCode, deptName, postCode, postName});
+}
