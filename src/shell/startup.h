@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+class frmLogin;
+
+// What main() does once the application object exists: the program's font, then
+// the login window, which takes the hand-over or asks for a login.
+std::unique_ptr<frmLogin> StartProgram(const QStringList &arguments);

@@ -1,0 +1,144 @@
+#include "common/db_connection.h"
+#include "common/money.h"
+#include "common/password_hash.h"
+#include "common/period_month.h"
+#include "common/settings_store.h"
+#include "support/test_env.h"
+
+#include <QtTest>
+
+class TestDatabaseLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sqlServerDialectText()
+    {
+        const auto d = Dialect::create(Dialect::Kind::SqlServer);
+        QCOMPARE(d->insertReturningKey(QStringLiteral("DSDF收款记录New"), {QStringLiteral("名称"), QStringLiteral("金额")},
+                                       QStringLiteral("SK_ID")),
+                 QStringLiteral("INSERT INTO DSDF收款记录New (名称, 金额) OUTPUT INSERTED.SK_ID VALUES (?, ?)"));
+        QVERIFY(d->keyInResult());
+        QCOMPARE(d->intAsText(QStringLiteral("业主表.ZH_ID")), QStringLiteral("CAST(业主表.ZH_ID AS NVARCHAR(20))"));
+        QCOMPARE(d->textLength(QStringLiteral("管理处代号")), QStringLiteral("LEN(管理处代号)"));
+        QCOMPARE(d->moneyUnitsSum(QStringLiteral("金额")), QStringLiteral("SUM(CAST(ROUND(金额 * 10000, 0) AS BIGINT))"));
+        QCOMPARE(d->dayText(QStringLiteral("收款日期")), QStringLiteral("CONVERT(CHAR(8), 收款日期, 112)"));
+        QCOMPARE(d->bindDate(QDate(2026, 12, 1)), QVariant(QDate(2026, 12, 1)));
+        QCOMPARE(d->bindDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5, 123))),
+                 QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5))));
+    }
+
+    // Each value is braced, so none can add attributes to the connection string.
+    void odbcValuesAreQuoted()
+    {
+        const DbTarget t{Dialect::Kind::SqlServer, QStringLiteral("db.example;Trusted_Connection=yes"),
+                         QStringLiteral("sa"), QStringLiteral("p}w;DRIVER={x}"), QStringLiteral("物业")};
+        QCOMPARE(DbConnection::odbcConnectionString(t),
+                 QStringLiteral("DRIVER={FreeTDS};SERVER={db.example;Trusted_Connection=yes};DATABASE={物业};UID={sa};"
+                                "PWD={p}}w;DRIVER={x}}};TDS_Version=7.4;ClientCharset=UTF-8"));
+    }
+
+    void settingsChooseTheDriver()
+    {
+        TestDatabase db;
+        QCOMPARE(SettingsStore::databaseTarget().kind, Dialect::Kind::Sqlite);
+        QCOMPARE(SettingsStore::databaseTarget().dbName, db.path());
+        db.setSetting(QStringLiteral("Driver"), QStringLiteral("mssql"));
+        QCOMPARE(SettingsStore::databaseTarget().kind, Dialect::Kind::SqlServer);
+        db.removeSetting(QStringLiteral("Driver"));
+        QCOMPARE(SettingsStore::databaseTarget().kind, Dialect::Kind::SqlServer);
+        QCOMPARE(SettingsStore::value(QStringLiteral("NoSuchKey")), QString());
+        QVERIFY(SettingsStore::filePath().startsWith(db.configDir()));
+    }
+
+    // Keys come back from inserts; amounts and dates survive the round trip exactly,
+    // and a month filter as a half-open range takes the last day with a time of day.
+    void sqliteRoundTrip()
+    {
+        TestDatabase db;
+        const DbConnection &c = DbConnection::current();
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        qint64 first = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qint64 key = c.insert(QStringLiteral("DSDF收款记录New"), QStringLiteral("SK_ID"),
+                                        {{QStringLiteral("名称"), QStringLiteral("1")},
+                                         {QStringLiteral("对象类型"), QStringLiteral("业主")},
+                                         {QStringLiteral("收款日期"), c.date(QDate(2006, 12, 31))},
+                                         {QStringLiteral("金额"), Money::fromUnits(1).toVariant()},
+                                         {QStringLiteral("updatedate"), c.dateTime(QDateTime(QDate(2006, 12, 31), QTime(23, 59)))}});
+            if (i == 0)
+                first = key;
+            QCOMPARE(key, first + i);
+        }
+        c.execute(QStringLiteral("INSERT INTO DSDF收款记录New (名称, 收款日期, 金额) VALUES ('x', '2007-01-01', 0.1)"));
+        const PeriodMonth dec(2006, 12);
+        const QString sum = QStringLiteral("SELECT %1 FROM DSDF收款记录New WHERE 收款日期 >= ? AND 收款日期 < ?")
+                                .arg(c.dialect().moneyUnitsSum(QStringLiteral("金额")));
+        QCOMPARE(Money::fromVariant(QVariant()).units(), 0);
+        QCOMPARE(c.scalar(sum, {c.date(dec.firstDay()), c.date(dec.nextFirstDay())}).toLongLong(), 3LL);
+        const PeriodMonth jan(2007, 1);
+        QCOMPARE(c.scalar(sum, {c.date(jan.firstDay()), c.date(jan.nextFirstDay())}).toLongLong(), 1000LL);
+        QVERIFY(c.scalar(sum, {c.date(QDate(1999, 1, 1)), c.date(QDate(1999, 2, 1))}).isNull());
+        QCOMPARE(Dialect::readDate(c.scalar(QStringLiteral("SELECT 收款日期 FROM DSDF收款记录New WHERE SK_ID = ?"), {first})),
+                 QDate(2006, 12, 31));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT SC FROM DSDF收款记录New WHERE SK_ID = ?"), {first}).toInt(), 0);
+    }
+
+    void failuresCarryTheDriversText()
+    {
+        TestDatabase db;
+        try {
+            DbConnection::current().execute(QStringLiteral("SELECT * FROM 没有这张表"));
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("没有这张表")), qPrintable(e.description()));
+            QVERIFY(!e.number().isEmpty());
+        }
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestDatabase db;
+        const DbConnection &c = DbConnection::current();
+        try {
+            DbTransaction tx(c);
+            c.execute(QStringLiteral("INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (1, 1)"));
+            c.execute(QStringLiteral("INSERT INTO 没有这张表 VALUES (1)"));
+            tx.commit();
+        } catch (const DbError &) {
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")).toInt(), 0);
+        // The connection is usable again, outside any transaction.
+        DbTransaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (1, 1)"));
+        tx.commit();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")).toInt(), 1);
+    }
+
+    void missingSqliteFileIsNotCreated()
+    {
+        TestDatabase db;
+        const QString missing = db.configDir() + QStringLiteral("/none.db");
+        QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, missing}));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!DbConnection::isOpen());
+    }
+
+    void passwordHash()
+    {
+        // RFC 7914's PBKDF2-HMAC-SHA256 vector: P="passwd", S="salt", c=1.
+        QCOMPARE(PasswordHash::pbkdf2Sha256("passwd", "salt", 1, 16).toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605"));
+        const QString stored = PasswordHash::make(QStringLiteral("秘密 pw"), 1000);
+        QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+        QVERIFY(PasswordHash::verify(QStringLiteral("秘密 pw"), stored));
+        QVERIFY(!PasswordHash::verify(QStringLiteral("秘密 pw "), stored));
+        QVERIFY(PasswordHash::make(QStringLiteral("x"), 1000) != PasswordHash::make(QStringLiteral("x"), 1000));
+        for (const QString &bad : {QString(), QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),
+                                   QStringLiteral("md5$1$AA==$AA==")})
+            QVERIFY(!PasswordHash::verify(QStringLiteral("x"), bad));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

@@ -1,0 +1,270 @@
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "common/password_hash.h"
+#include "shell/app_lifecycle.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString kHandOver1001 = QStringLiteral("1001,张明,0101,财务部,P01,财务主管,01,管理部门,01,管理岗");
+
+// An employee without any post, for the "no post" case.
+const QString kExtraRows = QStringLiteral(
+    "INSERT INTO 员工档案 (工号, 帐号密码, 姓名, 离职日期) VALUES ('1006', 'abc', '新人', NULL);");
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool m_ended = false;
+
+private slots:
+    void init()
+    {
+        m_ended = false;
+        AppLifecycle::SetEndProgramHandler([this] { m_ended = true; });
+        LoginGlobals::clear();
+    }
+    void cleanup()
+    {
+        delete MDIForm1::instance();
+        AppLifecycle::SetEndProgramHandler({});
+        DbConnection::close();
+    }
+
+    void attempt_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("mainShown");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QStringList>("globals");
+
+        const QStringList none;
+        const QStringList wrong{QStringLiteral("用户名或密码不正确,请重新输入!")};
+        const QStringList noPost{QStringLiteral("对不起，您没有岗位，请选择系统管理员")};
+        const QStringList user1001{QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"),
+                                   QStringLiteral("财务部"), QStringLiteral("P01"), QStringLiteral("财务主管"),
+                                   QStringLiteral("01"), QStringLiteral("管理部门"), QStringLiteral("01"),
+                                   QStringLiteral("管理岗")};
+        const QStringList maintenance{QStringLiteral("超级用户"), {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        const QStringList empty(10);
+
+        QTest::newRow("empty user") << "" << "123" << "" << QStringList{"用户名不能为空!"} << false << false << empty;
+        QTest::newRow("empty password") << "1001" << "" << "" << QStringList{"密码不能为空!"} << false << false << empty;
+        QTest::newRow("wrong password") << "1001" << "999" << "" << wrong << false << false << empty;
+        QTest::newRow("unknown user") << "4711" << "123" << "" << wrong << false << false << empty;
+        QTest::newRow("user with a leading blank") << " 1001" << "123" << "" << wrong << false << false << empty;
+        QTest::newRow("password trimmed") << "1001" << "  123 " << "" << none << true << false << user1001;
+        QTest::newRow("one post") << "1001" << "123" << "" << none << true << false << user1001;
+        QTest::newRow("no post") << "1006" << "abc" << "" << noPost << false << false << empty;
+        QTest::newRow("left the company") << "1003" << "123" << "" << noPost << false << false << empty;
+        QTest::newRow("maintenance login") << "admin" << "s3cret" << "maintenance" << none << true << false << maintenance;
+        QTest::newRow("maintenance, wrong password") << "admin" << "nope" << "maintenance" << wrong << false << false << empty;
+        QTest::newRow("maintenance password compared as typed") << "admin" << " s3cret" << "maintenance" << wrong << false
+                                                                << false << empty;
+        QTest::newRow("maintenance off without user setting") << "admin" << "s3cret" << "maintenance-no-user" << wrong
+                                                              << false << false << empty;
+        QTest::newRow("maintenance off with a clear-text setting") << "admin" << "s3cret" << "maintenance-clear" << wrong
+                                                                   << false << false << empty;
+        QTest::newRow("connection fails") << "1001" << "123" << "no-database"
+                                          << QStringList{"错误信息：*", "数据库连接失败!"} << false << true << empty;
+    }
+    void attempt()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, setup);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, mainShown);
+        QFETCH(bool, ended);
+        QFETCH(QStringList, globals);
+
+        TestDatabase db(TestDatabase::WithDemoData, kExtraRows);
+        if (setup.startsWith(QStringLiteral("maintenance"))) {
+            db.setSetting(QStringLiteral("MaintenanceUser"), QStringLiteral("admin"));
+            db.setSetting(QStringLiteral("MaintenancePassword"), setup == QStringLiteral("maintenance-clear")
+                                                                    ? QStringLiteral("s3cret")
+                                                                    : PasswordHash::make(QStringLiteral("s3cret"), 1000));
+            if (setup == QStringLiteral("maintenance-no-user"))
+                db.removeSetting(QStringLiteral("MaintenanceUser"));
+        }
+        if (setup == QStringLiteral("no-database"))
+            db.setSetting(QStringLiteral("DBname"), db.configDir() + QStringLiteral("/missing.db"));
+        // Values left by an earlier hand-over must not survive an attempt.
+        LoginGlobals::assign(QStringList(10, QStringLiteral("stale")));
+
+        RecordingPrompts prompts;
+        frmLogin login;
+        login.Form_Load({});
+        QVERIFY(login.isVisible());
+        login.TxtUser->setText(user);
+        login.txtPassword->setText(password);
+        QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+
+        const QStringList texts = prompts.texts();
+        QCOMPARE(texts.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            if (messages[i].endsWith(u'*'))
+                QVERIFY2(texts[i].startsWith(messages[i].chopped(1)), qPrintable(texts[i]));
+            else
+                QCOMPARE(texts[i], messages[i]);
+        }
+        if (!messages.isEmpty() && messages[0] == QStringLiteral("对不起，您没有岗位，请选择系统管理员"))
+            QCOMPARE(prompts.messages[0].icon, MsgIcon::None);
+        if (setup == QStringLiteral("no-database")) {
+            QCOMPARE(prompts.messages[0].title, QStringLiteral("信息文本"));
+            QCOMPARE(prompts.messages[1].title, QStringLiteral("连接提示"));
+        }
+        QCOMPARE(MDIForm1::instance() != nullptr && MDIForm1::instance()->isVisible(), mainShown);
+        QCOMPARE(login.isVisible(), !mainShown);
+        QCOMPARE(m_ended, ended);
+        if (!ended && !(user.isEmpty() || password.isEmpty()))
+            QCOMPARE(LoginGlobals::values(), globals);
+    }
+
+    void severalPostsAreListedAndChosenByDoubleClick()
+    {
+        TestDatabase db(TestDatabase::WithDemoData);
+        RecordingPrompts prompts;
+        frmLogin login;
+        login.Form_Load({});
+        login.TxtUser->setText(QStringLiteral("1002"));
+        login.txtPassword->setText(QStringLiteral("123"));
+        login.cmdOK_Click();
+
+        QVERIFY(prompts.messages.isEmpty());
+        QVERIFY(!MDIForm1::instance());
+        QVERIFY(login.List1->isVisible());
+        QVERIFY(login.Label2->isVisible());
+        QVERIFY(!login.cmdOK->isVisible());
+        QCOMPARE(login.List1->count(), 2);
+        QCOMPARE(login.List1->item(0)->text(), QStringLiteral("一管理处 出纳(主要)"));
+        QCOMPARE(login.List1->item(1)->text(), QStringLiteral("财务部 会计(兼职)"));
+
+        // Focus on the user box returns to asking; the next attempt lists again.
+        QApplication::setActiveWindow(&login);
+        login.TxtUser->setFocus();
+        QApplication::processEvents();
+        QVERIFY(!login.List1->isVisible());
+        QVERIFY(login.cmdOK->isVisible());
+        login.cmdOK_Click();
+        QVERIFY(login.List1->isVisible());
+        QCOMPARE(login.List1->count(), 2);
+
+        login.List1->setCurrentRow(1);
+        login.List1_DblClick();
+        QVERIFY(MDIForm1::instance() && MDIForm1::instance()->isVisible());
+        QCOMPARE(CurrentUserId, QStringLiteral("1002"));
+        QCOMPARE(CurrentUserName, QStringLiteral("李红"));
+        QCOMPARE(CurrentDeptCode, QStringLiteral("0101"));
+        QCOMPARE(CurrentPostCode, QStringLiteral("P02"));
+        QCOMPARE(CurrentPostName, QStringLiteral("会计"));
+        QCOMPARE(CurrentPostCategoryName, QStringLiteral("操作岗"));
+        // 财务部 / 会计 holds no 项目管理 right.
+        QVERIFY(!CanSeeAllOffices);
+    }
+
+    void handOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("breakConnection");
+        QTest::addColumn<bool>("mainShown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("globals");
+
+        const QStringList fields = kHandOver1001.split(u',');
+        const QString invalid = QStringLiteral("传入的登录信息无效*");
+        QTest::newRow("valid") << QStringList{kHandOver1001} << false << true << QStringList{} << fields;
+        QTest::newRow("eleventh field ignored") << QStringList{kHandOver1001 + QStringLiteral(",extra")} << false << true
+                                                << QStringList{} << fields;
+        // The values may arrive as several arguments; blanks join them again.
+        QStringList nameWithBlank = fields;
+        nameWithBlank[1] = QStringLiteral("张 明");
+        QTest::newRow("arguments joined with blanks")
+            << QStringList{QStringLiteral("1001,张"), QStringLiteral("明,0101,财务部,P01,财务主管,01,管理部门,01,管理岗")}
+            << false << true << QStringList{} << nameWithBlank;
+        QTest::newRow("post of another employee")
+            << QStringList{QStringLiteral("1002,李红,0101,财务部,P01,财务主管,01,管理部门,01,管理岗")} << false << false
+            << QStringList{invalid} << QStringList(10);
+        QTest::newRow("post in another department")
+            << QStringList{QStringLiteral("1001,张明,0201,一管理处,P01,财务主管,,,,")} << false << false
+            << QStringList{invalid} << QStringList(10);
+        QTest::newRow("employee who left")
+            << QStringList{QStringLiteral("1003,王强,0102,工程部,P06,维修工,01,管理部门,02,操作岗")} << false << false
+            << QStringList{invalid} << QStringList(10);
+        QTest::newRow("post given up") << QStringList{QStringLiteral("1005,陈刚,0201,一管理处,P04,收费员,,,,")} << false
+                                       << false << QStringList{invalid} << QStringList(10);
+        QTest::newRow("fewer than ten fields") << QStringList{QStringLiteral("1001,张明,0101")} << false << false
+                                               << QStringList{invalid} << QStringList(10);
+        QTest::newRow("connection fails") << QStringList{kHandOver1001} << true << false
+                                          << QStringList{"错误信息：*", "数据库连接失败!"} << fields;
+    }
+    void handOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, breakConnection);
+        QFETCH(bool, mainShown);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, globals);
+
+        TestDatabase db(TestDatabase::WithDemoData);
+        if (breakConnection)
+            db.setSetting(QStringLiteral("DBname"), db.configDir() + QStringLiteral("/missing.db"));
+        RecordingPrompts prompts;
+        const auto login = StartProgram(arguments);
+
+        QCOMPARE(MDIForm1::instance() != nullptr && MDIForm1::instance()->isVisible(), mainShown);
+        QCOMPARE(login->isVisible(), !mainShown);
+        QCOMPARE(m_ended, false);
+        const QStringList texts = prompts.texts();
+        QCOMPARE(texts.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(messages[i].endsWith(u'*') ? texts[i].startsWith(messages[i].chopped(1)) : texts[i] == messages[i],
+                     qPrintable(texts[i]));
+        QCOMPARE(LoginGlobals::values(), globals);
+        if (mainShown) {
+            QVERIFY(MDIForm1::instance()->isMaximized());
+            QVERIFY(CanSeeAllOffices); // 财务部 / 财务主管 holds 项目管理
+        } else {
+            QVERIFY(login->Label1->text().startsWith(u'V'));
+            QVERIFY(login->Label1->text().endsWith(u'版'));
+        }
+    }
+
+    void enterActsAsTabAndEscEnds()
+    {
+        TestDatabase db(TestDatabase::WithDemoData);
+        RecordingPrompts prompts;
+        frmLogin login;
+        login.Form_Load({});
+        QApplication::setActiveWindow(&login);
+        login.TxtUser->setFocus();
+        QTest::keyClick(login.TxtUser, Qt::Key_Return);
+        QVERIFY(login.txtPassword->hasFocus());
+        QTest::keyClick(login.txtPassword, Qt::Key_Return);
+        QVERIFY(login.cmdOK->hasFocus());
+        QVERIFY(prompts.messages.isEmpty()); // Enter is no login attempt
+        QTest::keyClick(&login, Qt::Key_Escape);
+        QVERIFY(m_ended);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,150 @@
+#include "shell/app_lifecycle.h"
+#include "shell/main_window.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menusInOrder()
+    {
+        MDIForm1 main;
+        QStringList menus;
+        QStringList items;
+        for (QAction *menuAction : main.menuBar()->actions()) {
+            menus << menuAction->objectName();
+            for (QAction *item : menuAction->menu()->actions()) {
+                items << item->text();
+                QCOMPARE(item->objectName(), item->text());
+            }
+        }
+        QCOMPARE(menus, (QStringList{"基本设置L", "收支管理L", "统计报表L", "退出系统", "关于"}));
+        QCOMPARE(items, (QStringList{"项目设置", "开票类型设置", "收款方式设置", "业主收支管理", "员工收支管理",
+                                     "其他收支管理", "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计",
+                                     "退出", "关于软件"}));
+        QCOMPARE(main.windowTitle(), QStringLiteral("物业管理Corvane"));
+    }
+
+    void childWindowsExistOnce()
+    {
+        MDIForm1 main;
+        main.resize(1000, 700);
+        main.show();
+        int loads = 0;
+        main.RegisterChild(QStringLiteral("测试窗口"), [&loads] {
+            ++loads;
+            auto *w = new QLabel(QStringLiteral("child"));
+            w->setObjectName(QStringLiteral("child"));
+            return w;
+        });
+        main.RegisterChild(QStringLiteral("坏窗口"), [] { return nullptr; });
+
+        QWidget *first = main.ShowChild(QStringLiteral("测试窗口"));
+        QVERIFY(first);
+        static_cast<QLabel *>(first)->setText(QStringLiteral("typed"));
+        QWidget *again = main.ShowChild(QStringLiteral("测试窗口"));
+        QCOMPARE(again, first);
+        QCOMPARE(loads, 1);
+        QCOMPARE(static_cast<QLabel *>(again)->text(), QStringLiteral("typed"));
+        QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), first);
+        QVERIFY(!QApplication::overrideCursor());
+
+        // Closing frees the window; the next command loads it afresh.
+        main.mdiArea()->activeSubWindow()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main.OpenChild(QStringLiteral("测试窗口")));
+        QVERIFY(main.ShowChild(QStringLiteral("测试窗口")));
+        QCOMPARE(loads, 2);
+
+        // A window whose loading fails, and a menu item without a window, open nothing.
+        QVERIFY(!main.ShowChild(QStringLiteral("坏窗口")));
+        QVERIFY(!main.ShowChild(QStringLiteral("汇总统计")));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    }
+
+    void centerInClientArea()
+    {
+        MDIForm1 main;
+        main.resize(1000, 700);
+        main.show();
+        main.RegisterChild(QStringLiteral("固定大小"), [] {
+            auto *w = new QWidget;
+            w->setFixedSize(300, 200);
+            return w;
+        });
+        QWidget *w = main.ShowChild(QStringLiteral("固定大小"));
+        QMdiSubWindow *sub = main.mdiArea()->subWindowList().first();
+        CenterInMdiClient(w);
+        const QSize client = main.mdiArea()->viewport()->size();
+        QCOMPARE(sub->pos(), QPoint((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 2));
+    }
+
+    void bannerPlan_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("strips");
+        QTest::addColumn<int>("lastStrip");
+        QTest::newRow("no room for strips") << 13150 << 0 << 0;
+        QTest::newRow("first strip needs its left edge strictly left of W - 4000") << 13151 << 1 << 9150;
+        QTest::newRow("several") << 15000 << 7 << 10950;
+        QTest::newRow("at most 10000 strips") << 20000000 << 10000 << 8850 + 300 * 10000;
+    }
+    void bannerPlan()
+    {
+        QFETCH(int, width);
+        QFETCH(int, strips);
+        QFETCH(int, lastStrip);
+        const BannerPlan plan = PlanBanner(width);
+        QCOMPARE(plan.stripLefts.size(), strips);
+        if (strips)
+            QCOMPARE(plan.stripLefts.last(), lastStrip);
+        QCOMPARE(plan.rightPieceLeft, width - 4000);
+    }
+
+    void backgroundFollowsThePictureFile()
+    {
+        const QString path = MdiClient::BackgroundPath();
+        QFile::remove(path);
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(path, "BMP"));
+        MDIForm1 main;
+        main.resize(800, 600);
+        main.show();
+        QCOMPARE(main.mdiArea()->background().textureImage().pixelColor(5, 5), QColor(Qt::red));
+        // Without the file, the next resize gives a plain background.
+        QFile::remove(path);
+        main.resize(700, 500);
+        QApplication::processEvents();
+        const QImage plain = main.mdiArea()->background().textureImage();
+        QCOMPARE(plain.pixelColor(5, 5), main.mdiArea()->palette().color(QPalette::Button));
+        QCOMPARE(plain.size(), main.mdiArea()->viewport()->size());
+    }
+
+    void exitEndsTheProgram()
+    {
+        bool ended = false;
+        AppLifecycle::SetEndProgramHandler([&ended] { ended = true; });
+        MDIForm1 main;
+        main.findChild<QAction *>(QStringLiteral("退出"))->trigger();
+        QVERIFY(ended);
+        ended = false;
+        main.show();
+        main.close();
+        QVERIFY(ended);
+        AppLifecycle::SetEndProgramHandler({});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
