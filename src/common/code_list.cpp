@@ -1,0 +1,66 @@
+#include "common/code_list.h"
+
+#include "common/db_connection.h"
+
+CodeListEntry CodeListEntry::parse(const QString &text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return {QString(), text};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
+QString CodeListEntry::text() const
+{
+    return code.isEmpty() ? name : code + u' ' + name;
+}
+
+QVariant CodeListEntry::storedCode() const
+{
+    return CodeOrNull(code);
+}
+
+QVariant CodeOrNull(const QString &code)
+{
+    return code.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(code);
+}
+
+QString CodeListTableName(CodeListTable table)
+{
+    return table == CodeListTable::InvoiceTypes ? QStringLiteral("DSDF开票类型New") : QStringLiteral("DSDF收款方式New");
+}
+
+QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none)
+{
+    QVector<CodeListEntry> out;
+    if (none == NoneEntry::WithNone)
+        out.push_back(CodeListEntry::none());
+    QSqlQuery q = DbConnection::current().query(
+        QStringLiteral("SELECT 代号, 名称 FROM %1 ORDER BY 代号").arg(CodeListTableName(table)));
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+int IndexOfStoredCode(const QVector<CodeListEntry> &entries, const QVariant &storedCode)
+{
+    const QString code = storedCode.isNull() ? QString() : storedCode.toString();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (code.isEmpty() ? entries[i].text() == kNoChoiceEntry : entries[i].code == code)
+            return int(i);
+    }
+    return -1;
+}
+
+QString NormalizeCode(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+bool CodeHasBlank(const QString &code)
+{
+    for (QChar c : code)
+        if (c.isSpace())
+            return true;
+    return false;
+}

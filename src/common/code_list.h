@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// The entry of a list whose choice may be empty; it stores no value.
+inline const QString kNoChoiceEntry = QStringLiteral("无");
+
+// A coded choice as the drop-down lists show it: code, one blank, name.
+struct CodeListEntry
+{
+    QString code;
+    QString name;
+
+    // Splits a text at its first blank; a text without a blank (such as "无")
+    // gives an empty code and the whole text as name.
+    static CodeListEntry parse(const QString &text);
+    static CodeListEntry none() { return {QString(), kNoChoiceEntry}; }
+
+    // "code name", or the name alone when there is no code ("无").
+    QString text() const;
+    bool hasCode() const { return !code.isEmpty(); }
+    // What a record stores: the code, or NULL when there is none.
+    QVariant storedCode() const;
+    bool operator==(const CodeListEntry &) const = default;
+};
+
+// A code as a bound value: NULL when empty.
+QVariant CodeOrNull(const QString &code);
+
+// The two code lists kept by the code-list editors.
+enum class CodeListTable { InvoiceTypes, ReceiptMethods };
+QString CodeListTableName(CodeListTable table); // DSDF开票类型New, DSDF收款方式New
+
+// The entries of a code list, by 代号; with WithNone the list begins with "无".
+// Database errors reach the caller as DbError.
+enum class NoneEntry { WithNone, WithoutNone };
+QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none = NoneEntry::WithNone);
+
+// The position of the entry to show for a stored code: the entry with that code
+// (its text is the code, one blank and the code's current name), or the entry "无"
+// when the code is NULL or empty. -1 when the list has no such entry.
+int IndexOfStoredCode(const QVector<CodeListEntry> &entries, const QVariant &storedCode);
+
+// Codes are typed by hand and later split from "code name" at the first blank, so a
+// code is kept without surrounding blanks and may hold none inside.
+QString NormalizeCode(const QString &typed);
+bool CodeHasBlank(const QString &code);
