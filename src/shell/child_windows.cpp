@@ -1,7 +1,8 @@
+#include "shell/about_window.h"
 #include "shell/main_window.h"
 
 // Each task window registers here under the caption of the menu item that opens it.
 void RegisterChildWindows(MDIForm1 &main)
 {
-    Q_UNUSED(main);
+    main.RegisterChild(QStringLiteral("关于软件"), [] { return new frmAbout; });
 }

@@ -195,7 +195,11 @@ QWidget *MDIForm1::ShowChild(const QString &menuItem)
     QPointer<QMdiSubWindow> sub = m_open.value(menuItem);
     if (!sub && m_factories.contains(menuItem)) {
         if (QWidget *window = m_factories.value(menuItem)()) {
-            sub = m_mdi->addSubWindow(window);
+            // A window that asks for its own title bar (no control box, say) keeps it.
+            const Qt::WindowFlags hints = window->windowFlags() & Qt::CustomizeWindowHint
+                ? (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::SubWindow
+                : Qt::WindowFlags();
+            sub = m_mdi->addSubWindow(window, hints);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(window->windowIcon());
             m_open.insert(menuItem, sub);
