@@ -57,7 +57,7 @@ frmLogin::frmLogin(QWidget *parent)
     cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     cmdOK->setToolTip(QStringLiteral("登录"));
     cmdOK->setAccessibleName(QStringLiteral("登录"));
-    cmdOK->setAutoDefault(false);
+    cmdOK->setAutoDefault(true); // Enter on a focused button presses it
     cmdOK->setGeometry(120, 160, 60, 28);
 
     cmdCancel = new QPushButton(this);
@@ -65,7 +65,7 @@ frmLogin::frmLogin(QWidget *parent)
     cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdCancel->setToolTip(QStringLiteral("退出"));
     cmdCancel->setAccessibleName(QStringLiteral("退出"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel->setAutoDefault(true);
     cmdCancel->setGeometry(210, 160, 60, 28);
 
     List1 = new QListWidget(this);

@@ -260,7 +260,10 @@ private slots:
         QVERIFY(login.txtPassword->hasFocus());
         QTest::keyClick(login.txtPassword, Qt::Key_Return);
         QVERIFY(login.cmdOK->hasFocus());
-        QVERIFY(prompts.messages.isEmpty()); // Enter is no login attempt
+        QVERIFY(prompts.messages.isEmpty()); // Enter in a text box is no login attempt
+        // Enter on the focused button attempts the login.
+        QTest::keyClick(login.cmdOK, Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("用户名不能为空!")});
         QTest::keyClick(&login, Qt::Key_Escape);
         QVERIFY(m_ended);
     }
