@@ -1,0 +1,561 @@
+#include "shell/ledger_tab.h"
+
+#include "common/db_connection.h"
+#include "shell/ui_units.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kAdd = QStringLiteral("新增");
+const QString kCancel = QStringLiteral("取消");
+const char *const kTag = "Tag";
+
+// "错误号：" boxes of the panel's handlers.
+void ShowHandlerError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
+}
+
+// The grid loader's box.
+void ShowLoaderError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral("错误描述: ") + e.description());
+}
+
+LedgerCode SplitChoice(const QString &text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return {QString(), QStringLiteral("无")};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
+QComboBox *MakeCombo(QWidget *parent, const QString &name, bool typed)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(typed);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QLineEdit *MakeBox(QWidget *parent, const QString &name)
+{
+    auto *b = new QLineEdit(parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+LedgerTabNames ReceiptTabNames()
+{
+    LedgerTabNames n;
+    n.grid = QStringLiteral("MSFlexGrid1");
+    n.panel = QStringLiteral("Picture2");
+    n.nameBox = QStringLiteral("Text1");
+    n.itemBox = QStringLiteral("Text2");
+    n.itemButton = QStringLiteral("Command1");
+    n.itemTree = QStringLiteral("TreeView2");
+    n.amountBox = QStringLiteral("Text3");
+    n.datePicker = QStringLiteral("DTPicker2");
+    n.invoiceTypeCombo = QStringLiteral("Combo2");
+    n.invoiceNoBox = QStringLiteral("Text4");
+    n.summaryBox = QStringLiteral("Text7");
+    n.methodCombo = QStringLiteral("Combo3");
+    n.voucherBox = QStringLiteral("Text5");
+    n.personCombo = QStringLiteral("Combo6");
+    n.remarkBox = QStringLiteral("Text8");
+    n.addButton = QStringLiteral("Command5");
+    n.saveButton = QStringLiteral("Command2");
+    n.voidButton = QStringLiteral("Command3");
+    n.exportButton = QStringLiteral("Command4");
+    n.exitButton = QStringLiteral("Command6");
+    return n;
+}
+
+LedgerTabNames AdvanceTabNames()
+{
+    LedgerTabNames n;
+    n.grid = QStringLiteral("MSFlexGrid2");
+    n.panel = QStringLiteral("Picture3");
+    n.nameBox = QStringLiteral("Text11");
+    n.amountBox = QStringLiteral("Text10");
+    n.datePicker = QStringLiteral("DTPicker1");
+    n.invoiceTypeCombo = QStringLiteral("Combo5");
+    n.invoiceNoBox = QStringLiteral("Text13");
+    n.summaryBox = QStringLiteral("Text15");
+    n.methodCombo = QStringLiteral("Combo4");
+    n.voucherBox = QStringLiteral("Text12");
+    n.personCombo = QStringLiteral("Combo7");
+    n.remarkBox = QStringLiteral("Text14");
+    n.addButton = QStringLiteral("Command8");
+    n.saveButton = QStringLiteral("Command9");
+    n.voidButton = QStringLiteral("Command10");
+    n.exportButton = QStringLiteral("Command11");
+    n.exitButton = QStringLiteral("Command7");
+    n.nameReadOnly = true;
+    return n;
+}
+
+LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHost &host, QWidget *parent)
+    : QWidget(parent), m_policy(std::move(policy)), m_host(host)
+{
+    setFont(YaHei9());
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(names.grid);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->move(Twips(45), Twips(45));
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { GridClick(); });
+    BuildPanel(names);
+    if (m_policy.table.hasItem) {
+        m_itemTree = new QTreeWidget(this);
+        m_itemTree->setObjectName(names.itemTree);
+        m_itemTree->setHeaderHidden(true);
+        m_itemTree->resize(Twips(3600), Twips(3000));
+        m_itemTree->hide();
+        connect(m_itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
+    }
+}
+
+void LedgerTab::BuildPanel(const LedgerTabNames &names)
+{
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(names.panel);
+    m_panel->resize(Twips(12000), Twips(2400));
+    auto *grid = new QGridLayout(m_panel);
+    grid->setContentsMargins(Twips(60), Twips(60), Twips(60), Twips(60));
+    auto label = [this](const QString &text) { return new QLabel(text, m_panel); };
+
+    m_name = MakeBox(m_panel, names.nameBox);
+    m_name->setReadOnly(names.nameReadOnly);
+    m_amount = MakeBox(m_panel, names.amountBox);
+    m_date = new QDateEdit(m_panel);
+    m_date->setObjectName(names.datePicker);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setCalendarPopup(true);
+    m_date->setDate(appClock().today());
+    m_invoiceType = MakeCombo(m_panel, names.invoiceTypeCombo, false);
+    m_invoiceNo = MakeBox(m_panel, names.invoiceNoBox);
+    m_summary = MakeBox(m_panel, names.summaryBox);
+    m_method = MakeCombo(m_panel, names.methodCombo, m_policy.methodTakesTypedText);
+    m_voucher = MakeBox(m_panel, names.voucherBox);
+    m_person = MakeCombo(m_panel, names.personCombo, m_policy.personTakesTypedText);
+    m_remark = new QPlainTextEdit(m_panel);
+    m_remark->setObjectName(names.remarkBox);
+    m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remark->setFixedHeight(Twips(600));
+
+    int col = 0;
+    grid->addWidget(label(QStringLiteral("姓名")), 0, col++);
+    grid->addWidget(m_name, 0, col++);
+    if (m_policy.table.hasItem) {
+        m_item = MakeBox(m_panel, names.itemBox);
+        m_item->setReadOnly(true);
+        m_itemButton = new QPushButton(QStringLiteral("…"), m_panel);
+        m_itemButton->setObjectName(names.itemButton);
+        m_itemButton->setFixedWidth(Twips(300));
+        connect(m_itemButton, &QPushButton::clicked, this, [this] { ItemButtonClick(); });
+        auto *itemRow = new QHBoxLayout;
+        itemRow->setSpacing(0);
+        itemRow->addWidget(m_item);
+        itemRow->addWidget(m_itemButton);
+        grid->addWidget(label(QStringLiteral("项目")), 0, col++);
+        grid->addLayout(itemRow, 0, col++);
+    }
+    grid->addWidget(label(QStringLiteral("金额")), 0, col++);
+    auto *amountRow = new QHBoxLayout;
+    amountRow->addWidget(m_amount);
+    amountRow->addWidget(label(QStringLiteral("元")));
+    grid->addLayout(amountRow, 0, col++);
+    grid->addWidget(label(m_policy.table.dateColumn), 0, col++);
+    grid->addWidget(m_date, 0, col++);
+    if (!m_policy.table.hasItem) {
+        grid->addWidget(label(m_policy.table.personColumn), 0, col++);
+        grid->addWidget(m_person, 0, col++);
+    }
+
+    grid->addWidget(label(QStringLiteral("开票类型")), 1, 0);
+    grid->addWidget(m_invoiceType, 1, 1);
+    grid->addWidget(label(QStringLiteral("开票号")), 1, 2);
+    grid->addWidget(m_invoiceNo, 1, 3);
+    grid->addWidget(label(QStringLiteral("摘要")), 1, 4);
+    grid->addWidget(m_summary, 1, 5, 1, -1);
+
+    grid->addWidget(label(m_policy.table.methodColumn), 2, 0);
+    grid->addWidget(m_method, 2, 1);
+    grid->addWidget(label(QStringLiteral("票据号")), 2, 2);
+    grid->addWidget(m_voucher, 2, 3);
+    if (m_policy.table.hasItem) {
+        grid->addWidget(label(m_policy.table.personColumn), 2, 4);
+        grid->addWidget(m_person, 2, 5);
+    }
+
+    grid->addWidget(label(QStringLiteral("备注")), 3, 0);
+    grid->addWidget(m_remark, 3, 1, 1, -1);
+
+    auto *buttons = new QHBoxLayout;
+    auto button = [&](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, m_panel);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addStretch();
+    m_add = button(names.addButton, kAdd);
+    m_save = button(names.saveButton, QStringLiteral("保存"));
+    m_void = button(names.voidButton, QStringLiteral("删除"));
+    m_export = button(names.exportButton, QStringLiteral("输出到Excel"));
+    m_exit = button(names.exitButton, QStringLiteral("退出"));
+    grid->addLayout(buttons, 4, 0, 1, -1);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { AddClick(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connect(m_void, &QPushButton::clicked, this, [this] { VoidClick(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportClick(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { m_host.CloseLedgerWindow(); });
+}
+
+void LedgerTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The grid takes what the panel leaves; the panel stays directly under it.
+    const int gridTop = m_grid->y();
+    const int gridHeight = height() - gridTop - m_panel->height() - Twips(100);
+    const int gridWidth = width() - m_grid->x() - Twips(100);
+    if (gridHeight > 0 && gridWidth > 0) {
+        m_grid->resize(gridWidth, gridHeight);
+        m_panel->move(Twips(195), gridTop + gridHeight);
+        m_panel->resize(std::max(gridWidth - Twips(150), Twips(6000)), m_panel->height());
+    }
+}
+
+void LedgerTab::SetParty(const QString &id, const QString &name)
+{
+    m_name->setText(name);
+    m_name->setProperty(kTag, id);
+}
+
+QString LedgerTab::PartyId() const
+{
+    return m_name->property(kTag).toString();
+}
+
+QString LedgerTab::PartyName() const
+{
+    return m_name->text();
+}
+
+void LedgerTab::InitGrid()
+{
+    const std::vector<LedgerColumn> cols = LedgerColumns(m_policy);
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(int(cols.size()));
+    QStringList headers;
+    for (const LedgerColumn &c : cols)
+        headers << c.header;
+    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int i = 0; i < int(cols.size()); ++i) {
+        m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
+        // The codes and the key stay in the row but are never seen.
+        m_grid->setColumnHidden(i, cols[size_t(i)].align == u' ');
+    }
+}
+
+void LedgerTab::ClearGrid()
+{
+    m_grid->setRowCount(0);
+}
+
+void LedgerTab::WriteRow(int row, const LedgerRow &record)
+{
+    const std::vector<LedgerColumn> cols = LedgerColumns(m_policy);
+    const QStringList cells = LedgerCells(m_policy, record);
+    auto put = [&](int col, const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        const QChar align = cols[size_t(col)].align;
+        item->setTextAlignment(Qt::AlignVCenter
+                               | (align == u'^' ? Qt::AlignHCenter : align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
+        m_grid->setItem(row, col, item);
+    };
+    put(0, QString::number(row + 1));
+    for (int i = 0; i < cells.size(); ++i)
+        put(i + 1, cells[i]);
+}
+
+QStringList LedgerTab::RowCells(int row) const
+{
+    QStringList cells;
+    for (int c = 1; c < m_grid->columnCount(); ++c) {
+        const QTableWidgetItem *item = m_grid->item(row, c);
+        cells << (item ? item->text() : QString());
+    }
+    return cells;
+}
+
+void LedgerTab::SelectWholeRow(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    m_grid->setCurrentCell(row, 0);
+    m_grid->selectRow(row);
+}
+
+void LedgerTab::LoadGrid()
+{
+    ClearGrid();
+    m_grid->setUpdatesEnabled(false);
+    try {
+        const auto month = m_host.LedgerMonth();
+        const std::vector<LedgerRow> rows = LoadLedgerRows(m_policy, PartyId(), month);
+        m_grid->setRowCount(int(rows.size()));
+        for (int i = 0; i < int(rows.size()); ++i)
+            WriteRow(i, rows[size_t(i)]);
+    } catch (const DbError &e) {
+        m_grid->setUpdatesEnabled(true);
+        ShowLoaderError(e);
+        return;
+    }
+    m_grid->setUpdatesEnabled(true);
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(0, 0);
+    GridClick();
+}
+
+void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
+{
+    if (code.code.isEmpty()) {
+        if (combo->count() > 0)
+            combo->setCurrentIndex(0);
+        return;
+    }
+    const QString entry = code.code + u' ' + code.name;
+    int index = combo->findText(entry);
+    if (index < 0) {
+        // A stored choice outside the list (another staff member, a renamed code)
+        // is shown as stored, so that a later save keeps it.
+        combo->addItem(entry);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void LedgerTab::GridClick()
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0)
+        return;
+    const LedgerRow r = LedgerRowFromCells(m_policy, RowCells(row));
+    if (m_item) {
+        m_item->setText(r.itemName);
+        m_item->setProperty(kTag, r.itemCode);
+    }
+    m_amount->setText(m_grid->item(row, m_policy.table.hasItem ? 3 : 2)->text());
+    m_date->setDate(r.date);
+    ShowChoice(m_invoiceType, r.invoiceType);
+    m_invoiceNo->setText(r.invoiceNo);
+    m_summary->setText(r.summary);
+    ShowChoice(m_method, r.method);
+    m_voucher->setText(r.voucherNo);
+    ShowChoice(m_person, r.person);
+    m_remark->setPlainText(r.remark);
+    SelectWholeRow(row);
+}
+
+void LedgerTab::ClearPanel()
+{
+    if (m_item) {
+        m_item->clear();
+        m_item->setProperty(kTag, QString());
+    }
+    m_amount->clear();
+    m_invoiceNo->clear();
+    m_voucher->clear();
+    m_summary->clear();
+    m_remark->clear();
+    m_date->setDate(appClock().today());
+    for (QComboBox *c : {m_invoiceType, m_method, m_person})
+        if (c->count() > 0)
+            c->setCurrentIndex(0);
+}
+
+void LedgerTab::SetBrowseMode()
+{
+    m_add->setText(kAdd);
+}
+
+bool LedgerTab::IsAddMode() const
+{
+    return m_add->text() == kCancel;
+}
+
+LedgerEntry LedgerTab::Entry() const
+{
+    LedgerEntry e;
+    e.partyId = PartyId();
+    e.partyName = PartyName();
+    if (m_item) {
+        e.itemCode = m_item->property(kTag).toString();
+        e.itemName = m_item->text();
+    }
+    e.amountText = m_amount->text();
+    e.date = m_date->date();
+    e.summary = m_summary->text();
+    e.invoiceNo = m_invoiceNo->text();
+    e.voucherNo = m_voucher->text();
+    e.remark = m_remark->toPlainText();
+    e.invoiceType = SplitChoice(m_invoiceType->currentText());
+    e.method = SplitChoice(m_method->currentText());
+    e.person = SplitChoice(m_person->currentText());
+    return e;
+}
+
+void LedgerTab::AddClick()
+{
+    if (PartyId().isEmpty()) {
+        showInfo(m_policy.choosePartyMessage);
+        return;
+    }
+    if (!IsAddMode()) {
+        ClearPanel();
+        m_add->setText(kCancel);
+    } else {
+        m_add->setText(kAdd);
+        if (m_grid->rowCount() > 0)
+            GridClick();
+    }
+}
+
+void LedgerTab::SaveClick()
+{
+    const bool adding = IsAddMode();
+    const int current = m_grid->currentRow();
+    const LedgerEntry entry = Entry();
+    // Browse mode needs a row to change, whatever the grid reports as current.
+    const bool hasRow = m_grid->rowCount() > 0 && (adding || current >= 0);
+    if (const auto issue = CheckLedgerSave(m_policy, entry, adding, hasRow)) {
+        showInfo(issue->message);
+        if (issue->focus == LedgerFocus::Amount)
+            m_amount->setFocus();
+        return;
+    }
+    int row = current;
+    qint64 key = 0;
+    try {
+        if (adding) {
+            key = InsertLedgerRecord(m_policy, entry, m_host.LedgerOffice());
+            m_add->setText(kAdd);
+            showInfo(m_policy.addedMessage);
+        } else {
+            key = RowCells(row).constLast().toLongLong();
+            switch (UpdateLedgerRecord(m_policy, key, entry)) {
+            case LedgerWrite::Locked:
+                showInfo(m_policy.lockedChangeMessage);
+                return;
+            case LedgerWrite::Gone:
+                showInfo(kRecordGoneChange);
+                return;
+            case LedgerWrite::Done:
+                break;
+            }
+            showInfo(m_policy.changedMessage);
+        }
+    } catch (const DbError &e) {
+        ShowHandlerError(e);
+        return;
+    }
+    m_host.RefreshAdvanceBalance();
+    if (adding) {
+        row = m_grid->rowCount();
+        m_grid->setRowCount(row + 1);
+    }
+    const QString number = m_grid->item(row, 0) ? m_grid->item(row, 0)->text() : QString::number(row + 1);
+    WriteRow(row, LedgerRowFromEntry(entry, key));
+    if (!adding)
+        m_grid->item(row, 0)->setText(number);
+    SelectWholeRow(row);
+}
+
+void LedgerTab::VoidClick()
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0) {
+        showInfo(m_policy.chooseVoidMessage);
+        return;
+    }
+    if (!confirm(kConfirmVoid, QStringLiteral("系统提示"), m_policy.voidConfirmIcon))
+        return;
+    try {
+        const qint64 key = RowCells(row).constLast().toLongLong();
+        switch (VoidLedgerRecord(m_policy, key)) {
+        case LedgerWrite::Locked:
+            showInfo(m_policy.lockedVoidMessage);
+            return;
+        case LedgerWrite::Gone:
+            showInfo(kRecordGoneVoid);
+            return;
+        case LedgerWrite::Done:
+            break;
+        }
+    } catch (const DbError &e) {
+        ShowHandlerError(e);
+        return;
+    }
+    if (m_grid->rowCount() == 1) {
+        ClearGrid();
+        ClearPanel();
+    } else {
+        m_grid->removeRow(row);
+        m_grid->setCurrentCell(m_grid->rowCount() - 1, 0);
+        GridClick();
+    }
+    m_host.RefreshAdvanceBalance();
+    showInfo(m_policy.voidedMessage);
+}
+
+void LedgerTab::ExportClick()
+{
+    // Handed to the export window once it exists.
+}
+
+void LedgerTab::ItemButtonClick()
+{
+    if (!m_itemTree)
+        return;
+    // Directly above the item box, left edges aligned.
+    const QPoint boxTopLeft = m_item->mapTo(this, QPoint(0, 0));
+    m_itemTree->move(boxTopLeft.x(), std::max(0, boxTopLeft.y() - m_itemTree->height()));
+    m_itemTree->setVisible(!m_itemTree->isVisible());
+    m_itemTree->raise();
+}
+
+void LedgerTab::ItemPicked(QTreeWidgetItem *node)
+{
+    if (!node || !m_item)
+        return;
+    m_item->clear();
+    m_item->setProperty(kTag, QString());
+    const QString key = node->data(0, Qt::UserRole).toString();
+    if (!key.contains(u'$'))
+        return;
+    m_item->setText(node->text(0));
+    m_item->setProperty(kTag, key.mid(1));
+    m_itemTree->hide();
+    m_amount->setFocus();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "common/ledger_core.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The names of a ledger tab's controls; the receipts and the advance receipts tab
+// of the owner and employee windows use the same names.
+struct LedgerTabNames
+{
+    QString grid, panel, nameBox, itemBox, itemButton, itemTree, amountBox, datePicker;
+    QString invoiceTypeCombo, invoiceNoBox, summaryBox, methodCombo, voucherBox, personCombo, remarkBox;
+    QString addButton, saveButton, voidButton, exportButton, exitButton;
+    bool nameReadOnly = false;
+};
+LedgerTabNames ReceiptTabNames();
+LedgerTabNames AdvanceTabNames();
+
+// What a ledger tab reads from and asks of the window around it.
+class LedgerHost
+{
+public:
+    virtual ~LedgerHost() = default;
+    // The month of the last click on the party tree.
+    virtual PeriodMonth LedgerMonth() const = 0;
+    // The chosen office's code (written into new rows when the policy says so).
+    virtual QString LedgerOffice() const = 0;
+    // Shows the chosen party's advance balance up to the month anew.
+    virtual void RefreshAdvanceBalance() = 0;
+    virtual void CloseLedgerWindow() = 0;
+};
+
+// What the payment dialogs call back on the window that opened them.
+class LedgerOpener
+{
+public:
+    virtual ~LedgerOpener() = default;
+    // The party's balance after the dialog's write, into the 预收余额 box.
+    virtual void SetAdvanceBalance(const Money &balance) = 0;
+    // Reloads the party's payments of the month (ZH_FkRecord, Em_FkRecord).
+    virtual void ReloadPayments() = 0;
+};
+
+// One ledger tab: the grid of a party's records of the month and the entry panel
+// under it. Everything it decides comes from its LedgerPolicy.
+class LedgerTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHost &host, QWidget *parent = nullptr);
+
+    const LedgerPolicy &policy() const { return m_policy; }
+
+    // The party: the name box's text and tag. An empty id means no party is chosen.
+    void SetParty(const QString &id, const QString &name);
+    QString PartyId() const;
+    QString PartyName() const;
+
+    void InitGrid();      // InitReceiptGrid / InitAdvanceGrid
+    void LoadGrid();      // LoadReceiptGrid / LoadAdvanceGrid
+    void ClearGrid();     // the grid cut to its header
+    void ClearPanel();    // ClearReceiptPanel / ClearAdvancePanel
+    void GridClick();     // MSFlexGrid1_Click / MSFlexGrid2_Click: current row into the panel
+    void SetBrowseMode(); // the first button back to "新增"
+    bool IsAddMode() const;
+
+    // The handlers of the panel's buttons.
+    void AddClick();    // 新增 / 取消
+    void SaveClick();   // 保存
+    void VoidClick();   // 删除
+    void ExportClick(); // 输出到Excel
+    void ItemButtonClick();
+    void ItemPicked(QTreeWidgetItem *node);
+
+    QTableWidget *Grid() const { return m_grid; }
+    QWidget *Panel() const { return m_panel; }
+    QTreeWidget *ItemPicker() const { return m_itemTree; }
+    QComboBox *InvoiceTypeCombo() const { return m_invoiceType; }
+    QComboBox *MethodCombo() const { return m_method; }
+    QComboBox *PersonCombo() const { return m_person; }
+    QPushButton *ExitButton() const { return m_exit; }
+
+    // The panel's contents as 保存 reads them.
+    LedgerEntry Entry() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildPanel(const LedgerTabNames &names);
+    void WriteRow(int row, const LedgerRow &record);
+    QStringList RowCells(int row) const;
+    void SelectWholeRow(int row);
+    void ShowChoice(QComboBox *combo, const LedgerCode &code);
+
+    LedgerPolicy m_policy;
+    LedgerHost &m_host;
+    QTableWidget *m_grid = nullptr;
+    QWidget *m_panel = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_item = nullptr;
+    QPushButton *m_itemButton = nullptr;
+    QTreeWidget *m_itemTree = nullptr;
+    QLineEdit *m_amount = nullptr;
+    QDateEdit *m_date = nullptr;
+    QComboBox *m_invoiceType = nullptr;
+    QLineEdit *m_invoiceNo = nullptr;
+    QLineEdit *m_summary = nullptr;
+    QComboBox *m_method = nullptr;
+    QLineEdit *m_voucher = nullptr;
+    QComboBox *m_person = nullptr;
+    QPlainTextEdit *m_remark = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_void = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_exit = nullptr;
+};
