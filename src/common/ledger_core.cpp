@@ -5,17 +5,12 @@
 
 namespace {
 
-const QString kNone = QStringLiteral("无");
-
-QVariant codeValue(const QString &code)
-{
-    return code.isEmpty() ? QVariant() : QVariant(code);
-}
+const QString &kNone = kNoChoiceEntry;
 
 LedgerCode codeName(const QVariant &code, const QVariant &name)
 {
     if (code.isNull() || code.toString().isEmpty())
-        return {QString(), name.isNull() ? kNone : name.toString()};
+        return CodeListEntry::none();
     return {code.toString(), name.isNull() ? kNone : name.toString()};
 }
 
@@ -278,14 +273,14 @@ QVariant LedgerTextValue(LedgerText rule, const QString &typed)
         return typed.isNull() ? QVariant(QStringLiteral("")) : QVariant(typed);
     case LedgerText::TrimToNull: {
         const QString t = typed.trimmed();
-        return t.isEmpty() ? QVariant() : QVariant(t);
+        return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
     }
     case LedgerText::DropCrLfToNull: {
         // Edit boxes break lines with LF alone; a pasted CR LF counts as one break.
         QString t = typed;
         t.remove(QStringLiteral("\r\n"));
         t.remove(u'\n');
-        return t.isEmpty() ? QVariant() : QVariant(t);
+        return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
     }
     }
     return QVariant();
@@ -303,11 +298,11 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
                 {{t.dateColumn, db.date(entry.date)},
                  {QStringLiteral("金额"), amount.toVariant()},
                  {QStringLiteral("摘要"), LedgerTextValue(policy.insertText, entry.summary)},
-                 {QStringLiteral("开票类型"), codeValue(entry.invoiceType.code)},
+                 {QStringLiteral("开票类型"), CodeOrNull(entry.invoiceType.code)},
                  {QStringLiteral("开票号"), LedgerTextValue(policy.insertText, entry.invoiceNo)},
-                 {t.methodColumn, codeValue(entry.method.code)},
+                 {t.methodColumn, CodeOrNull(entry.method.code)},
                  {QStringLiteral("票据号"), LedgerTextValue(policy.insertText, entry.voucherNo)},
-                 {t.personColumn, codeValue(entry.person.code)},
+                 {t.personColumn, CodeOrNull(entry.person.code)},
                  {QStringLiteral("备注"), LedgerTextValue(policy.insertRemark, entry.remark)},
                  {QStringLiteral("CzyDH"), CurrentUserId},
                  {QStringLiteral("updatedate"), db.dateTime(appClock().now())},
@@ -343,9 +338,9 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
          << QStringLiteral("票据号 = ?") << t.personColumn + QStringLiteral(" = ?") << QStringLiteral("备注 = ?")
          << QStringLiteral("CzyDH = ?") << QStringLiteral("updatedate = ?");
     params << db.date(entry.date) << amount.toVariant() << LedgerTextValue(LedgerText::AsTyped, entry.summary)
-           << codeValue(entry.invoiceType.code) << LedgerTextValue(LedgerText::AsTyped, entry.invoiceNo)
-           << codeValue(entry.method.code) << LedgerTextValue(LedgerText::AsTyped, entry.voucherNo)
-           << codeValue(entry.person.code) << LedgerTextValue(LedgerText::AsTyped, entry.remark) << CurrentUserId
+           << CodeOrNull(entry.invoiceType.code) << LedgerTextValue(LedgerText::AsTyped, entry.invoiceNo)
+           << CodeOrNull(entry.method.code) << LedgerTextValue(LedgerText::AsTyped, entry.voucherNo)
+           << CodeOrNull(entry.person.code) << LedgerTextValue(LedgerText::AsTyped, entry.remark) << CurrentUserId
            << db.dateTime(appClock().now()) << key;
     const int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND SC = 0")
                                  .arg(t.table, sets.join(QStringLiteral(", ")), t.keyColumn),
@@ -363,12 +358,12 @@ LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key)
     return n == 0 ? LedgerWrite::Gone : LedgerWrite::Done;
 }
 
-QStringList OperatorEntries()
+QVector<CodeListEntry> OperatorEntries()
 {
-    QStringList out{kNone};
+    QVector<CodeListEntry> out{CodeListEntry::none()};
     QSqlQuery q = DbConnection::current().query(QStringLiteral("SELECT 工号, 姓名 FROM 员工档案 WHERE 工号 = ?"),
                                                 {CurrentUserId});
     while (q.next())
-        out << q.value(0).toString() + u' ' + q.value(1).toString();
+        out.push_back({q.value(0).toString(), q.value(1).toString()});
     return out;
 }

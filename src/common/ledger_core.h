@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/code_list.h"
 #include "common/money.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
@@ -85,13 +86,8 @@ inline const QString kConfirmVoid = QStringLiteral("是否要删除您所选择�
 inline const QString kRecordGoneChange = QStringLiteral("该记录已被其他用户删除，不能修改，请重新选择后再操作");
 inline const QString kRecordGoneVoid = QStringLiteral("该记录已被其他用户删除，请重新选择后再操作");
 
-// A coded choice as the panel's lists give it: the code ("" for 无) and the name.
-struct LedgerCode
-{
-    QString code;
-    QString name;
-    bool operator==(const LedgerCode &) const = default;
-};
+// A coded choice of the panel's lists: the code ("" for 无) and the name.
+using LedgerCode = CodeListEntry;
 
 // What the entry panel holds when 保存 is pressed.
 struct LedgerEntry
@@ -184,4 +180,4 @@ QVariant LedgerTextValue(LedgerText rule, const QString &typed);
 
 // The person list of the owner and employee windows: "无", then the operator as
 // 工号, one blank, 姓名 (only "无" after the maintenance login). Throws DbError.
-QStringList OperatorEntries();
+QVector<CodeListEntry> OperatorEntries();

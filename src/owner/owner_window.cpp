@@ -1,10 +1,15 @@
 #include "owner/owner_window.h"
 
+#include "common/advance_balance.h"
+#include "common/code_list.h"
 #include "common/db_connection.h"
+#include "common/item_categories.h"
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/owner_tree.h"
 #include "common/prompts.h"
+#include "shell/code_list_combo.h"
+#include "shell/item_tree.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
@@ -43,10 +48,10 @@ W *Place(W *w, const QString &name, int left, int top, int width, int height)
     return w;
 }
 
+// The first two pictures of the trees' image list.
 QIcon TreeImage(int index)
 {
-    // Image 1: a closed book for buildings and top categories, image 2: an open one.
-    return QApplication::style()->standardIcon(index == 1 ? QStyle::SP_DirClosedIcon : QStyle::SP_FileIcon);
+    return index == 1 ? ClosedBookIcon() : OpenBookIcon();
 }
 
 } // namespace
@@ -203,24 +208,51 @@ void frm业主收支管理::LoadOfficeList()
 
 void frm业主收支管理::LoadItemPickerTree()
 {
+    try {
+        ItemTreeOptions picker;
+        picker.tops = {QStringLiteral("收入"), QStringLiteral("代收代付")};
+        picker.order = ItemTreeOptions::SecondKey::Name;
+        LoadItemTree(m_receipts->ItemPicker(), picker);
+        ItemTreeOptions collected;
+        collected.tops = {QStringLiteral("代收代付")};
+        m_unifiedItems->clear();
+        for (const ItemCategory &c : LoadItemCategories(collected))
+            m_unifiedItems->addItem(c.代号 + u' ' + c.名称, c.代号);
+        m_unifiedItems->setCurrentIndex(-1);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
 }
 
 void frm业主收支管理::LoadInvoiceTypeCombos()
 {
+    try {
+        const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::InvoiceTypes);
+        FillCodeListCombo(m_receipts->InvoiceTypeCombo(), entries);
+        FillCodeListCombo(m_advances->InvoiceTypeCombo(), entries);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
 }
 
 void frm业主收支管理::LoadReceiptMethodCombos()
 {
+    try {
+        const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::ReceiptMethods);
+        FillCodeListCombo(m_receipts->MethodCombo(), entries);
+        FillCodeListCombo(m_advances->MethodCombo(), entries);
+        FillCodeListCombo(m_unifiedMethod, entries);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
 }
 
 void frm业主收支管理::LoadOperatorCombos()
 {
     try {
-        const QStringList entries = OperatorEntries();
-        for (QComboBox *c : {m_receipts->PersonCombo(), m_advances->PersonCombo(), m_unifiedPayer}) {
-            c->clear();
-            c->addItems(entries);
-        }
+        const QVector<CodeListEntry> entries = OperatorEntries();
+        for (QComboBox *c : {m_receipts->PersonCombo(), m_advances->PersonCombo(), m_unifiedPayer})
+            FillCodeListCombo(c, entries);
         m_unifiedPayer->setCurrentIndex(0);
         if (m_unifiedMethod->count() > 0)
             m_unifiedMethod->setCurrentIndex(0);
@@ -391,7 +423,7 @@ void frm业主收支管理::RefreshAdvanceBalance()
         m_balance->clear();
         return;
     }
-    Q_UNUSED(owner);
+    SetAdvanceBalance(OwnerAdvanceBalance(owner.toInt(), m_period->text()));
 }
 
 void frm业主收支管理::SetAdvanceBalance(const Money &balance)

@@ -1,6 +1,7 @@
 #include "shell/ledger_tab.h"
 
 #include "common/db_connection.h"
+#include "shell/code_list_combo.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -33,12 +34,11 @@ void ShowLoaderError(const DbError &e)
     showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral("错误描述: ") + e.description());
 }
 
-LedgerCode SplitChoice(const QString &text)
+// A typed text without a blank counts as "无".
+LedgerCode Choice(const QComboBox *combo)
 {
-    const qsizetype blank = text.indexOf(u' ');
-    if (blank < 0)
-        return {QString(), QStringLiteral("无")};
-    return {text.left(blank), text.mid(blank + 1)};
+    const CodeListEntry e = ChosenEntry(combo);
+    return e.hasCode() ? e : CodeListEntry::none();
 }
 
 QComboBox *MakeCombo(QWidget *parent, const QString &name, bool typed)
@@ -340,20 +340,22 @@ void LedgerTab::LoadGrid()
 
 void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
 {
-    if (code.code.isEmpty()) {
+    if (!code.hasCode()) {
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
         return;
     }
-    const QString entry = code.code + u' ' + code.name;
-    int index = combo->findText(entry);
-    if (index < 0) {
-        // A stored choice outside the list (another staff member, a renamed code)
-        // is shown as stored, so that a later save keeps it.
-        combo->addItem(entry);
-        index = combo->count() - 1;
+    if (SelectStoredCode(combo, code.code))
+        return;
+    // A stored choice outside the list (another staff member, a code added since the
+    // window opened) is shown as stored, so that a later save keeps it.
+    if (combo->isEditable()) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(code.text());
+        return;
     }
-    combo->setCurrentIndex(index);
+    combo->addItem(code.text(), code.code);
+    combo->setCurrentIndex(combo->count() - 1);
 }
 
 void LedgerTab::GridClick()
@@ -420,9 +422,9 @@ LedgerEntry LedgerTab::Entry() const
     e.invoiceNo = m_invoiceNo->text();
     e.voucherNo = m_voucher->text();
     e.remark = m_remark->toPlainText();
-    e.invoiceType = SplitChoice(m_invoiceType->currentText());
-    e.method = SplitChoice(m_method->currentText());
-    e.person = SplitChoice(m_person->currentText());
+    e.invoiceType = Choice(m_invoiceType);
+    e.method = Choice(m_method);
+    e.person = Choice(m_person);
     return e;
 }
 

@@ -1,0 +1,634 @@
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "owner/owner_window.h"
+#include "support/test_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Next to the demo rows: two buildings whose second address part sorts by length,
+// a room without a room number, and a receipt of owner 1 taken by another staff member.
+const char *kRows =
+    "INSERT INTO 楼表 (L_ID, 管理处, 地址1, 字1, 地址2, 字2) VALUES (11, '02', '翠湖苑', NULL, '10', '栋'),"
+    " (12, '02', '翠湖苑', NULL, '2', '栋');"
+    "INSERT INTO 室表 (S_ID, L_ID, 室, 字) VALUES (1201, 12, NULL, NULL), (1202, 12, '3', NULL);"
+    "INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES (21, 1201, '钱多', '新进户'), (22, 1202, '无说明', NULL);"
+    "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, 开票类型, 收款方式, 收款人, CzyDH, SC, 管理处) VALUES"
+    " ('1', '业主', '102', '2026-11-03', 40, '01', '03', '1004', '1004', 0, '09');";
+
+QString Sql1(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params).toString();
+}
+
+} // namespace
+
+class TestOwnerWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<frm业主收支管理> m_w;
+
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        T *w = m_w->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *Grid(const QString &name) const { return Find<QTableWidget>(name); }
+    QString Cell(const QString &grid, int row, int col) const
+    {
+        QTableWidget *g = Grid(grid);
+        const QTableWidgetItem *item = g->item(row, col < 0 ? g->columnCount() + col : col);
+        return item ? item->text() : QString();
+    }
+    void Click(const QString &button) const { Find<QPushButton>(button)->click(); }
+    void ChooseOffice(const QString &code) const
+    {
+        auto *combo = Find<QComboBox>(QStringLiteral("Combo1"));
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(code + u' ')) {
+                combo->setCurrentIndex(i);
+                break;
+            }
+        m_w->Combo1_Click();
+    }
+    QTreeWidgetItem *Node(const QString &key) const
+    {
+        QTreeWidget *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+    void ClickNode(const QString &key) const
+    {
+        QTreeWidgetItem *n = Node(key);
+        QVERIFY2(n, qPrintable(key));
+        m_w->TreeView1_NodeClick(n);
+    }
+    void ChooseMonth(const QString &year, const QString &month) const
+    {
+        Find<QComboBox>(QStringLiteral("Combo11"))->setCurrentText(year);
+        Find<QComboBox>(QStringLiteral("Combo12"))->setCurrentText(month);
+    }
+    // Owner 1 (刘伟, room 101 of building 1 in office 01) in a month.
+    void ChooseOwner1(const QString &year = QStringLiteral("2026"), const QString &month = QStringLiteral("11")) const
+    {
+        ChooseOffice(QStringLiteral("01"));
+        ChooseMonth(year, month);
+        ClickNode(QStringLiteral("$1"));
+        ClickNode(QStringLiteral("@101Z1"));
+    }
+    void PickItem(const QString &code) const
+    {
+        Click(QStringLiteral("Command1"));
+        QTreeWidget *picker = Find<QTreeWidget>(QStringLiteral("TreeView2"));
+        for (QTreeWidgetItemIterator it(picker); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
+                m_w->ReceiptTab()->ItemPicked(*it);
+    }
+    QString Balance() const { return Find<QLineEdit>(QStringLiteral("Text6"))->text(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsWithoutOffice();
+    void officeListsBuildingsShorterPartsFirst();
+    void buildingClickAddsRoomsOnce();
+    void movedOutOwners();
+    void ownerClickLoadsListsAndBalance();
+    void buildingClickForgetsOwner();
+    void officeChangeForgetsOwner();
+    void newMonthAppliesAtNextClick();
+
+    void receiptAddStoresTrimmedRecord();
+    void receiptChecks_data();
+    void receiptChecks();
+    void receiptChangeStoresTextsAsTypedAndKeepsOffice();
+    void receiptOfAnotherStaffMemberKeepsReceiver();
+    void linkedReceiptIsLocked();
+    void receiptVoid();
+    void changeOrVoidOfVoidedRowIsRefused();
+    void cancelAndGridClickKeepMode();
+
+    void advanceAddDropsLineBreaksAndRefreshesBalance();
+    void advanceChecks_data();
+    void advanceChecks();
+    void advanceChangeAndVoid();
+};
+
+void TestOwnerWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
+    m_prompts = std::make_unique<RecordingPrompts>();
+    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
+    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+            QStringLiteral("P01"), QStringLiteral("财务主管"));
+    CanSeeAllOffices = true;
+    m_w = std::make_unique<frm业主收支管理>();
+    m_w->show();
+}
+
+void TestOwnerWindow::cleanup()
+{
+    m_w.reset();
+    m_clock.reset();
+    m_prompts.reset();
+    m_db.reset();
+}
+
+void TestOwnerWindow::loadsWithoutOffice()
+{
+    auto *offices = Find<QComboBox>(QStringLiteral("Combo1"));
+    QCOMPARE(offices->count(), 3);
+    QCOMPARE(offices->itemText(0), QStringLiteral("01 阳光花园管理处"));
+    QCOMPARE(offices->currentIndex(), -1);
+    QVERIFY(!Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
+    QVERIFY(Find<QPushButton>(QStringLiteral("Command20"))->isVisible());
+    QCOMPARE(Find<QTreeWidget>(QStringLiteral("TreeView1"))->topLevelItemCount(), 0);
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo11"))->currentText(), QStringLiteral("2026"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo12"))->currentText(), QStringLiteral("11"));
+    QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202611"));
+    // The person lists hold "无" and the operator.
+    auto *receiver = Find<QComboBox>(QStringLiteral("Combo6"));
+    QCOMPARE(receiver->count(), 2);
+    QCOMPARE(receiver->itemText(1), QStringLiteral("1001 张明"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->itemText(0), QStringLiteral("无"));
+    QVERIFY(m_prompts->messages.isEmpty());
+}
+
+void TestOwnerWindow::officeListsBuildingsShorterPartsFirst()
+{
+    ChooseOffice(QStringLiteral("02"));
+    QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
+    QVERIFY(Find<QPushButton>(QStringLiteral("Command6"))->isVisibleTo(m_w.get()));
+    QVERIFY(!Find<QPushButton>(QStringLiteral("Command20"))->isVisibleTo(m_w.get()));
+    QTreeWidget *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0) + u'|' + tree->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    QCOMPARE(texts, QStringList({QStringLiteral("翠湖苑2栋|$12"), QStringLiteral("翠湖苑A座|$3"),
+                                 QStringLiteral("翠湖苑10栋|$11")}));
+    // A room without a number: the text begins with the blank before the name.
+    ClickNode(QStringLiteral("$12"));
+    QTreeWidgetItem *b = Node(QStringLiteral("$12"));
+    QCOMPARE(b->childCount(), 1);
+    QCOMPARE(b->child(0)->text(0), QStringLiteral(" 钱多"));
+    ClickNode(QStringLiteral("@1201Z21"));
+    QCOMPARE(m_w->OwnerName(), QStringLiteral("钱多"));
+    QCOMPARE(m_w->OwnerId(), QStringLiteral("21"));
+}
+
+void TestOwnerWindow::buildingClickAddsRoomsOnce()
+{
+    ChooseOffice(QStringLiteral("01"));
+    ClickNode(QStringLiteral("$1"));
+    QTreeWidgetItem *b = Node(QStringLiteral("$1"));
+    QStringList rooms;
+    for (int i = 0; i < b->childCount(); ++i)
+        rooms << b->child(i)->text(0) + u'|' + b->child(i)->data(0, Qt::UserRole).toString();
+    QCOMPARE(rooms, QStringList({QStringLiteral("101室 刘伟|@101Z1"), QStringLiteral("102室 孙芳|@102Z2"),
+                                 QStringLiteral("201室 吴敏|@103Z4")}));
+    QVERIFY(b->isExpanded());
+    ClickNode(QStringLiteral("$1"));
+    QCOMPARE(b->childCount(), 3);
+    QCOMPARE(Node(QStringLiteral("$2"))->childCount(), 0);
+}
+
+void TestOwnerWindow::movedOutOwners()
+{
+    ChooseOffice(QStringLiteral("01"));
+    ClickNode(QStringLiteral("$1"));
+    ClickNode(QStringLiteral("@101Z1"));
+    Find<QCheckBox>(QStringLiteral("Check1"))->click();
+    // The tree is rebuilt without rooms; the chosen owner stays on show.
+    QCOMPARE(Node(QStringLiteral("$1"))->childCount(), 0);
+    QCOMPARE(m_w->OwnerId(), QStringLiteral("1"));
+    ClickNode(QStringLiteral("$1"));
+    QTreeWidgetItem *b = Node(QStringLiteral("$1"));
+    QCOMPARE(b->childCount(), 1);
+    QCOMPARE(b->child(0)->text(0), QStringLiteral("201室 周杰"));
+    QCOMPARE(b->child(0)->data(0, Qt::UserRole).toString(), QStringLiteral("@103Z3"));
+    // An owner whose occupancy is empty is listed neither way.
+    ChooseOffice(QStringLiteral("02"));
+    ClickNode(QStringLiteral("$12"));
+    QCOMPARE(Node(QStringLiteral("$12"))->childCount(), 0);
+}
+
+void TestOwnerWindow::ownerClickLoadsListsAndBalance()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("刘伟"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->property("Tag").toString(), QStringLiteral("1"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 2);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 2), QStringLiteral("物业服务费"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("350.00"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 10), QStringLiteral("赵丽"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 8), QStringLiteral("现金"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, -2), QStringLiteral("201"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, -1), QStringLiteral("2"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 1);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, 2), QStringLiteral("1200.00"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, -1), QStringLiteral("1"));
+    QCOMPARE(Balance(), QStringLiteral("1200.00"));
+    // The first row is in the panel.
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("01 增值税普通发票"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("101"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text10"))->text(), QStringLiteral("1200.00"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->currentRow(), 0);
+}
+
+void TestOwnerWindow::buildingClickForgetsOwner()
+{
+    ChooseOwner1();
+    QVERIFY(Grid(QStringLiteral("MSFlexGrid1"))->rowCount() > 0);
+    ClickNode(QStringLiteral("$2"));
+    QCOMPARE(m_w->OwnerId(), QString());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QString());
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 0);
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(Balance(), QString());
+    Click(QStringLiteral("Command5"));
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择业主"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
+}
+
+void TestOwnerWindow::officeChangeForgetsOwner()
+{
+    ChooseOwner1();
+    Click(QStringLiteral("Command5")); // add mode
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+    ChooseOffice(QStringLiteral("02"));
+    QCOMPARE(m_w->OwnerId(), QString());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->property("Tag").toString(), QString());
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 0);
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
+    QCOMPARE(Balance(), QString());
+    // Nothing of the old owner can be saved under the new office.
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择需要修改的记录"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New WHERE 管理处 = '02' AND 名称 = '1'")),
+             QStringLiteral("0"));
+}
+
+void TestOwnerWindow::newMonthAppliesAtNextClick()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
+    QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202610"));
+    ClickNode(QStringLiteral("@101Z1"));
+    QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202611"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 1); // the receipt by 赵丽
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(Balance(), QStringLiteral("850.00")); // 1200 less the advance-funded 350
+}
+
+void TestOwnerWindow::receiptAddStoresTrimmedRecord()
+{
+    ChooseOwner1();
+    Click(QStringLiteral("Command5"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
+    PickItem(QStringLiteral("201"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->text(), QStringLiteral("水费"));
+    QVERIFY(!Find<QTreeWidget>(QStringLiteral("TreeView2"))->isVisible());
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("66.5"));
+    Find<QDateEdit>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 20));
+    Find<QLineEdit>(QStringLiteral("Text7"))->setText(QStringLiteral("  水费  "));
+    Find<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("   "));
+    Find<QComboBox>(QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("02 银行转账"));
+    Find<QComboBox>(QStringLiteral("Combo6"))->setCurrentText(QStringLiteral("1001 张明"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("数据新增成功！")});
+    QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
+
+    const auto rows = DbConnection::current().rows(
+        QStringLiteral("SELECT SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, 开票类型, 开票号, 收款方式, 票据号, "
+                       "收款人, 备注, CzyDH, updatedate, SC, 管理处 FROM DSDF收款记录New ORDER BY SK_ID DESC"));
+    const QSqlRecord r = rows.front();
+    QCOMPARE(r.value(QStringLiteral("名称")).toString(), QStringLiteral("1"));
+    QCOMPARE(r.value(QStringLiteral("对象类型")).toString(), QStringLiteral("业主"));
+    QCOMPARE(r.value(QStringLiteral("项目")).toString(), QStringLiteral("201"));
+    QCOMPARE(r.value(QStringLiteral("收款日期")).toString(), QStringLiteral("2026-11-20"));
+    QCOMPARE(Money::fromVariant(r.value(QStringLiteral("金额"))).toString(), QStringLiteral("66.50"));
+    QCOMPARE(r.value(QStringLiteral("摘要")).toString(), QStringLiteral("水费"));
+    QVERIFY(r.value(QStringLiteral("开票类型")).isNull());
+    QVERIFY(r.value(QStringLiteral("开票号")).isNull());
+    QVERIFY(r.value(QStringLiteral("票据号")).isNull());
+    QVERIFY(r.value(QStringLiteral("备注")).isNull());
+    QCOMPARE(r.value(QStringLiteral("收款方式")).toString(), QStringLiteral("02"));
+    QCOMPARE(r.value(QStringLiteral("收款人")).toString(), QStringLiteral("1001"));
+    QCOMPARE(r.value(QStringLiteral("CzyDH")).toString(), QStringLiteral("1001"));
+    QCOMPARE(r.value(QStringLiteral("updatedate")).toString(), QStringLiteral("2026-11-15 10:00:00"));
+    QCOMPARE(r.value(QStringLiteral("SC")).toInt(), 0);
+    QCOMPARE(r.value(QStringLiteral("管理处")).toString(), QStringLiteral("01"));
+
+    // The row is appended with the key the database gave it, and selected.
+    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(g->rowCount(), 2);
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 0), QStringLiteral("2"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 3), QStringLiteral("66.50"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 6), QStringLiteral("无"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 8), QStringLiteral("银行转账"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, -1), r.value(QStringLiteral("SK_ID")).toString());
+    QCOMPARE(Balance(), QStringLiteral("850.00"));
+}
+
+void TestOwnerWindow::receiptChecks_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("focusAmount");
+    QTest::newRow("no item") << "" << "5" << "请选择收费项目" << false;
+    QTest::newRow("empty amount") << "101" << "" << "金额不能为空,请输入金额" << true;
+    QTest::newRow("zero") << "101" << "0.00" << "金额不能为空,请输入金额" << true;
+    QTest::newRow("letters") << "101" << "abc" << "金额不能为空,请输入金额" << true;
+    QTest::newRow("digits then letters") << "101" << "12abc" << "请输入金额，不能输入其他类型数据" << true;
+    QTest::newRow("digit grouping") << "101" << "1,000" << "请输入金额，不能输入其他类型数据" << true;
+    QTest::newRow("negative") << "101" << "-5" << "数据新增成功！" << false;
+}
+
+void TestOwnerWindow::receiptChecks()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QFETCH(bool, focusAmount);
+    m_w->activateWindow();
+    ChooseOwner1();
+    const QString before = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New"));
+    Click(QStringLiteral("Command5"));
+    if (!item.isEmpty())
+        PickItem(item);
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(amount);
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{message});
+    if (focusAmount)
+        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(QStringLiteral("Text3")));
+    const bool written = message == QStringLiteral("数据新增成功！");
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New")).toInt(), before.toInt() + (written ? 1 : 0));
+    if (written) {
+        QCOMPARE(Sql1(QStringLiteral("SELECT 金额 FROM DSDF收款记录New ORDER BY SK_ID DESC")).toDouble(), -5.0);
+        QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 3), QStringLiteral("-5.00"));
+    }
+}
+
+void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
+{
+    ChooseOwner1(); // row 1: the receipt of office 09 taken by 赵丽
+    const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
+    Find<QLineEdit>(QStringLiteral("Text7"))->setText(QStringLiteral("  "));
+    Find<QLineEdit>(QStringLiteral("Text4"))->clear();
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("45.678"));
+    Find<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(0);
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("数据修改成功！")});
+    const auto rows = DbConnection::current().rows(
+        QStringLiteral("SELECT 摘要, 开票号, 开票类型, 金额, 管理处, 名称, CzyDH, updatedate FROM DSDF收款记录New "
+                       "WHERE SK_ID = ?"),
+        {key});
+    const QSqlRecord r = rows.front();
+    QCOMPARE(r.value(0).toString(), QStringLiteral("  "));
+    QVERIFY(!r.value(1).isNull());
+    QCOMPARE(r.value(1).toString(), QString());
+    QVERIFY(r.value(2).isNull());
+    QCOMPARE(Money::fromVariant(r.value(3)), Money::fromUnits(456780));
+    QCOMPARE(r.value(4).toString(), QStringLiteral("09")); // the row's own office
+    QCOMPARE(r.value(5).toString(), QStringLiteral("1"));
+    QCOMPARE(r.value(6).toString(), QStringLiteral("1001"));
+    QCOMPARE(r.value(7).toString(), QStringLiteral("2026-11-15 10:00:00"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 1);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("45.68"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 6), QStringLiteral("无"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
+}
+
+void TestOwnerWindow::receiptOfAnotherStaffMemberKeepsReceiver()
+{
+    ChooseOwner1();
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo6"))->currentText(), QStringLiteral("1004 赵丽"));
+    Find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(QStringLiteral("改备注"));
+    Click(QStringLiteral("Command2"));
+    const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
+    QCOMPARE(Sql1(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New WHERE SK_ID = ?"), {key}), QStringLiteral("1004"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 10), QStringLiteral("赵丽"));
+    // Picking another entry does replace it.
+    Find<QComboBox>(QStringLiteral("Combo6"))->setCurrentText(QStringLiteral("无"));
+    Click(QStringLiteral("Command2"));
+    QVERIFY(DbConnection::current()
+                .scalar(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New WHERE SK_ID = ?"), {key})
+                .isNull());
+}
+
+void TestOwnerWindow::linkedReceiptIsLocked()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    // Row 2 is the receipt settled by payment 2; void that payment first: the lock stays.
+    DbConnection::current().execute(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 2"));
+    Grid(QStringLiteral("MSFlexGrid1"))->setCurrentCell(1, 0);
+    m_w->ReceiptTab()->GridClick();
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("1"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行修改")});
+    m_prompts->clear();
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(m_prompts->texts(), QStringList({QStringLiteral("是否要删除您所选择的记录"),
+                                              QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行删除 ")}));
+    QCOMPARE(Sql1(QStringLiteral("SELECT 金额 || '/' || SC FROM DSDF收款记录New WHERE SK_ID = 2")),
+             QStringLiteral("86.5/0"));
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 2);
+}
+
+void TestOwnerWindow::receiptVoid()
+{
+    // Four receipts in December; voiding the second leaves 1, 3, 4 with the last current.
+    DbConnection::current().execute(QStringLiteral(
+        "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "
+        "('1', '业主', '101', '2026-12-01', 1, 0), ('1', '业主', '101', '2026-12-02', 2, 0),"
+        "('1', '业主', '101', '2026-12-03', 3, 0), ('1', '业主', '101', '2026-12-04', 4, 0)"));
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("12"));
+    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(g->rowCount(), 4);
+    g->setCurrentCell(1, 0);
+    m_prompts->answers = {MsgAnswer::No};
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(g->rowCount(), 4);
+    QCOMPARE(m_prompts->messages.last().icon, MsgIcon::Information);
+    const QString key = Cell(QStringLiteral("MSFlexGrid1"), 1, -1);
+    m_prompts->clear();
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(m_prompts->texts(), QStringList({QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("删除成功")}));
+    QCOMPARE(Sql1(QStringLiteral("SELECT SC FROM DSDF收款记录New WHERE SK_ID = ?"), {key}), QStringLiteral("1"));
+    QCOMPARE(g->rowCount(), 3);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 0) + Cell(QStringLiteral("MSFlexGrid1"), 1, 0)
+                 + Cell(QStringLiteral("MSFlexGrid1"), 2, 0),
+             QStringLiteral("134"));
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("4.00"));
+    QCOMPARE(Balance(), QStringLiteral("850.00"));
+    // Voiding down to the last row empties the grid and the panel.
+    Click(QStringLiteral("Command3"));
+    Click(QStringLiteral("Command3"));
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(g->rowCount(), 0);
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
+    m_prompts->clear();
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主收款记录")});
+}
+
+void TestOwnerWindow::changeOrVoidOfVoidedRowIsRefused()
+{
+    ChooseOwner1();
+    const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
+    // Another user voids the receipt meanwhile.
+    DbConnection::current().execute(QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = ?"), {key});
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("99"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
+    QCOMPARE(Sql1(QStringLiteral("SELECT 金额 FROM DSDF收款记录New WHERE SK_ID = ?"), {key}).toDouble(), 40.0);
+    m_prompts->clear();
+    Click(QStringLiteral("Command3"));
+    QCOMPARE(m_prompts->texts(), QStringList({kConfirmVoid, kRecordGoneVoid}));
+}
+
+void TestOwnerWindow::cancelAndGridClickKeepMode()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    Click(QStringLiteral("Command5"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
+    // In add mode a row click fills the panel and 保存 adds a new receipt with it.
+    Grid(QStringLiteral("MSFlexGrid1"))->setCurrentCell(0, 0);
+    m_w->ReceiptTab()->GridClick();
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
+    Click(QStringLiteral("Command5"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
+}
+
+void TestOwnerWindow::advanceAddDropsLineBreaksAndRefreshesBalance()
+{
+    ChooseOwner1();
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    Click(QStringLiteral("Command8"));
+    Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("200"));
+    Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral(" 第一行\n第二行 "));
+    Find<QLineEdit>(QStringLiteral("Text15"))->setText(QStringLiteral(" 预交 "));
+    // 收款方式 takes typed text, split at its first blank.
+    Find<QComboBox>(QStringLiteral("Combo4"))->setEditText(QStringLiteral("09 支票"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command9"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("数据新增成功!")});
+    const auto rows = DbConnection::current().rows(QStringLiteral(
+        "SELECT 备注, 摘要, 收款方式, 管理处, 名称, 对象类型, 开票号 FROM DSDF预收记录 ORDER BY YS_ID DESC"));
+    const QSqlRecord r = rows.front();
+    QCOMPARE(r.value(0).toString(), QStringLiteral(" 第一行第二行 "));
+    QCOMPARE(r.value(1).toString(), QStringLiteral("预交"));
+    QCOMPARE(r.value(2).toString(), QStringLiteral("09"));
+    QCOMPARE(r.value(3).toString(), QStringLiteral("01"));
+    QCOMPARE(r.value(4).toString() + r.value(5).toString(), QStringLiteral("1业主"));
+    QVERIFY(r.value(6).isNull());
+    QCOMPARE(Balance(), QStringLiteral("1050.00"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, 7), QStringLiteral("支票"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, 10), QStringLiteral(" 第一行\n第二行 "));
+}
+
+void TestOwnerWindow::advanceChecks_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "金额不能为空,请输入金额";
+    QTest::newRow("letters") << "abc" << "请输入金额，不能输入其他类型数据";
+    QTest::newRow("digits then letters") << "12abc" << "请输入金额，不能输入其他类型数据";
+    QTest::newRow("zero is saved") << "0" << "数据新增成功!";
+    QTest::newRow("negative is saved") << "-5" << "数据新增成功!";
+}
+
+void TestOwnerWindow::advanceChecks()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    ChooseOwner1();
+    m_prompts->clear();
+    Click(QStringLiteral("Command9"));
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择需要修改的记录"));
+    Click(QStringLiteral("Command8"));
+    Find<QLineEdit>(QStringLiteral("Text10"))->setText(amount);
+    m_prompts->clear();
+    Click(QStringLiteral("Command9"));
+    QCOMPARE(m_prompts->texts(), QStringList{message});
+    const bool saved = message == QStringLiteral("数据新增成功!");
+    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), saved ? 1 : 0);
+    if (saved)
+        QCOMPARE(Balance(), (Money::fromUnits(8500000) + *Money::parse(amount)).toString());
+}
+
+void TestOwnerWindow::advanceChangeAndVoid()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid2"));
+    QCOMPARE(g->rowCount(), 1);
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo7"))->currentText(), QStringLiteral("1004 赵丽"));
+    Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("1000"));
+    Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral("a\nb"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command9"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("数据修改成功!")});
+    QCOMPARE(Sql1(QStringLiteral("SELECT 备注 FROM DSDF预收记录 WHERE YS_ID = 1")), QStringLiteral("a\nb"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT 收款人 FROM DSDF预收记录 WHERE YS_ID = 1")), QStringLiteral("1004"));
+    QCOMPARE(Balance(), QStringLiteral("1000.00"));
+    // Voiding what advance-funded payments already spent may leave a negative balance.
+    ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
+    ClickNode(QStringLiteral("@101Z1"));
+    ChooseMonth(QStringLiteral("2026"), QStringLiteral("10"));
+    ClickNode(QStringLiteral("@101Z1"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command10"));
+    QCOMPARE(m_prompts->texts(), QStringList({kConfirmVoid, QStringLiteral("数据删除成功！")}));
+    QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Question);
+    QCOMPARE(g->rowCount(), 0);
+    QCOMPARE(Balance(), QStringLiteral("0.00"));
+    ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
+    ClickNode(QStringLiteral("@101Z1"));
+    QCOMPARE(Balance(), QStringLiteral("-350.00"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command10"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主预收记录")});
+}
+
+QTEST_MAIN(TestOwnerWindow)
+#include "tst_owner_window.moc"
