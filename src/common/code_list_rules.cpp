@@ -1,0 +1,167 @@
+#include "common/code_list_rules.h"
+
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/prompts.h"
+
+namespace {
+
+// An empty remark is stored as empty text, not as NULL.
+QVariant TextNotNull(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+} // namespace
+
+QString CodeListPolicy::errorText(const QString &number, const QString &description) const
+{
+    if (errorWording == ErrorWording::ColonBlank)
+        return QStringLiteral("错误号: ") + number + QStringLiteral("错误描述:") + description;
+    return QStringLiteral("错误号：") + number + QStringLiteral("描述：") + description;
+}
+
+const CodeListPolicy &InvoiceTypePolicy()
+{
+    static const CodeListPolicy policy{
+        CodeListTable::InvoiceTypes,
+        QStringLiteral("frm开票类型设置"),
+        QStringLiteral("开票类型设置"),
+        QStringLiteral("票据代号"),
+        QStringLiteral("票据名称"),
+        QStringLiteral("注意：票据代号不能超过8个字符"),
+        QStringLiteral("请输入票据代号"),
+        QStringLiteral("票据代号不能大于8个字符"),
+        QStringLiteral("票据代号重复"),
+        QStringLiteral("票据代号不能包含空格"),
+        QStringLiteral("请输入票据名称"),
+        QStringLiteral("开票类型添加成功"),
+        QStringLiteral("开票类型"),
+        QStringLiteral("开票类型"),
+        QStringLiteral("开票类型"),
+        CodeListPolicy::ErrorWording::FullWidth,
+        false,
+    };
+    return policy;
+}
+
+const CodeListPolicy &ReceiptMethodPolicy()
+{
+    static const CodeListPolicy policy{
+        CodeListTable::ReceiptMethods,
+        QStringLiteral("frm收款方式设置"),
+        QStringLiteral("收款方式设置"),
+        QStringLiteral("收款代号"),
+        QStringLiteral("收款方式"),
+        QStringLiteral("注意：收款代号不能超过8个字符"),
+        QStringLiteral("请输入收款代号"),
+        QStringLiteral("收款代号不能大于8个字符"),
+        QStringLiteral("收款代号重复"),
+        QStringLiteral("收款代号不能包含空格"),
+        QStringLiteral("请输入收款方式"),
+        QStringLiteral("添加成功"),
+        QStringLiteral("收款方式"),
+        QStringLiteral("付款方式"),
+        QStringLiteral("收款方式"),
+        CodeListPolicy::ErrorWording::ColonBlank,
+        true,
+    };
+    return policy;
+}
+
+QVector<CodeListRow> CodeListRules::List() const
+{
+    QVector<CodeListRow> out;
+    QSqlQuery q = DbConnection::current().query(
+        QStringLiteral("SELECT 代号, 名称, 备注 FROM %1 ORDER BY 代号").arg(m_policy.tableName()));
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+bool CodeListRules::CodeExists(const QString &code) const
+{
+    return DbConnection::current()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 代号 = ?").arg(m_policy.tableName()), {code})
+               .toInt()
+        > 0;
+}
+
+CodeListCheck CodeListRules::CheckFields(const CodeListRow &typed, bool addMode) const
+{
+    const QString code = NormalizeCode(typed.代号);
+    if (code.isEmpty())
+        return CodeListCheckFailure{m_policy.codeEmpty, CodeListField::Code};
+    if (code.size() > kMaxCodeLength)
+        return CodeListCheckFailure{m_policy.codeTooLong, CodeListField::Code, true};
+    // Lists split "code name" at the first blank, so a blank inside would break them.
+    if (CodeHasBlank(code))
+        return CodeListCheckFailure{m_policy.codeHasBlank, CodeListField::Code, true};
+    if (addMode && CodeExists(code))
+        return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
+    if (typed.名称.trimmed().isEmpty())
+        return CodeListCheckFailure{m_policy.nameEmpty, CodeListField::Name};
+    return std::nullopt;
+}
+
+CodeListCheck CodeListRules::CheckUsage(const QString &storedCode, const QString &nameText, const QString &verb) const
+{
+    const DbConnection &db = DbConnection::current();
+    const struct
+    {
+        QString table;
+        QString column;
+        QString where;
+    } uses[] = {
+        {QStringLiteral("DSDF收款记录New"), m_policy.receiptColumn, QStringLiteral("收款记录")},
+        {QStringLiteral("DSDF付款记录New"), m_policy.paymentColumn, QStringLiteral("付款记录")},
+        {QStringLiteral("DSDF预收记录"), m_policy.advanceColumn, QStringLiteral("预收记录")},
+    };
+    for (const auto &use : uses) {
+        const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SC = 0 AND %2 = ?").arg(use.table, use.column),
+                                {storedCode})
+                          .toInt();
+        if (n > 0)
+            return CodeListCheckFailure{nameText + QStringLiteral("在") + use.where + QStringLiteral("中已经使用，不能")
+                                            + verb,
+                                        CodeListField::None};
+    }
+    return std::nullopt;
+}
+
+CodeListCheck CodeListRules::CheckRenamed(const QString &storedCode, const QString &typedCode) const
+{
+    const QString code = NormalizeCode(typedCode);
+    if (code != storedCode && CodeExists(code))
+        return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
+    return std::nullopt;
+}
+
+CodeListRow CodeListRules::Insert(const CodeListRow &typed) const
+{
+    const CodeListRow row{NormalizeCode(typed.代号), typed.名称, typed.备注};
+    DbConnection::current().insertRow(m_policy.tableName(),
+                                      {{QStringLiteral("代号"), row.代号},
+                                       {QStringLiteral("名称"), row.名称},
+                                       {QStringLiteral("备注"), TextNotNull(row.备注)},
+                                       {QStringLiteral("czydh"), CurrentUserId},
+                                       {QStringLiteral("updatedate"), DbConnection::current().date(appClock().today())}});
+    return row;
+}
+
+CodeListRow CodeListRules::Change(const QString &storedCode, const CodeListRow &typed) const
+{
+    const CodeListRow row{NormalizeCode(typed.代号), typed.名称, typed.备注};
+    const DbConnection &db = DbConnection::current();
+    db.execute(QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE 代号 = ?")
+                   .arg(m_policy.tableName()),
+               {row.代号, row.名称, TextNotNull(row.备注), CurrentUserId,
+                db.date(appClock().today()), storedCode});
+    return row;
+}
+
+void CodeListRules::Delete(const QString &storedCode) const
+{
+    DbConnection::current().execute(QStringLiteral("DELETE FROM %1 WHERE 代号 = ?").arg(m_policy.tableName()),
+                                    {storedCode});
+}

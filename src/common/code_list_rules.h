@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/code_list.h"
+
+#include <QString>
+#include <optional>
+
+// What tells the invoice-type editor and the receipt-method editor apart.
+struct CodeListPolicy
+{
+    enum class ErrorWording { FullWidth, ColonBlank }; // "错误号：…描述：…" / "错误号: …错误描述:…"
+
+    CodeListTable table;
+    QString formName;        // objectName of the window
+    QString caption;
+    QString codeHeader;      // label and grid header of the code
+    QString nameHeader;      // label and grid header of the name
+    QString note;            // under the boxes
+    QString codeEmpty;
+    QString codeTooLong;
+    QString codeRepeated;
+    QString codeHasBlank;
+    QString nameEmpty;
+    QString inserted;        // after an insert
+    QString receiptColumn;   // usage columns in DSDF收款记录New, DSDF付款记录New, DSDF预收记录
+    QString paymentColumn;
+    QString advanceColumn;
+    ErrorWording errorWording;
+    bool songTiButtons;      // the five buttons in 宋体 9 point
+
+    QString tableName() const { return CodeListTableName(table); }
+    QString errorText(const QString &number, const QString &description) const;
+};
+
+const CodeListPolicy &InvoiceTypePolicy();
+const CodeListPolicy &ReceiptMethodPolicy();
+
+// The boxes of the editor that a failed check puts the focus on.
+enum class CodeListField { None, Code, Name };
+
+struct CodeListCheckFailure
+{
+    QString message;
+    CodeListField focus = CodeListField::None;
+    bool selectAll = false;
+    bool operator==(const CodeListCheckFailure &) const = default;
+};
+using CodeListCheck = std::optional<CodeListCheckFailure>;
+
+// One line of the editor's grid.
+struct CodeListRow
+{
+    QString 代号;
+    QString 名称;
+    QString 备注;
+    bool operator==(const CodeListRow &) const = default;
+};
+
+// Checks and statements of the code-list editors; the window asks, shows the
+// message and moves the focus. Database errors reach the caller as DbError.
+class CodeListRules
+{
+public:
+    static constexpr int kMaxCodeLength = 8;
+
+    explicit CodeListRules(const CodeListPolicy &policy) : m_policy(policy) {}
+    const CodeListPolicy &policy() const { return m_policy; }
+
+    // Every row, by code.
+    QVector<CodeListRow> List() const;
+    bool CodeExists(const QString &code) const;
+
+    // The field checks of 确定 in their order; in add mode also that the code is new.
+    CodeListCheck CheckFields(const CodeListRow &typed, bool addMode) const;
+    // Before a change or a delete: live records still name the stored code.
+    // verb is "修改" or "删除"; the message names the name box's text.
+    CodeListCheck CheckUsage(const QString &storedCode, const QString &nameText, const QString &verb) const;
+    // A change to another code that already exists.
+    CodeListCheck CheckRenamed(const QString &storedCode, const QString &typedCode) const;
+
+    // Write the row and hand back what was stored (the code without surrounding blanks).
+    CodeListRow Insert(const CodeListRow &typed) const;
+    CodeListRow Change(const QString &storedCode, const CodeListRow &typed) const;
+    void Delete(const QString &storedCode) const;
+
+private:
+    const CodeListPolicy &m_policy;
+};

@@ -1,0 +1,141 @@
+#include "common/item_category_rules.h"
+
+#include "common/code_list.h"
+#include "common/db_connection.h"
+#include "common/item_categories.h"
+#include "common/login_globals.h"
+#include "common/prompts.h"
+
+namespace ItemCategoryRules {
+
+namespace {
+
+ItemCheckFailure Fail(const QString &message, ItemField focus, bool selectAll = false)
+{
+    return {message, focus, selectAll};
+}
+
+QVariant RemarkOrNull(const QString &remark)
+{
+    const QString r = remark.trimmed();
+    return r.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r);
+}
+
+DbConnection::Columns Values(const ItemCategoryDraft &draft, int level)
+{
+    const DbConnection &db = DbConnection::current();
+    return {
+        {QStringLiteral("代号"), NormalizeCode(draft.code)},
+        {QStringLiteral("名称"), draft.name.trimmed()},
+        {QStringLiteral("上级代号"), draft.parentCode},
+        {QStringLiteral("级别"), level},
+        {QStringLiteral("顶级类别"), draft.topText.trimmed()},
+        {QStringLiteral("备注"), RemarkOrNull(draft.remark)},
+        {QStringLiteral("CzyDH"), CurrentUserId},
+        {QStringLiteral("updatedate"), db.dateTime(appClock().now())},
+    };
+}
+
+} // namespace
+
+bool CodeExists(const QString &code)
+{
+    return DbConnection::current()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF项目类别 WHERE 代号 = ?"), {code})
+               .toInt()
+        > 0;
+}
+
+ItemCheck CheckFields(const ItemCategoryDraft &draft, bool addMode)
+{
+    const QString code = NormalizeCode(draft.code);
+    if (code.isEmpty())
+        return Fail(QStringLiteral("请输入项目编号"), ItemField::Code);
+    if (code.size() > kMaxCodeLength)
+        return Fail(QStringLiteral("项目编号不能大于8个字符"), ItemField::Code, true);
+    // Lists split "code name" at the first blank, so a blank inside would break them.
+    if (CodeHasBlank(code))
+        return Fail(QStringLiteral("项目编号不能包含空格"), ItemField::Code, true);
+    if (addMode && CodeExists(code))
+        return Fail(QStringLiteral("项目编号重复"), ItemField::Code, true);
+    const QString name = draft.name.trimmed();
+    if (name.isEmpty())
+        return Fail(QStringLiteral("请输入项目名称"), ItemField::Name);
+    if (IsTopCategoryText(name))
+        return Fail(QStringLiteral("项目名称不能为收入、代收代付、支出"), ItemField::Name);
+    if (draft.parentText.isEmpty())
+        return Fail(QStringLiteral("请选择上级类别"), ItemField::Parent);
+    return std::nullopt;
+}
+
+std::pair<int, int> CountLiveUses(const QString &code)
+{
+    const DbConnection &db = DbConnection::current();
+    const int receipts =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New WHERE SC = 0 AND 项目 = ?"), {code}).toInt();
+    const int payments =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE SC = 0 AND 项目 = ?"), {code}).toInt();
+    return {receipts, payments};
+}
+
+ItemCheck CheckChange(const QString &storedCode, const QString &nodeText, bool hasChildren,
+                      const ItemCategoryDraft &draft)
+{
+    if (hasChildren)
+        return Fail(QStringLiteral("您选择的项目下含有子项目，不能修改"), ItemField::Tree);
+    const auto [receipts, payments] = CountLiveUses(storedCode);
+    if (receipts > 0)
+        return Fail(QStringLiteral("【") + nodeText + QStringLiteral("】在收款记录中已经使用，不能修改"), ItemField::None);
+    if (payments > 0)
+        return Fail(QStringLiteral("【") + nodeText + QStringLiteral("】在付款记录中已经使用，不能修改"), ItemField::None);
+    const QString code = NormalizeCode(draft.code);
+    if (code != storedCode && CodeExists(code))
+        return Fail(QStringLiteral("项目编号重复"), ItemField::Code, true);
+    return std::nullopt;
+}
+
+ItemCheck CheckDeleteUsage(const QString &storedCode, const QString &nodeText)
+{
+    const auto [receipts, payments] = CountLiveUses(storedCode);
+    if (receipts > 0)
+        return Fail(nodeText + QStringLiteral("在收款记录中已经使用，不能删除"), ItemField::None);
+    if (payments > 0)
+        return Fail(nodeText + QStringLiteral("在付款记录中已经使用，不能删除"), ItemField::None);
+    return std::nullopt;
+}
+
+std::optional<ItemCategoryRecord> Read(const QString &code)
+{
+    QSqlQuery q = DbConnection::current().query(
+        QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE 代号 = ?"), {code});
+    if (!q.next())
+        return std::nullopt;
+    return ItemCategoryRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+QString Insert(const ItemCategoryDraft &draft, int level)
+{
+    DbConnection::current().insertRow(QStringLiteral("DSDF项目类别"), Values(draft, level));
+    return NormalizeCode(draft.code);
+}
+
+QString Change(const QString &storedCode, const ItemCategoryDraft &draft, int level)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, value] : Values(draft, level)) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << storedCode;
+    DbConnection::current().execute(
+        QStringLiteral("UPDATE DSDF项目类别 SET %1 WHERE 代号 = ?").arg(sets.join(QStringLiteral(", "))), params);
+    return NormalizeCode(draft.code);
+}
+
+void Delete(const QString &storedCode)
+{
+    DbConnection::current().execute(QStringLiteral("DELETE FROM DSDF项目类别 WHERE 代号 = ?"), {storedCode});
+}
+
+} // namespace ItemCategoryRules

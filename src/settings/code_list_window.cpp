@@ -1,0 +1,268 @@
+#include "settings/code_list_window.h"
+
+#include "common/db_connection.h"
+#include "common/prompts.h"
+#include "shell/main_window.h"
+#include "shell/ui_units.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+enum Column { ColNumber, ColCode, ColName, ColRemark };
+
+QTableWidgetItem *Cell(const QString &text, bool centred = false)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft));
+    return item;
+}
+
+} // namespace
+
+CodeListEditor::CodeListEditor(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
+{
+    setObjectName(policy.formName);
+    setWindowTitle(policy.caption);
+    setFont(YaHei9());
+    setFixedSize(Twips(9000), Twips(6600));
+
+    MSFlexGrid1 = new QTableWidget(0, 4, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGeometry(Twips(120), Twips(120), Twips(8760), Twips(3900));
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->verticalHeader()->hide();
+    const QStringList headers = {QStringLiteral("序"), policy.codeHeader, policy.nameHeader, QStringLiteral("备注")};
+    const int blanks[] = {3, 11, 28, 57};
+    const QFontMetrics fm(font());
+    for (int c = 0; c < 4; ++c) {
+        auto *header = new QTableWidgetItem(headers[c]);
+        header->setTextAlignment(c == ColNumber ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        MSFlexGrid1->setHorizontalHeaderItem(c, header);
+        MSFlexGrid1->setColumnWidth(c, fm.horizontalAdvance(headers[c] + QString(blanks[c], u' ')));
+    }
+
+    const QStringList labels = {policy.codeHeader, policy.nameHeader, QStringLiteral("备注")};
+    const int boxWidths[] = {1500, 2600, 3700};
+    int x = 120;
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(labels[i], this);
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        Label1[i]->setGeometry(Twips(x), Twips(4180), Twips(boxWidths[i]), Twips(255));
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        Text1[i]->setGeometry(Twips(x), Twips(4470), Twips(boxWidths[i]), Twips(315));
+        x += boxWidths[i] + 120;
+    }
+    Label7 = new QLabel(policy.note, this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setGeometry(Twips(120), Twips(4900), Twips(6000), Twips(255));
+    QPalette p = Label7->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    Label7->setPalette(p);
+
+    const QStringList captions = {QStringLiteral("新增"), QStringLiteral("确定"), QStringLiteral("删除"),
+                                  QStringLiteral("输出到Excel"), QStringLiteral("退出")};
+    QPushButton **buttons[] = {&Command1, &Command2, &Command3, &Command4, &Command5};
+    for (int i = 0; i < 5; ++i) {
+        *buttons[i] = new QPushButton(captions[i], this);
+        (*buttons[i])->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        (*buttons[i])->setGeometry(Twips(600 + i * 1620), Twips(5500), Twips(1400), Twips(450));
+        if (policy.songTiButtons)
+            (*buttons[i])->setFont(SongTi9());
+    }
+    connect(Command1, &QPushButton::clicked, this, &CodeListEditor::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &CodeListEditor::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &CodeListEditor::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &CodeListEditor::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &CodeListEditor::Command5_Click);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
+}
+
+void CodeListEditor::ShowError(const DbError &e) const
+{
+    showInfo(m_rules.policy().errorText(e.number(), e.description()));
+}
+
+bool CodeListEditor::Form_Load()
+{
+    MSFlexGrid1->setRowCount(0);
+    m_current = -1;
+    try {
+        const QVector<CodeListRow> rows = m_rules.List();
+        MSFlexGrid1->setRowCount(int(rows.size()));
+        for (int i = 0; i < rows.size(); ++i)
+            SetLine(i, QString::number(i + 1), rows[i]);
+    } catch (const DbError &e) {
+        MSFlexGrid1->setRowCount(0);
+        ShowError(e);
+        return false;
+    }
+    if (MSFlexGrid1->rowCount() > 0)
+        ShowLine(0);
+    return true;
+}
+
+void CodeListEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        CenterInMdiClient(this);
+    }
+}
+
+bool CodeListEditor::IsAddMode() const
+{
+    return Command1->text() == QStringLiteral("取消");
+}
+
+void CodeListEditor::SetLine(int line, const QString &number, const CodeListRow &row)
+{
+    if (!number.isNull())
+        MSFlexGrid1->setItem(line, ColNumber, Cell(number, true));
+    MSFlexGrid1->setItem(line, ColCode, Cell(row.代号));
+    MSFlexGrid1->setItem(line, ColName, Cell(row.名称));
+    MSFlexGrid1->setItem(line, ColRemark, Cell(row.备注));
+}
+
+QString CodeListEditor::StoredCode(int line) const
+{
+    const QTableWidgetItem *item = MSFlexGrid1->item(line, ColCode);
+    return item ? item->text() : QString();
+}
+
+void CodeListEditor::ShowLine(int line)
+{
+    if (line < 0 || line >= MSFlexGrid1->rowCount())
+        return;
+    m_current = line;
+    for (int i = 0; i < 3; ++i) {
+        const QTableWidgetItem *item = MSFlexGrid1->item(line, ColCode + i);
+        Text1[i]->setText(item ? item->text() : QString());
+    }
+    MSFlexGrid1->setCurrentCell(line, ColNumber);
+    MSFlexGrid1->selectRow(line);
+}
+
+void CodeListEditor::ClearFields()
+{
+    for (QLineEdit *box : Text1)
+        box->clear();
+}
+
+CodeListRow CodeListEditor::Typed() const
+{
+    return {Text1[0]->text(), Text1[1]->text(), Text1[2]->text()};
+}
+
+void CodeListEditor::Refuse(const CodeListCheckFailure &failure)
+{
+    showInfo(failure.message);
+    QLineEdit *box = failure.focus == CodeListField::Code ? Text1[0]
+                   : failure.focus == CodeListField::Name ? Text1[1]
+                                                          : nullptr;
+    if (box) {
+        box->setFocus();
+        if (failure.selectAll)
+            box->selectAll();
+    }
+}
+
+void CodeListEditor::MSFlexGrid1_Click(int line)
+{
+    Command1->setText(QStringLiteral("新增"));
+    if (MSFlexGrid1->rowCount() == 0)
+        return;
+    ShowLine(line);
+}
+
+void CodeListEditor::Command1_Click()
+{
+    if (!IsAddMode()) {
+        Command1->setText(QStringLiteral("取消"));
+        ClearFields();
+        Text1[0]->setFocus();
+        return;
+    }
+    Command1->setText(QStringLiteral("新增"));
+    ClearFields();
+    if (MSFlexGrid1->rowCount() > 0)
+        ShowLine(m_current);
+}
+
+void CodeListEditor::Command2_Click()
+{
+    const bool adding = IsAddMode();
+    if (!adding && (MSFlexGrid1->rowCount() == 0 || m_current < 0))
+        return;
+    try {
+        const CodeListRow typed = Typed();
+        if (const CodeListCheck failed = m_rules.CheckFields(typed, adding))
+            return Refuse(*failed);
+        if (adding) {
+            const CodeListRow stored = m_rules.Insert(typed);
+            const int line = MSFlexGrid1->rowCount();
+            MSFlexGrid1->insertRow(line);
+            SetLine(line, QString::number(line + 1), stored);
+            Command1->setText(QStringLiteral("新增"));
+            ShowLine(line);
+            showInfo(m_rules.policy().inserted);
+            return;
+        }
+        const QString storedCode = StoredCode(m_current);
+        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, typed.名称, QStringLiteral("修改")))
+            return Refuse(*failed);
+        if (const CodeListCheck failed = m_rules.CheckRenamed(storedCode, typed.代号))
+            return Refuse(*failed);
+        const CodeListRow stored = m_rules.Change(storedCode, typed);
+        SetLine(m_current, QString(), stored);
+        Text1[0]->setText(stored.代号);
+        showInfo(QStringLiteral("修改成功"));
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void CodeListEditor::Command3_Click()
+{
+    if (MSFlexGrid1->rowCount() == 0 || m_current < 0)
+        return;
+    if (!confirm(QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("系统提示"), MsgIcon::Information))
+        return;
+    try {
+        const QString storedCode = StoredCode(m_current);
+        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, Text1[1]->text(), QStringLiteral("删除")))
+            return Refuse(*failed);
+        m_rules.Delete(storedCode);
+        MSFlexGrid1->removeRow(m_current);
+        const int left = MSFlexGrid1->rowCount();
+        m_current = left == 0 ? -1 : std::min(m_current, left - 1);
+        ClearFields();
+        Command1->setText(QStringLiteral("新增"));
+        if (m_current >= 0)
+            ShowLine(m_current);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void CodeListEditor::Command4_Click()
+{
+    // The export window is not part of the program yet.
+}
+
+void CodeListEditor::Command5_Click()
+{
+    if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->close();
+    else
+        close();
+}

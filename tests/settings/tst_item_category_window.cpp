@@ -1,0 +1,385 @@
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "settings/item_category_window.h"
+#include "shell/item_tree.h"
+#include "shell/main_window.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A: a parent with a child; R: used by a live receipt; P: used by a live payment only;
+// V: used only by voided rows; W and A1: unused leaves.
+const char *kRows =
+    "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别, 备注) VALUES "
+    "('A', '甲', 'XMLX001', 1, '收入', NULL),"
+    "('A1', '甲一', 'A', 2, '收入', '旧备注'),"
+    "('R', '收费R', 'XMLX001', 1, '收入', NULL),"
+    "('P', '付费P', 'XMLX003', 1, '支出', NULL),"
+    "('V', '作废V', 'XMLX002', 1, '代收代付', NULL),"
+    "('W', '水费', 'XMLX002', 1, '代收代付', NULL);"
+    "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "
+    "('某', '其他', 'R', '2026-01-02', 1, 0), ('某', '其他', 'V', '2026-01-02', 1, 1);"
+    "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, SC) VALUES "
+    "('某', '其他', 'P', '2026-01-02', 1, 0), ('某', '其他', 'V', '2026-01-02', 1, 1);";
+
+int CountRows(const QString &where, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar("SELECT COUNT(*) FROM DSDF项目类别 WHERE " + where, params).toInt();
+}
+
+// A click on a node as the user makes it: it becomes the tree's current node too.
+void Click(frm项目设置 &w, const QString &key)
+{
+    QTreeWidgetItem *node = FindNodeByKey(w.TreeView1, key);
+    QVERIFY2(node, qPrintable(key));
+    w.TreeView1->setCurrentItem(node);
+    w.TreeView1_NodeClick(node);
+}
+
+QString FocusName(const frm项目设置 &w)
+{
+    for (QWidget *field : {static_cast<QWidget *>(w.TreeView1), static_cast<QWidget *>(w.Text1),
+                           static_cast<QWidget *>(w.Text2), static_cast<QWidget *>(w.Text3)})
+        if (field->hasFocus())
+            return field->objectName();
+    return QString();
+}
+
+} // namespace
+
+class TestItemCategoryWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<frm项目设置> m_window;
+
+    frm项目设置 &Open()
+    {
+        m_window = std::make_unique<frm项目设置>();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        if (!m_window->Form_Load())
+            qFatal("loading failed");
+        return *m_window;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, kRows);
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+        LoginAs("1001", "张三", "D01", "财务部", "P01", "会计");
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+    }
+
+    void opening()
+    {
+        frm项目设置 &w = Open();
+        QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
+        QStringList tops;
+        for (int i = 0; i < 3; ++i)
+            tops << NodeKey(w.TreeView1->topLevelItem(i)) + w.TreeView1->topLevelItem(i)->text(0);
+        QCOMPARE(tops, (QStringList{"*XMLX001收入", "*XMLX002代收代付", "*XMLX003支出"}));
+        QCOMPARE(FindNodeByKey(w.TreeView1, "$A1")->parent(), FindNodeByKey(w.TreeView1, "$A"));
+        QVERIFY(!w.SelectedNode());
+        QVERIFY(!w.IsAddMode());
+        QVERIFY(!w.Text1->isReadOnly());
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(w.Label7->text(), QString("注意：项目代号不能超过8个字符"));
+        QVERIFY(w.Label6->text().startsWith("提示：\n    在选择上级部门时一定要注意以下信息"));
+    }
+
+    void orphansAreReportedOnceAndTheRestLoads()
+    {
+        m_db->exec("INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
+                   "('O1', '孤儿', 'GONE', 2, '收入'), ('O2', '孤儿之子', 'O1', 3, '收入'),"
+                   "('Z9', '最后', 'XMLX003', 1, '支出')");
+        frm项目设置 &w = Open();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().contains("O1 孤儿"));
+        QVERIFY(m_prompts->lastText().contains("O2 孤儿之子"));
+        QVERIFY(FindNodeByKey(w.TreeView1, "$Z9"));
+        QVERIFY(FindNodeByKey(w.TreeView1, "$A1"));
+        QVERIFY(!FindNodeByKey(w.TreeView1, "$O1"));
+    }
+
+    void browseClick()
+    {
+        frm项目设置 &w = Open();
+        Click(w, "$A1");
+        QCOMPARE(w.Text1->text(), QString("A1"));
+        QCOMPARE(w.Text2->text(), QString("甲一"));
+        QCOMPARE(w.Text3->text(), QString("甲"));
+        QCOMPARE(w.ParentCode(), QString("A"));
+        QCOMPARE(w.Text4->text(), QString("收入"));
+        QCOMPARE(w.Text5->toPlainText(), QString("旧备注"));
+        QVERIFY(w.Text1->isReadOnly());
+        Click(w, "*XMLX002");
+        QVERIFY(!w.SelectedNode());
+        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty() && w.Text3->text().isEmpty());
+    }
+
+    void addChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty code") << "" << "新" << "*XMLX001" << "请输入项目编号" << "Text1";
+        QTest::newRow("blanks only") << "   " << "新" << "*XMLX001" << "请输入项目编号" << "Text1";
+        QTest::newRow("nine characters") << "123456789" << "新" << "*XMLX001" << "项目编号不能大于8个字符"
+                                         << "Text1";
+        QTest::newRow("blank inside") << "N 1" << "新" << "*XMLX001" << "项目编号不能包含空格" << "Text1";
+        QTest::newRow("code under another top") << "P" << "新" << "*XMLX001" << "项目编号重复" << "Text1";
+        QTest::newRow("repeated code with blanks around") << " W " << "新" << "*XMLX001" << "项目编号重复"
+                                                          << "Text1";
+        QTest::newRow("empty name") << "N1" << "" << "*XMLX001" << "请输入项目名称" << "Text2";
+        QTest::newRow("name of a top") << "N1" << "代收代付" << "*XMLX001" << "项目名称不能为收入、代收代付、支出"
+                                       << "Text2";
+        QTest::newRow("name of a top with blanks") << "N1" << " 支出 " << "*XMLX001"
+                                                   << "项目名称不能为收入、代收代付、支出" << "Text2";
+        QTest::newRow("no parent chosen") << "N1" << "新" << "" << "请选择上级类别" << "Text3";
+    }
+    void addChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        frm项目设置 &w = Open();
+        const int before = CountRows("1 = 1");
+        w.Command1->click();
+        QVERIFY(w.IsAddMode());
+        if (!parent.isEmpty())
+            Click(w, parent);
+        w.Text1->setText(code);
+        w.Text2->setText(name);
+        w.Command2->click();
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(m_prompts->messages.first().title, QString("系统提示"));
+        QCOMPARE(FocusName(w), focus);
+        QCOMPARE(CountRows("1 = 1"), before);
+        QVERIFY(w.IsAddMode());
+    }
+
+    void insert_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("storedCode");
+        QTest::addColumn<QString>("parentCode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QVariant>("storedRemark");
+        QTest::newRow("under a top") << "*XMLX002" << "N1" << "说明" << "N1" << "XMLX002" << 1 << "代收代付"
+                                     << QVariant("说明");
+        QTest::newRow("under a category, blanks trimmed")
+            << "$W" << " N2 " << "  " << "N2" << "W" << 2 << "代收代付" << QVariant();
+        QTest::newRow("two levels down, exactly eight characters")
+            << "$A1" << "12345678" << " 备 注 " << "12345678" << "A1" << 3 << "收入" << QVariant("备 注");
+    }
+    void insert()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, code);
+        QFETCH(QString, remark);
+        QFETCH(QString, storedCode);
+        QFETCH(QString, parentCode);
+        QFETCH(int, level);
+        QFETCH(QString, top);
+        QFETCH(QVariant, storedRemark);
+        frm项目设置 &w = Open();
+        w.Command1->click();
+        w.Text1->setText(code);
+        Click(w, parent); // typed values survive the click in add mode
+        w.Text2->setText(" 新项目 ");
+        w.Text5->setPlainText(remark);
+        w.Command2->click();
+        QVERIFY(m_prompts->messages.isEmpty());
+        const auto rows = DbConnection::current().rows(
+            "SELECT 名称, 上级代号, 级别, 顶级类别, 备注, CzyDH, updatedate FROM DSDF项目类别 WHERE 代号 = ?",
+            {storedCode});
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0].value(0).toString(), QString("新项目"));
+        QCOMPARE(rows[0].value(1).toString(), parentCode);
+        QCOMPARE(rows[0].value(2).toInt(), level);
+        QCOMPARE(rows[0].value(3).toString(), top);
+        QCOMPARE(rows[0].value(4).isNull(), storedRemark.isNull());
+        if (!storedRemark.isNull())
+            QCOMPARE(rows[0].value(4).toString(), storedRemark.toString());
+        QCOMPARE(rows[0].value(5).toString(), QString("1001"));
+        QCOMPARE(rows[0].value(6).toString(), QString("2026-03-04 10:20:30"));
+        // The node joins its parent as the last child; the window is back in browse mode.
+        QTreeWidgetItem *parentNode = FindNodeByKey(w.TreeView1, parent);
+        QTreeWidgetItem *last = parentNode->child(parentNode->childCount() - 1);
+        QCOMPARE(NodeKey(last), "$" + storedCode);
+        QCOMPARE(last->text(0), QString("新项目"));
+        QVERIFY(!w.IsAddMode());
+        QCOMPARE(w.SelectedNode(), parentNode);
+        // The parent now has a sub-category, so an immediate change is refused.
+        w.Command2->click();
+        QCOMPARE(m_prompts->lastText(), QString("您选择的项目下含有子项目，不能修改"));
+    }
+
+    void change_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("unused leaf") << "$W" << "修改成功!" << true;
+        QTest::newRow("used only by voided rows") << "$V" << "修改成功!" << true;
+        QTest::newRow("has children") << "$A" << "您选择的项目下含有子项目，不能修改" << false;
+        QTest::newRow("live receipt") << "$R" << "【收费R】在收款记录中已经使用，不能修改" << false;
+        QTest::newRow("live payment only") << "$P" << "【付费P】在付款记录中已经使用，不能修改" << false;
+        QTest::newRow("top node") << "*XMLX001" << "请选择需要修改的项目（顶层项目不能修改）" << false;
+        QTest::newRow("nothing chosen") << "" << "请选择需要修改的项目（顶层项目不能修改）" << false;
+    }
+    void change()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, message);
+        QFETCH(bool, written);
+        frm项目设置 &w = Open();
+        if (!key.isEmpty())
+            Click(w, key);
+        // Even with every field filled, a top or no choice is no category to change.
+        w.Text1->setText(key.isEmpty() || key.startsWith('*') ? "NEW" : key.mid(1));
+        w.Text2->setText("改名");
+        w.Text5->setPlainText("   ");
+        if (w.Text3->text().isEmpty())
+            w.Text3->setText("收入");
+        w.Command2->click();
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(CountRows("名称 = '改名'"), written ? 1 : 0);
+        if (written) {
+            QCOMPARE(FindNodeByKey(w.TreeView1, key)->text(0), QString("改名"));
+            QCOMPARE(CountRows("代号 = ? AND 备注 IS NULL AND updatedate = '2026-03-04 10:20:30'", {key.mid(1)}), 1);
+        }
+    }
+
+    void deleteRules_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("confirmYes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("deleted");
+        const QString ask = "是否要删除您所选择的记录";
+        QTest::newRow("nothing chosen") << "" << true << QStringList{"请选择需要删除的项目（顶层项目不能删除）"}
+                                        << false;
+        QTest::newRow("top node") << "*XMLX003" << true << QStringList{"请选择需要删除的项目（顶层项目不能删除）"}
+                                  << false;
+        QTest::newRow("has children") << "$A" << true << QStringList{"您选择的项目下含有子项目，不能删除"} << false;
+        QTest::newRow("answered no") << "$W" << false << QStringList{ask} << false;
+        QTest::newRow("live receipt") << "$R" << true << QStringList{ask, "收费R在收款记录中已经使用，不能删除"}
+                                      << false;
+        QTest::newRow("live payment") << "$P" << true << QStringList{ask, "付费P在付款记录中已经使用，不能删除"}
+                                      << false;
+        QTest::newRow("voided uses only") << "$V" << true << QStringList{ask, "删除成功"} << true;
+        QTest::newRow("unused leaf") << "$A1" << true << QStringList{ask, "删除成功"} << true;
+    }
+    void deleteRules()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, confirmYes);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, deleted);
+        frm项目设置 &w = Open();
+        if (!key.isEmpty())
+            Click(w, key);
+        m_prompts->answers = {confirmYes ? MsgAnswer::Yes : MsgAnswer::No};
+        w.Command3->click();
+        QCOMPARE(m_prompts->texts(), messages);
+        if (messages.first().startsWith("是否")) {
+            const RecordedMessage &ask = m_prompts->messages.first();
+            QCOMPARE(ask.buttons, MsgButtons::YesNo);
+            QCOMPARE(ask.icon, MsgIcon::Information);
+            QCOMPARE(ask.title, QString("系统提示"));
+        }
+        const bool isCategory = key.startsWith('$');
+        QCOMPARE(CountRows("代号 = ?", {key.mid(1)}), isCategory && !deleted ? 1 : 0);
+        if (!deleted)
+            return;
+        const RecordedMessage &done = m_prompts->messages.last();
+        QCOMPARE(done.title, QString());
+        QCOMPARE(done.icon, MsgIcon::None);
+        QVERIFY(!FindNodeByKey(w.TreeView1, key));
+        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty());
+        QVERIFY(!w.SelectedNode());
+        m_prompts->clear();
+        w.Command3->click();
+        QCOMPARE(m_prompts->texts(), QStringList{"请选择需要删除的项目（顶层项目不能删除）"});
+    }
+
+    void cancelShowsTheSelectedNodeAgain()
+    {
+        frm项目设置 &w = Open();
+        Click(w, "$A1");
+        w.Command1->click();
+        QVERIFY(w.Text1->text().isEmpty());
+        QVERIFY(!w.Text1->isReadOnly());
+        Click(w, "$W");
+        w.Text1->setText("TYPED");
+        w.Text2->setText("打字");
+        w.Command1->click();
+        QVERIFY(!w.IsAddMode());
+        QCOMPARE(w.Text1->text(), QString("W"));
+        QCOMPARE(w.Text2->text(), QString("水费"));
+        QCOMPARE(w.Text3->text(), QString("代收代付"));
+        QVERIFY(w.Text1->isReadOnly());
+        QCOMPARE(CountRows("代号 = 'TYPED'"), 0);
+    }
+
+    void errorsShowTheirWording()
+    {
+        frm项目设置 &w = Open();
+        Click(w, "$W");
+        m_db->exec("DROP TABLE DSDF收款记录New");
+        w.Text2->setText("改名");
+        w.Command2->click();
+        QVERIFY(m_prompts->lastText().startsWith("错误号："));
+        QVERIFY(m_prompts->lastText().contains("描述："));
+        QCOMPARE(CountRows("名称 = '改名'"), 0);
+        m_db->exec("DROP TABLE DSDF项目类别");
+        Click(w, "$A1");
+        QVERIFY(m_prompts->lastText().startsWith("错误号: "));
+        QVERIFY(m_prompts->lastText().contains(" 错误描述: "));
+    }
+
+    void menuOpensTheWindowOnce()
+    {
+        MDIForm1 main;
+        QWidget *shown = main.ShowChild("项目设置");
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), QString("frm项目设置"));
+        QCOMPARE(main.ShowChild("项目设置"), shown);
+        // A window whose loading fails is not opened; it has shown its error.
+        m_db->exec("DROP TABLE DSDF收款方式New");
+        QVERIFY(!main.ShowChild("收款方式设置"));
+        QVERIFY(m_prompts->lastText().startsWith("错误号: "));
+    }
+};
+
+QTEST_MAIN(TestItemCategoryWindow)
+#include "tst_item_category_window.moc"
