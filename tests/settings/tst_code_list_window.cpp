@@ -1,0 +1,335 @@
+#include "common/db_connection.h"
+#include "settings/code_list_window.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// In both lists: 01 named by a live receipt, 02 by a live advance receipt, 04 by a live
+// payment only, 03 only by voided rows, 05 by nothing.
+const char *kRows =
+    "INSERT INTO DSDF收款方式New (代号, 名称, 备注) VALUES ('01', '现金', ''), ('02', '银行转账', '转账'),"
+    " ('03', '微信', ''), ('04', '仅付款', ''), ('05', '闲置', '');"
+    "INSERT INTO DSDF开票类型New (代号, 名称, 备注) VALUES ('01', '普票', ''), ('02', '专票', ''),"
+    " ('03', '收据', ''), ('04', '仅付款', ''), ('05', '闲置', '');"
+    "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, 开票类型, 收款方式, SC) VALUES "
+    " ('某', '其他', '101', '2026-01-02', 1, '01', '01', 0), ('某', '其他', '101', '2026-01-02', 1, '03', '03', 1);"
+    "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 开票类型, 收款方式, SC) VALUES "
+    " ('1', '业主', '2026-01-02', 1, '02', '02', 0), ('1', '业主', '2026-01-02', 1, '03', '03', 1);"
+    "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 开票类型, 付款方式, SC) VALUES "
+    " ('某', '其他', '101', '2026-01-02', 1, '04', '04', 0), ('某', '其他', '101', '2026-01-02', 1, '03', '03', 1);";
+
+QStringList Lines(const QTableWidget *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << cells.join('|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TestCodeListWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<CodeListEditor> m_window;
+
+    CodeListEditor &Open(bool methods)
+    {
+        if (methods)
+            m_window = std::make_unique<frm收款方式设置>();
+        else
+            m_window = std::make_unique<frm开票类型设置>();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        if (!m_window->Form_Load())
+            qFatal("loading failed");
+        return *m_window;
+    }
+    static QString TableOf(bool methods) { return methods ? "DSDF收款方式New" : "DSDF开票类型New"; }
+    int Count(bool methods, const QString &where, const QVariantList &params = {}) const
+    {
+        return DbConnection::current()
+            .scalar("SELECT COUNT(*) FROM " + TableOf(methods) + " WHERE " + where, params)
+            .toInt();
+    }
+    static void Type(CodeListEditor &w, const QString &code, const QString &name, const QString &remark)
+    {
+        w.Text1[0]->setText(code);
+        w.Text1[1]->setText(name);
+        w.Text1[2]->setText(remark);
+    }
+    static void AddBothLists()
+    {
+        QTest::addColumn<bool>("methods");
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, kRows);
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+        LoginAs("1001", "张三", "D01", "财务部", "P01", "会计");
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+    }
+
+    void opening_data()
+    {
+        AddBothLists();
+        QTest::newRow("invoice types") << false;
+        QTest::newRow("receipt methods") << true;
+    }
+    void opening()
+    {
+        QFETCH(bool, methods);
+        CodeListEditor &w = Open(methods);
+        QCOMPARE(w.objectName(), methods ? QString("frm收款方式设置") : QString("frm开票类型设置"));
+        QCOMPARE(w.windowTitle(), methods ? QString("收款方式设置") : QString("开票类型设置"));
+        QCOMPARE(w.MSFlexGrid1->horizontalHeaderItem(1)->text(), methods ? QString("收款代号") : QString("票据代号"));
+        QCOMPARE(w.MSFlexGrid1->horizontalHeaderItem(2)->text(), methods ? QString("收款方式") : QString("票据名称"));
+        QCOMPARE(w.Label7->text(),
+                 methods ? QString("注意：收款代号不能超过8个字符") : QString("注意：票据代号不能超过8个字符"));
+        QCOMPARE(w.MSFlexGrid1->rowCount(), 5);
+        QCOMPARE(w.MSFlexGrid1->item(1, 0)->text(), QString("2"));
+        QCOMPARE(w.CurrentLine(), 0);
+        QCOMPARE(w.Text1[0]->text(), QString("01"));
+        QCOMPARE(w.Command5->font().family(), methods ? QString("宋体") : w.font().family());
+    }
+
+    void emptyList()
+    {
+        m_db->exec("DELETE FROM DSDF开票类型New");
+        CodeListEditor &w = Open(false);
+        QCOMPARE(w.MSFlexGrid1->rowCount(), 0);
+        QVERIFY(w.Text1[0]->text().isEmpty());
+        w.Command2->click();
+        w.Command3->click();
+        QVERIFY(m_prompts->messages.isEmpty());
+        w.Command1->click();
+        Type(w, "A", "甲", "");
+        w.Command2->click();
+        QCOMPARE(m_prompts->texts(), QStringList{"开票类型添加成功"});
+        QCOMPARE(Lines(w.MSFlexGrid1), QStringList{"1|A|甲|"});
+        QCOMPARE(Count(false, "代号 = 'A' AND 备注 = '' AND czydh = '1001' AND updatedate = '2026-03-04'"), 1);
+    }
+
+    void addChecks_data()
+    {
+        AddBothLists();
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus"); // box index, -1 for none
+        QTest::newRow("invoice: empty code") << false << "" << "甲" << "请输入票据代号" << 0;
+        QTest::newRow("methods: empty code") << true << "" << "甲" << "请输入收款代号" << 0;
+        QTest::newRow("invoice: nine characters") << false << "123456789" << "甲" << "票据代号不能大于8个字符" << 0;
+        QTest::newRow("methods: nine characters") << true << "123456789" << "甲" << "收款代号不能大于8个字符" << 0;
+        QTest::newRow("invoice: blank inside") << false << "0 6" << "甲" << "票据代号不能包含空格" << 0;
+        QTest::newRow("methods: blank inside") << true << " 0 6 " << "甲" << "收款代号不能包含空格" << 0;
+        QTest::newRow("invoice: repeated") << false << "01" << "甲" << "票据代号重复" << 0;
+        QTest::newRow("methods: repeated with blanks around") << true << " 01 " << "甲" << "收款代号重复" << 0;
+        QTest::newRow("invoice: empty name") << false << "06" << "" << "请输入票据名称" << 1;
+        QTest::newRow("methods: blank name") << true << "06" << "  " << "请输入收款方式" << 1;
+        QTest::newRow("invoice: added") << false << "06" << "甲" << "开票类型添加成功" << -1;
+        QTest::newRow("methods: added, eight characters trimmed") << true << " 12345678 " << "甲" << "添加成功"
+                                                                  << -1;
+    }
+    void addChecks()
+    {
+        QFETCH(bool, methods);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        CodeListEditor &w = Open(methods);
+        w.Command1->click();
+        QVERIFY(w.IsAddMode());
+        QVERIFY(w.Text1[0]->hasFocus());
+        Type(w, code, name, "备");
+        w.Command2->click();
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(m_prompts->messages.first().title, QString("系统提示"));
+        const bool added = focus < 0;
+        QCOMPARE(Count(methods, "1 = 1"), added ? 6 : 5);
+        QCOMPARE(w.IsAddMode(), !added);
+        if (!added) {
+            QVERIFY(w.Text1[focus]->hasFocus());
+            return;
+        }
+        const QString stored = code.trimmed();
+        QCOMPARE(Count(methods, "代号 = ? AND 名称 = ? AND 备注 = '备'", {stored, name}), 1);
+        QCOMPARE(Lines(w.MSFlexGrid1).last(), "6|" + stored + "|" + name + "|备");
+        QCOMPARE(w.CurrentLine(), 5);
+        QCOMPARE(w.Text1[0]->text(), stored);
+    }
+
+    void changeRules_data()
+    {
+        AddBothLists();
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("newCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("written");
+        for (bool methods : {false, true}) {
+            const QString list = methods ? "methods: " : "invoice: ";
+            QTest::newRow(qPrintable(list + "live receipt"))
+                << methods << 0 << "01" << "新名在收款记录中已经使用，不能修改" << false;
+            QTest::newRow(qPrintable(list + "live advance receipt"))
+                << methods << 1 << "02" << "新名在预收记录中已经使用，不能修改" << false;
+            QTest::newRow(qPrintable(list + "live payment only"))
+                << methods << 3 << "04" << "新名在付款记录中已经使用，不能修改" << false;
+            QTest::newRow(qPrintable(list + "voided uses only"))
+                << methods << 2 << "03" << "修改成功" << true;
+            QTest::newRow(qPrintable(list + "to an existing code"))
+                << methods << 4 << "01" << (methods ? "收款代号重复" : "票据代号重复") << false;
+            QTest::newRow(qPrintable(list + "to a new code")) << methods << 4 << " 09 " << "修改成功" << true;
+        }
+    }
+    void changeRules()
+    {
+        QFETCH(bool, methods);
+        QFETCH(int, line);
+        QFETCH(QString, newCode);
+        QFETCH(QString, message);
+        QFETCH(bool, written);
+        CodeListEditor &w = Open(methods);
+        w.MSFlexGrid1_Click(line);
+        const QString oldCode = w.Text1[0]->text();
+        w.Text1[0]->setText(newCode);
+        w.Text1[1]->setText("新名");
+        w.Command2->click();
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(Count(methods, "名称 = '新名'"), written ? 1 : 0);
+        if (!written)
+            return;
+        const QString stored = newCode.trimmed();
+        QCOMPARE(Count(methods, "代号 = ? AND updatedate = '2026-03-04' AND czydh = '1001'", {stored}), 1);
+        if (stored != oldCode)
+            QCOMPARE(Count(methods, "代号 = ?", {oldCode}), 0);
+        QCOMPARE(w.MSFlexGrid1->item(line, 1)->text(), stored);
+        QCOMPARE(w.MSFlexGrid1->item(line, 0)->text(), QString::number(line + 1));
+    }
+
+    void deleteRules_data()
+    {
+        AddBothLists();
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("message"); // after the confirmation; empty when none
+        QTest::addColumn<bool>("deleted");
+        for (bool methods : {false, true}) {
+            const QString list = methods ? "methods: " : "invoice: ";
+            QTest::newRow(qPrintable(list + "answered no")) << methods << 4 << false << "" << false;
+            QTest::newRow(qPrintable(list + "live receipt"))
+                << methods << 0 << true << "在收款记录中已经使用，不能删除" << false;
+            QTest::newRow(qPrintable(list + "live payment only"))
+                << methods << 3 << true << "在付款记录中已经使用，不能删除" << false;
+            QTest::newRow(qPrintable(list + "live advance receipt"))
+                << methods << 1 << true << "在预收记录中已经使用，不能删除" << false;
+            QTest::newRow(qPrintable(list + "voided uses only")) << methods << 2 << true << "" << true;
+            QTest::newRow(qPrintable(list + "last line")) << methods << 4 << true << "" << true;
+        }
+    }
+    void deleteRules()
+    {
+        QFETCH(bool, methods);
+        QFETCH(int, line);
+        QFETCH(bool, yes);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        CodeListEditor &w = Open(methods);
+        w.MSFlexGrid1_Click(line);
+        const QString code = w.Text1[0]->text();
+        const QString name = w.Text1[1]->text();
+        // The stored code of the line counts, not what the code box holds now.
+        w.Text1[0]->setText("05");
+        m_prompts->answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+        w.Command3->click();
+        QStringList expected{"是否要删除您所选择的记录"};
+        if (!message.isEmpty())
+            expected << name + message;
+        QCOMPARE(m_prompts->texts(), expected);
+        QCOMPARE(m_prompts->messages.first().buttons, MsgButtons::YesNo);
+        QCOMPARE(Count(methods, "代号 = ?", {code}), deleted ? 0 : 1);
+        QCOMPARE(Count(methods, "1 = 1"), deleted ? 4 : 5);
+        if (!deleted)
+            return;
+        QCOMPARE(w.MSFlexGrid1->rowCount(), 4);
+        // The line that took the removed line's place is shown (the new last line at the end).
+        const int current = std::min(line, 3);
+        QCOMPARE(w.CurrentLine(), current);
+        QCOMPARE(w.Text1[0]->text(), w.MSFlexGrid1->item(current, 1)->text());
+        QVERIFY(!w.IsAddMode());
+    }
+
+    void cancelAndGridClickLeaveAddMode()
+    {
+        CodeListEditor &w = Open(true);
+        w.MSFlexGrid1_Click(2);
+        w.Command1->click();
+        Type(w, "X", "Y", "Z");
+        w.Command1->click();
+        QVERIFY(!w.IsAddMode());
+        QCOMPARE(w.Text1[0]->text(), QString("03"));
+        w.Command1->click();
+        Type(w, "X", "Y", "Z");
+        w.MSFlexGrid1_Click(1);
+        QVERIFY(!w.IsAddMode());
+        QCOMPARE(w.Text1[1]->text(), QString("银行转账"));
+        QCOMPARE(w.Text1[2]->text(), QString("转账"));
+        QCOMPARE(Count(true, "代号 = 'X'"), 0);
+    }
+
+    void errorsShowTheirWording_data()
+    {
+        AddBothLists();
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("middle");
+        QTest::newRow("invoice types") << false << "错误号：" << "描述：";
+        QTest::newRow("receipt methods") << true << "错误号: " << "错误描述:";
+    }
+    void errorsShowTheirWording()
+    {
+        QFETCH(bool, methods);
+        QFETCH(QString, prefix);
+        QFETCH(QString, middle);
+        CodeListEditor &w = Open(methods);
+        w.MSFlexGrid1_Click(4);
+        m_db->exec("DROP TABLE DSDF预收记录");
+        w.Command3->click();
+        QVERIFY(m_prompts->lastText().startsWith(prefix));
+        QVERIFY(m_prompts->lastText().contains(middle));
+        QCOMPARE(Count(methods, "1 = 1"), 5);
+        m_db->exec("DROP TABLE " + TableOf(methods));
+        m_prompts->clear();
+        std::unique_ptr<CodeListEditor> again(methods ? static_cast<CodeListEditor *>(new frm收款方式设置)
+                                                      : new frm开票类型设置);
+        QVERIFY(!again->Form_Load());
+        QVERIFY(m_prompts->lastText().startsWith(prefix));
+    }
+};
+
+QTEST_MAIN(TestCodeListWindow)
+#include "tst_code_list_window.moc"
