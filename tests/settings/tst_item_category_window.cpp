@@ -374,6 +374,10 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), QString("frm项目设置"));
         QCOMPARE(main.ShowChild("项目设置"), shown);
+        // 退出 closes the whole child window, not just its contents.
+        static_cast<frm项目设置 *>(shown)->Command4->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main.OpenChild("项目设置"));
         // A window whose loading fails is not opened; it has shown its error.
         m_db->exec("DROP TABLE DSDF收款方式New");
         QVERIFY(!main.ShowChild("收款方式设置"));
