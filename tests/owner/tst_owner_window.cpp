@@ -2,12 +2,18 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "owner/owner_window.h"
+#include "shell/main_window.h"
+#include "shell/ui_units.h"
 #include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -113,6 +119,8 @@ private slots:
     void cleanup();
 
     void loadsWithoutOffice();
+    void opensMaximisedFromTheMenuAndLaysOut();
+    void databaseErrorOfASaveIsShown();
     void officeListsBuildingsShorterPartsFirst();
     void buildingClickAddsRoomsOnce();
     void movedOutOwners();
@@ -175,6 +183,54 @@ void TestOwnerWindow::loadsWithoutOffice()
     QCOMPARE(receiver->itemText(1), QStringLiteral("1001 张明"));
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->itemText(0), QStringLiteral("无"));
     QVERIFY(m_prompts->messages.isEmpty());
+}
+
+void TestOwnerWindow::opensMaximisedFromTheMenuAndLaysOut()
+{
+    m_w.reset();
+    MDIForm1 main;
+    main.resize(1200, 800);
+    main.show();
+    RegisterChildWindows(main);
+    main.RegisterChild(QStringLiteral("其他"), [] { return new QLabel(QStringLiteral("other")); });
+    QWidget *w = main.ShowChild(QStringLiteral("业主收支管理"));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("业主收支管理"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QTRY_VERIFY(sub->isMaximized());
+    // Another window in front, then back: maximised again.
+    QMdiSubWindow *other = qobject_cast<QMdiSubWindow *>(main.ShowChild(QStringLiteral("其他"))->parentWidget());
+    other->showNormal();
+    sub->showNormal();
+    main.mdiArea()->setActiveSubWindow(other);
+    main.mdiArea()->setActiveSubWindow(sub);
+    QTRY_VERIFY(sub->isMaximized());
+
+    // The tree and the tabs take the height the box and the status bar leave.
+    auto *tree = w->findChild<QWidget *>(QStringLiteral("TreeView1"));
+    auto *box = w->findChild<QWidget *>(QStringLiteral("Picture1"));
+    auto *tabs = w->findChild<QWidget *>(QStringLiteral("SSTab1"));
+    auto *status = w->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+    QCOMPARE(tree->height(), w->height() - tree->y() - box->height() - status->height());
+    QCOMPARE(box->y(), tree->y() + tree->height());
+    QCOMPARE(tabs->height(), w->height() - tabs->y() - status->height());
+    QCOMPARE(tabs->width(), w->width() - tree->x() - tree->width() - Twips(90));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("张明"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("StatusPanel6"))->text(), QStringLiteral("财务主管"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("StatusPanel8"))->text(), QStringLiteral("2026-11-15"));
+}
+
+void TestOwnerWindow::databaseErrorOfASaveIsShown()
+{
+    ChooseOwner1();
+    DbConnection::current().execute(QStringLiteral("DROP TABLE DSDF代收代付New"));
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("1"));
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号：")), qPrintable(m_prompts->lastText()));
+    QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("40.00"));
 }
 
 void TestOwnerWindow::officeListsBuildingsShorterPartsFirst()
