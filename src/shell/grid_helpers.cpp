@@ -56,7 +56,7 @@ void AutoFitGridColumns(QTableWidget *grid, QWidget *window)
             const QTableWidgetItem *cell = grid->item(r, c);
             w = std::max(w, fm.horizontalAdvance(cell ? cell->text() : QString()) + kFitPadding);
         }
-        grid->setColumnHidden(c, false);
+        // A column hidden by other means keeps its state; only its width is set.
         grid->setColumnWidth(c, w);
     }
 }

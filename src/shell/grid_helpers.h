@@ -11,7 +11,7 @@ bool IsGridColumnHidden(const QTableWidget *grid, int column);
 
 // Fits every column to its widest text, header included, measured in the window's
 // font, plus 6 pixels (at least 6); marked columns get width 0 and stay hidden.
-// A grid without columns stays unchanged.
+// Columns hidden with setColumnHidden stay hidden. A grid without columns stays unchanged.
 void AutoFitGridColumns(QTableWidget *grid, QWidget *window);
 
 // Gives every descendant of a node the mark, in pre-order; the node itself keeps

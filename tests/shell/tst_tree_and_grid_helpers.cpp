@@ -67,6 +67,12 @@ private slots:
         MarkGridColumnHidden(&grid, 3, false);
         AutoFitGridColumns(&grid, &window);
         QCOMPARE(grid.columnWidth(3), fm.horizontalAdvance("一段很长很长很长的隐藏文本") + 6);
+
+        // A column hidden without the mark is left hidden.
+        grid.setColumnHidden(0, true);
+        AutoFitGridColumns(&grid, &window);
+        QVERIFY(grid.isColumnHidden(0));
+        QCOMPARE(grid.columnWidth(0), 0);
     }
 
     void fitHeaderOnlyAndEmptyGrid()
