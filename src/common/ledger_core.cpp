@@ -92,6 +92,15 @@ LedgerPolicy OwnerAdvancePolicy()
     return p;
 }
 
+LedgerPolicy OwnerPaymentPolicy()
+{
+    LedgerPolicy p = ownerParty(PaymentLedgerTable());
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的业主付款记录");
+    p.voidedMessage = QStringLiteral("数据删除成功！");
+    p.voidConfirmIcon = MsgIcon::Question;
+    return p;
+}
+
 std::optional<Money> LedgerAmount(const QString &text)
 {
     return Money::parse(text);

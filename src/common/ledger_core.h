@@ -75,6 +75,8 @@ struct LedgerPolicy
 
 LedgerPolicy OwnerReceiptPolicy();
 LedgerPolicy OwnerAdvancePolicy();
+// The owner's payments: listed and voided here, written by the payment dialogs.
+LedgerPolicy OwnerPaymentPolicy();
 
 // Shared texts.
 inline const QString kChooseRecordToChange = QStringLiteral("请选择需要修改的记录");

@@ -33,6 +33,7 @@ private slots:
     void insertStoresTheOneParsedNumber_data();
     void insertStoresTheOneParsedNumber();
     void employeeStylePolicyStoresTextsAsTyped();
+    void paymentsListOnlyTheOwnersLiveRows();
 };
 
 void TestLedgerCore::checksInOrder_data()
@@ -172,6 +173,28 @@ void TestLedgerCore::employeeStylePolicyStoresTextsAsTyped()
     const auto listed = LoadLedgerRows(p, QStringLiteral("1004"), PeriodMonth(2026, 11));
     QCOMPARE(listed.size(), size_t(2));
     QCOMPARE(listed.back().partyName, QStringLiteral("赵丽"));
+}
+
+void TestLedgerCore::paymentsListOnlyTheOwnersLiveRows()
+{
+    // Payments of every kind of the owner and month; unified payments, other parties' rows
+    // and voided ones stay out, and a void twice reports the row gone.
+    TestDatabase db(TestDatabase::WithDemoData,
+                    QStringLiteral("INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, SC) VALUES "
+                                   "('1', '业主', '201', '2026-11-30', 7, 0), ('1', '业主', '201', '2026-11-02', 8, 1),"
+                                   "('1', '业主', '201', '2026-12-01', 9, 0)"));
+    const LedgerPolicy p = OwnerPaymentPolicy();
+    const auto rows = LoadLedgerRows(p, QStringLiteral("1"), PeriodMonth(2026, 11));
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0].amount.toString(), QStringLiteral("350.00"));
+    QCOMPARE(rows[0].itemName, QStringLiteral("物业服务费"));
+    QCOMPARE(rows[0].person, (CodeListEntry{QStringLiteral("1004"), QStringLiteral("赵丽")}));
+    QCOMPARE(rows[1].amount.toString(), QStringLiteral("7.00"));
+    QCOMPARE(LedgerColumns(p)[4].header, QStringLiteral("付款日期"));
+    QCOMPARE(VoidLedgerRecord(p, rows[1].key), LedgerWrite::Done);
+    QCOMPARE(VoidLedgerRecord(p, rows[1].key), LedgerWrite::Gone);
+    QCOMPARE(LoadLedgerRows(p, QStringLiteral("1"), PeriodMonth(2026, 11)).size(), size_t(1));
+    QVERIFY(LoadLedgerRows(p, QStringLiteral("统一付款"), PeriodMonth(2026, 11)).empty());
 }
 
 QTEST_GUILESS_MAIN(TestLedgerCore)
