@@ -1,0 +1,186 @@
+#include "common/writeoff_rules.h"
+
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/login_globals.h"
+#include "common/prompts.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kWriteOffTopCategory = QStringLiteral("代收代付");
+
+// The sum of the live payments linked to a receipt, as whole ten-thousandths. The
+// write-off lock counts every link, but a voided payment no longer settles anything.
+QString SettledUnitsOf(const Dialect &dialect, const QString &receiptKeyExpr)
+{
+    return QStringLiteral("(SELECT %1 FROM DSDF代收代付New l INNER JOIN DSDF付款记录New p ON p.FK_ID = l.FK_ID "
+                          "WHERE l.SK_ID = %2 AND p.SC = 0)")
+        .arg(dialect.moneyUnitsSum(QStringLiteral("p.金额")), receiptKeyExpr);
+}
+
+QString Rejected(int row, const QString &why)
+{
+    return QStringLiteral("第%1行的收款记录%2，本次核销没有保存任何记录").arg(row + 1).arg(why);
+}
+
+} // namespace
+
+WriteOffParty OwnerWriteOffParty()
+{
+    return {QStringLiteral("业主"), true, false};
+}
+
+WriteOffParty EmployeeWriteOffParty()
+{
+    return {QStringLiteral("员工"), false, true};
+}
+
+QString SettleAmountTooLarge(const Money &balance)
+{
+    return QStringLiteral("输入金额不能大于余额(") + balance.toString() + u')';
+}
+
+SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<Money> amount = Money::parse(text);
+    if (!amount)
+        return {std::nullopt, kSettleAmountFormat};
+    // A zero or negative payment would lock the receipt for ever and settle nothing.
+    if (*amount <= Money())
+        return {std::nullopt, kSettleAmountNotPositive};
+    if (*amount > balance)
+        return {std::nullopt, SettleAmountTooLarge(balance)};
+    return {amount, QString()};
+}
+
+WriteOffRules::WriteOffRules(WriteOffParty party, QString partyKey)
+    : m_party(std::move(party)), m_partyKey(std::move(partyKey))
+{
+}
+
+void WriteOffRules::Load()
+{
+    m_receipts.clear();
+    const DbConnection &db = DbConnection::current();
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT r.收款日期, c.名称, r.摘要, r.金额, %1, r.SK_ID, r.项目 "
+                       "FROM DSDF收款记录New r INNER JOIN DSDF项目类别 c ON r.项目 = c.代号 "
+                       "WHERE c.顶级类别 = ? AND r.SC = 0 AND r.名称 = ? AND r.对象类型 = ? "
+                       "ORDER BY r.SK_ID")
+            .arg(SettledUnitsOf(db.dialect(), QStringLiteral("r.SK_ID"))),
+        {kWriteOffTopCategory, m_partyKey, m_party.partyKind});
+    std::vector<WriteOffReceipt> out;
+    while (q.next()) {
+        WriteOffReceipt r;
+        r.date = Dialect::readDate(q.value(0));
+        r.itemName = q.value(1).toString();
+        r.summary = q.value(2).toString();
+        r.amount = Money::fromVariant(q.value(3));
+        r.balance = r.amount - Money::fromUnits(q.value(4).toLongLong());
+        r.key = q.value(5).toLongLong();
+        r.itemCode = q.value(6).toString();
+        // Settled in full: nothing left to write off.
+        if (r.balance > Money())
+            out.push_back(std::move(r));
+    }
+    m_receipts = std::move(out);
+}
+
+SettleAmountCheck WriteOffRules::Confirm(int row, const QString &text)
+{
+    if (row < 0 || row >= int(m_receipts.size()))
+        return {};
+    WriteOffReceipt &r = m_receipts[size_t(row)];
+    SettleAmountCheck check = CheckSettleAmount(text, r.balance);
+    if (check.accepted())
+        r.settle = check.amount;
+    return check;
+}
+
+int WriteOffRules::SettledCount() const
+{
+    return int(std::count_if(m_receipts.begin(), m_receipts.end(),
+                             [](const WriteOffReceipt &r) { return r.settle.has_value(); }));
+}
+
+WriteOffOutcome WriteOffRules::Apply(const WriteOffDetails &details)
+{
+    WriteOffOutcome out;
+    std::vector<int> rows;
+    for (int i = 0; i < int(m_receipts.size()); ++i) {
+        if (m_receipts[size_t(i)].settle)
+            rows.push_back(i);
+    }
+
+    const DbConnection &db = DbConnection::current();
+    const QDateTime now = appClock().now();
+    // Rolled back on every way out but the commit, so the shared connection is
+    // never left inside an open transaction.
+    DbTransaction tx(db);
+
+    // Another user may have settled or voided a receipt since the list was read. Each
+    // receipt is locked by a no-op update first (a row lock on SQL Server, the write
+    // lock on SQLite), so a concurrent write-off of the same receipt waits for this
+    // one and then reads its payments. Locks are taken in key order against deadlocks.
+    std::vector<int> byKey = rows;
+    std::sort(byKey.begin(), byKey.end(),
+              [this](int a, int b) { return m_receipts[size_t(a)].key < m_receipts[size_t(b)].key; });
+    for (int i : byKey) {
+        WriteOffReceipt &r = m_receipts[size_t(i)];
+        db.execute(QStringLiteral("UPDATE DSDF收款记录New SET SC = SC WHERE SK_ID = ?"), {r.key});
+        const auto fresh = db.rows(QStringLiteral("SELECT r.金额, r.SC, %1 FROM DSDF收款记录New r WHERE r.SK_ID = ?")
+                                     .arg(SettledUnitsOf(db.dialect(), QStringLiteral("r.SK_ID"))),
+                                 {r.key});
+        if (fresh.empty() || fresh.front().value(1).toInt() != 0) {
+            out.refusal = Rejected(i, QStringLiteral("已被其他用户删除"));
+            out.refusedRow = i;
+            return out;
+        }
+        r.balance = Money::fromVariant(fresh.front().value(0)) - Money::fromUnits(fresh.front().value(2).toLongLong());
+        if (*r.settle > r.balance) {
+            out.refusal = Rejected(i, QStringLiteral("已被其他用户核销，余额现为%1，本次结算金额%2大于余额")
+                                          .arg(r.balance.toString(), r.settle->toString()));
+            out.refusedRow = i;
+            return out;
+        }
+    }
+
+    const QVariant payer = details.payer.hasCode() || !m_party.payerNoneIsEmptyText
+                               ? details.payer.storedCode()
+                               : QVariant(QStringLiteral(""));
+    for (int i : rows) {
+        const WriteOffReceipt &r = m_receipts[size_t(i)];
+        DbConnection::Columns cols{
+            {QStringLiteral("名称"), m_partyKey},
+            {QStringLiteral("对象类型"), m_party.partyKind},
+            {QStringLiteral("项目"), r.itemCode},
+            {QStringLiteral("付款日期"), db.date(details.date)},
+            {QStringLiteral("金额"), r.settle->toVariant()},
+            {QStringLiteral("摘要"), LedgerTextValue(LedgerText::AsTyped, r.summary)},
+            {QStringLiteral("开票类型"), details.invoiceType.storedCode()},
+            {QStringLiteral("开票号"), LedgerTextValue(LedgerText::AsTyped, details.invoiceNo)},
+            {QStringLiteral("付款方式"), details.method.storedCode()},
+            {QStringLiteral("票据号"), LedgerTextValue(LedgerText::AsTyped, details.voucherNo)},
+            {QStringLiteral("付款人"), payer},
+            {QStringLiteral("备注"), LedgerTextValue(LedgerText::TrimToNull, details.remark)},
+            {QStringLiteral("预收支付"), 0},
+            {QStringLiteral("SC"), 0},
+            {QStringLiteral("CzyDH"), CurrentUserId},
+            {QStringLiteral("updatedate"), db.dateTime(now)},
+        };
+        if (m_party.writesOffice)
+            cols.push_back({QStringLiteral("管理处"), details.office});
+        const qint64 payment = db.insert(QStringLiteral("DSDF付款记录New"), QStringLiteral("FK_ID"), cols);
+        db.insertRow(QStringLiteral("DSDF代收代付New"), {{QStringLiteral("FK_ID"), payment},
+                                                         {QStringLiteral("SK_ID"), r.key},
+                                                         {QStringLiteral("czydh"), CurrentUserId},
+                                                         {QStringLiteral("updatedate"), db.dateTime(now)}});
+        out.paymentKeys.push_back(payment);
+    }
+    tx.commit();
+    return out;
+}

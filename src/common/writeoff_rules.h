@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/code_list.h"
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The write-off (核销) of money collected from a party under 代收代付 items: which
+// receipts are open and their balances, the check of an amount settled now, and the
+// one transaction that writes a payment and a link per settled receipt. The owner
+// and employee dialogs only bind it; what differs between them is a WriteOffParty.
+
+struct WriteOffParty
+{
+    QString partyKind;                  // 对象类型 of the receipts and the payments: "业主", "员工"
+    bool writesOffice = false;          // 管理处 of every payment is the opener's office
+    bool payerNoneIsEmptyText = false;  // a payer "无" stores empty text instead of NULL
+};
+WriteOffParty OwnerWriteOffParty();
+WriteOffParty EmployeeWriteOffParty();
+
+// One open receipt as the dialog lists it.
+struct WriteOffReceipt
+{
+    qint64 key = 0; // SK_ID
+    QDate date;
+    QString itemName;
+    QString itemCode;
+    QString summary;
+    Money amount;
+    Money balance;               // amount minus the live payments linked to it
+    std::optional<Money> settle; // the amount settled now; none leaves the receipt out
+};
+
+// The fields below the grid: one value for every payment of a write-off.
+struct WriteOffDetails
+{
+    QDate date;
+    CodeListEntry payer;
+    CodeListEntry invoiceType;
+    CodeListEntry method;
+    QString invoiceNo;
+    QString voucherNo;
+    QString remark;
+    QString office; // written only when the party writes it
+};
+
+// The system's texts.
+inline const QString kSettleAmountFormat = QStringLiteral("输入格式不正确，请输入正确金额");
+inline const QString kSettleAmountNotPositive = QStringLiteral("输入金额必须大于0");
+inline const QString kWriteOffDone = QStringLiteral("核销代收代付成功");
+QString SettleAmountTooLarge(const Money &balance); // 输入金额不能大于余额(balance)
+
+// The verdict on a text confirmed in the amount editor.
+struct SettleAmountCheck
+{
+    std::optional<Money> amount; // none for an empty text: the receipt leaves the write-off
+    QString message;             // empty when the text is accepted
+    bool accepted() const { return message.isEmpty(); }
+};
+// Accepts an empty text or a strictly parsed amount with 0 < amount <= balance.
+SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance);
+
+// What one 核销 did.
+struct WriteOffOutcome
+{
+    std::vector<qint64> paymentKeys; // FK_ID of each payment written, in grid order
+    // Set when the write-off was refused because a receipt changed since it was read;
+    // nothing was written then.
+    QString refusal;
+    int refusedRow = -1;
+    int written() const { return int(paymentKeys.size()); }
+    bool refused() const { return !refusal.isEmpty(); }
+};
+
+// The rules of one party's write-off; the receipts and the amounts settled now are
+// its only state.
+class WriteOffRules
+{
+public:
+    WriteOffRules(WriteOffParty party, QString partyKey);
+
+    const WriteOffParty &party() const { return m_party; }
+    const QString &partyKey() const { return m_partyKey; }
+
+    // Reads the party's live receipts under 代收代付 items that are not settled in
+    // full, of every office and date. Throws DbError (the list is then empty).
+    void Load();
+    const std::vector<WriteOffReceipt> &Receipts() const { return m_receipts; }
+    bool IsEmpty() const { return m_receipts.empty(); }
+
+    // The editor's Enter on a row: checks the text and, when accepted, keeps the amount.
+    SettleAmountCheck Confirm(int row, const QString &text);
+    int SettledCount() const;
+
+    // Writes, in one transaction, a payment (预收支付 0) and a link for every receipt
+    // with an amount, in list order. Each receipt is locked and its balance read again
+    // inside the transaction: when one was voided or no longer holds its amount, nothing
+    // is written, the outcome says why and the receipt shows its current balance. A
+    // database failure rolls the whole write-off back and reaches the caller as DbError.
+    // The amounts stay as typed either way.
+    WriteOffOutcome Apply(const WriteOffDetails &details);
+
+private:
+    WriteOffParty m_party;
+    QString m_partyKey;
+    std::vector<WriteOffReceipt> m_receipts;
+};

@@ -1,0 +1,7 @@
+#include "owner/owner_writeoff_dialog.h"
+
+FrmZhDSDF::FrmZhDSDF(LedgerOpener *opener, QWidget *parent)
+    : WriteOffDialog(OwnerWriteOffParty(), QStringLiteral("业主代收代付"), opener, parent)
+{
+    setObjectName(QStringLiteral("FrmZhDSDF"));
+}

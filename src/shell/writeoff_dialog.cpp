@@ -1,0 +1,339 @@
+#include "shell/writeoff_dialog.h"
+
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/prompts.h"
+#include "shell/code_list_combo.h"
+#include "shell/ledger_tab.h"
+#include "shell/main_window.h"
+#include "shell/ui_units.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+void ShowError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
+}
+
+// Header texts; the trailing blanks give each column its width.
+struct HeaderCell
+{
+    const char16_t *text;
+    int blanks;
+};
+constexpr HeaderCell kHeader[WriteOffDialog::ColumnCount] = {
+    {u"序", 1},    {u"收款日期", 6}, {u"项目", 17}, {u"摘要", 41},    {u"金额", 14},
+    {u"余额", 14}, {u"本次结算金额", 0}, {u"SK_ID", 0}, {u"项目代号", 0},
+};
+
+QTableWidgetItem *Cell(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(align);
+    return item;
+}
+
+} // namespace
+
+WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, LedgerOpener *opener, QWidget *parent)
+    : QDialog(parent), m_party(party), m_opener(opener), m_rules(party, QString())
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFont(YaHei9());
+    setFixedSize(Twips(10515), Twips(6735));
+    BuildControls();
+}
+
+WriteOffDialog::~WriteOffDialog() = default;
+
+void WriteOffDialog::BuildControls()
+{
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setGeometry(Twips(105), Twips(105), Twips(10275), Twips(4980));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        m_grid->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
+        MSFlexGrid1_Click();
+    });
+
+    m_editor = new QLineEdit(m_grid->viewport());
+    m_editor->setObjectName(QStringLiteral("Text1"));
+    m_editor->setFont(SongTi9());
+    QPalette pal = m_editor->palette();
+    pal.setColor(QPalette::Base, QColor(192, 192, 255));
+    m_editor->setPalette(pal);
+    m_editor->setFrame(false);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+
+    auto label = [this](const QString &text, int left, int top, int width) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(Twips(left), Twips(top), Twips(width), Twips(300));
+        return l;
+    };
+    auto combo = [this](const QString &name, int left, int top) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setGeometry(Twips(left), Twips(top), Twips(1800), Twips(330));
+        return c;
+    };
+    auto box = [this](const QString &name, int left, int top) {
+        auto *b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setGeometry(Twips(left), Twips(top), Twips(1800), Twips(330));
+        return b;
+    };
+
+    constexpr int row1 = 5220;
+    constexpr int row2 = 5700;
+    label(QStringLiteral("付款日期"), 105, row1, 780);
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("DTPicker1"));
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setCalendarPopup(true);
+    m_date->setGeometry(Twips(900), Twips(row1), Twips(1560), Twips(330));
+    label(QStringLiteral("付款人"), 2580, row1, 640);
+    m_payer = combo(QStringLiteral("Combo1"), 3240, row1);
+    label(QStringLiteral("开票类型"), 5160, row1, 780);
+    m_invoiceType = combo(QStringLiteral("Combo2"), 5955, row1);
+    label(QStringLiteral("开票号"), 7890, row1, 640);
+    m_invoiceNo = box(QStringLiteral("Text4"), 8550, row1);
+    m_invoiceNo->setFixedWidth(Twips(1830));
+
+    label(QStringLiteral("备注"), 105, row2, 780);
+    m_remark = new QPlainTextEdit(this);
+    m_remark->setObjectName(QStringLiteral("Text3"));
+    m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remark->setGeometry(Twips(900), Twips(row2), Twips(1560), Twips(900));
+    label(QStringLiteral("付款方式"), 2580, row2, 640);
+    m_method = combo(QStringLiteral("Combo3"), 3240, row2);
+    label(QStringLiteral("票据号"), 5160, row2, 780);
+    m_voucherNo = box(QStringLiteral("Text5"), 5955, row2);
+
+    m_writeOff = new QPushButton(QStringLiteral("核销"), this);
+    m_writeOff->setObjectName(QStringLiteral("Command1"));
+    m_writeOff->setGeometry(Twips(7890), Twips(6180), Twips(1140), Twips(400));
+    connect(m_writeOff, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_cancel->setGeometry(Twips(9240), Twips(6180), Twips(1140), Twips(400));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void WriteOffDialog::showEvent(QShowEvent *event)
+{
+    // The opener sets the public members between construction and showing.
+    if (!m_loaded)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Enter belongs to the editor: it must not press the dialog's default button.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Text1_KeyPress(13);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WriteOffDialog::InitGrid()
+{
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(ColumnCount);
+    const QFontMetrics fm(font());
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QString text = QString::fromUtf16(kHeader[c].text);
+        auto *head = new QTableWidgetItem(text);
+        if (c <= ColSettle)
+            head->setTextAlignment(Qt::AlignCenter);
+        m_grid->setHorizontalHeaderItem(c, head);
+        m_grid->setColumnWidth(c, fm.horizontalAdvance(text + QString(kHeader[c].blanks, u' ')) + 8);
+    }
+    m_grid->setColumnHidden(ColKey, true);
+    m_grid->setColumnHidden(ColItemCode, true);
+}
+
+void WriteOffDialog::Form_Load()
+{
+    m_loaded = true;
+    m_editor->hide();
+    CenterInMdiClient(this);
+    m_date->setDate(appClock().today());
+    InitGrid();
+    m_rules = WriteOffRules(m_party, PartyKey());
+    try {
+        m_rules.Load();
+        FillGrid();
+        FillCodeListCombo(m_payer, OperatorEntries());
+        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
+        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+    } catch (const DbError &e) {
+        // The dialog opens with what was filled.
+        ShowError(e);
+    }
+}
+
+void WriteOffDialog::FillGrid()
+{
+    const auto &receipts = m_rules.Receipts();
+    m_grid->setRowCount(int(receipts.size()));
+    for (int row = 0; row < int(receipts.size()); ++row) {
+        const WriteOffReceipt &r = receipts[size_t(row)];
+        m_grid->setItem(row, ColLine, Cell(QString::number(row + 1), Qt::AlignCenter));
+        m_grid->setItem(row, ColDate,
+                        Cell(r.date.isValid() ? r.date.toString(QStringLiteral("yyyy-MM-dd")) : QString()));
+        m_grid->setItem(row, ColItem, Cell(r.itemName));
+        m_grid->setItem(row, ColSummary, Cell(r.summary));
+        m_grid->setItem(row, ColAmount, Cell(r.amount.toString()));
+        m_grid->setItem(row, ColBalance, Cell(r.balance.toString()));
+        m_grid->setItem(row, ColSettle, Cell(r.settle ? r.settle->toString() : QString()));
+        m_grid->setItem(row, ColKey, Cell(QString::number(r.key)));
+        m_grid->setItem(row, ColItemCode, Cell(r.itemCode));
+    }
+}
+
+void WriteOffDialog::ShowBalances()
+{
+    const auto &receipts = m_rules.Receipts();
+    for (int row = 0; row < int(receipts.size()) && row < m_grid->rowCount(); ++row)
+        m_grid->item(row, ColBalance)->setText(receipts[size_t(row)].balance.toString());
+}
+
+void WriteOffDialog::SelectWholeRow(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    const QItemSelection whole(m_grid->model()->index(row, 0), m_grid->model()->index(row, ColumnCount - 1));
+    m_grid->selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
+}
+
+void WriteOffDialog::PlaceEditor(int row)
+{
+    const QModelIndex cell = m_grid->model()->index(row, ColSettle);
+    m_grid->scrollTo(cell);
+    m_editor->setGeometry(m_grid->visualRect(cell));
+    // An amount with more than two decimals is shown in full, so that confirming it
+    // again keeps what was typed.
+    const auto &r = m_rules.Receipts()[size_t(row)];
+    m_editor->setText(r.settle ? r.settle->toExactString() : QString());
+    m_editor->show();
+    m_editor->selectAll();
+    m_editor->setFocus();
+}
+
+void WriteOffDialog::MSFlexGrid1_Click()
+{
+    if (m_rules.IsEmpty() || m_grid->rowCount() == 0)
+        return;
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    if (m_grid->currentColumn() == ColSettle) {
+        PlaceEditor(row);
+    } else {
+        // What was typed and not confirmed is dropped.
+        m_editor->hide();
+        m_editor->clear();
+    }
+    SelectWholeRow(row);
+}
+
+void WriteOffDialog::Text1_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    const SettleAmountCheck check = m_rules.Confirm(row, m_editor->text());
+    if (!check.accepted()) {
+        showInfo(check.message);
+        m_editor->selectAll();
+        m_editor->setFocus();
+        return;
+    }
+    m_grid->item(row, ColSettle)->setText(check.amount ? check.amount->toString() : QString());
+    if (row == m_grid->rowCount() - 1) {
+        m_editor->hide();
+        m_writeOff->setFocus();
+        return;
+    }
+    m_grid->setCurrentCell(row + 1, ColSettle, QItemSelectionModel::NoUpdate);
+    SelectWholeRow(row + 1);
+    PlaceEditor(row + 1);
+}
+
+WriteOffDetails WriteOffDialog::Details() const
+{
+    WriteOffDetails d;
+    d.date = m_date->date();
+    d.payer = ChosenEntry(m_payer);
+    d.invoiceType = ChosenEntry(m_invoiceType);
+    d.method = ChosenEntry(m_method);
+    d.invoiceNo = m_invoiceNo->text();
+    d.voucherNo = m_voucherNo->text();
+    d.remark = m_remark->toPlainText();
+    d.office = Office();
+    return d;
+}
+
+void WriteOffDialog::Command1_Click()
+{
+    if (m_rules.IsEmpty())
+        return;
+    WriteOffOutcome outcome;
+    try {
+        outcome = m_rules.Apply(Details());
+    } catch (const DbError &e) {
+        // Nothing of this write-off was kept; the amounts stay for another try.
+        ShowError(e);
+        return;
+    }
+    if (outcome.refused()) {
+        ShowBalances();
+        m_grid->setCurrentCell(outcome.refusedRow, ColSettle, QItemSelectionModel::NoUpdate);
+        SelectWholeRow(outcome.refusedRow);
+        showInfo(outcome.refusal);
+        return;
+    }
+    m_wroteOff = true;
+    if (m_opener) {
+        try {
+            m_opener->ReloadPayments();
+        } catch (const DbError &e) {
+            // Written and committed already: report and close as usual.
+            ShowError(e);
+        }
+    }
+    if (outcome.written() > 0)
+        showInfo(kWriteOffDone);
+    accept();
+}
+
+void WriteOffDialog::Command2_Click()
+{
+    reject();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "common/writeoff_rules.h"
+
+#include <QDialog>
+#include <memory>
+
+class LedgerOpener;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// The write-off dialog of a party: its open 代收代付 receipts in a grid with an
+// in-cell amount editor, the payment's fields below and 核销 / 取消. The owner and
+// employee dialogs derive from it and only say whose receipts these are.
+class WriteOffDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Grid columns.
+    enum Column {
+        ColLine = 0,
+        ColDate,
+        ColItem,
+        ColSummary,
+        ColAmount,
+        ColBalance,
+        ColSettle,
+        ColKey,      // SK_ID, hidden
+        ColItemCode, // the last column, hidden
+        ColumnCount
+    };
+
+    // Loads the dialog afresh; runs on its first showing, after the opener has set
+    // the public members.
+    void Form_Load();
+    // A click on the grid's current cell: the editor on the settle column, else hidden.
+    void MSFlexGrid1_Click();
+    // A key typed in the amount editor; Enter (13) checks the amount and moves down.
+    void Text1_KeyPress(int keyAscii);
+    void Command1_Click(); // 核销
+    void Command2_Click(); // 取消
+
+    const WriteOffRules &Rules() const { return m_rules; }
+    // True once a 核销 has been committed.
+    bool WroteOff() const { return m_wroteOff; }
+
+    QTableWidget *Grid() const { return m_grid; }
+    QLineEdit *Editor() const { return m_editor; }
+
+protected:
+    WriteOffDialog(WriteOffParty party, const QString &caption, LedgerOpener *opener, QWidget *parent);
+    ~WriteOffDialog() override;
+
+    // The party key written to 名称 (the owner id as text, the 工号).
+    virtual QString PartyKey() const = 0;
+    // The office written to 管理处 when the party writes one.
+    virtual QString Office() const { return QString(); }
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void InitGrid();
+    void FillGrid();
+    void ShowBalances();
+    void PlaceEditor(int row);
+    void SelectWholeRow(int row);
+    WriteOffDetails Details() const;
+
+    WriteOffParty m_party;
+    LedgerOpener *m_opener = nullptr;
+    WriteOffRules m_rules;
+    bool m_loaded = false;
+    bool m_wroteOff = false;
+
+    QTableWidget *m_grid = nullptr;    // MSFlexGrid1
+    QLineEdit *m_editor = nullptr;     // Text1
+    QDateEdit *m_date = nullptr;       // DTPicker1
+    QComboBox *m_payer = nullptr;      // Combo1
+    QComboBox *m_invoiceType = nullptr;// Combo2
+    QComboBox *m_method = nullptr;     // Combo3
+    QLineEdit *m_invoiceNo = nullptr;  // Text4
+    QLineEdit *m_voucherNo = nullptr;  // Text5
+    QPlainTextEdit *m_remark = nullptr;// Text3
+    QPushButton *m_writeOff = nullptr; // Command1
+    QPushButton *m_cancel = nullptr;   // Command2
+};
