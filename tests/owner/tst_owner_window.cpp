@@ -368,9 +368,20 @@ void TestOwnerWindow::receiptAddStoresTrimmedRecord()
     ChooseOwner1();
     Click(QStringLiteral("Command5"));
     QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
+    // The picker holds 收入 and 代收代付 only; a top node empties the item and keeps it open.
+    QTreeWidget *picker = Find<QTreeWidget>(QStringLiteral("TreeView2"));
+    QCOMPARE(picker->topLevelItemCount(), 2);
+    QCOMPARE(picker->topLevelItem(1)->text(0), QStringLiteral("代收代付"));
+    Click(QStringLiteral("Command1"));
+    QVERIFY(picker->isVisible());
+    QVERIFY(picker->geometry().bottom() < Find<QLineEdit>(QStringLiteral("Text2"))->mapTo(m_w->ReceiptTab(), QPoint()).y());
+    m_w->ReceiptTab()->ItemPicked(picker->topLevelItem(0));
+    QVERIFY(picker->isVisible());
+    Click(QStringLiteral("Command1"));
     PickItem(QStringLiteral("201"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->text(), QStringLiteral("水费"));
-    QVERIFY(!Find<QTreeWidget>(QStringLiteral("TreeView2"))->isVisible());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("201"));
+    QVERIFY(!picker->isVisible());
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("66.5"));
     Find<QDateEdit>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 20));
     Find<QLineEdit>(QStringLiteral("Text7"))->setText(QStringLiteral("  水费  "));
