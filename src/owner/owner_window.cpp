@@ -8,6 +8,7 @@
 #include "common/office_scope.h"
 #include "common/owner_tree.h"
 #include "common/prompts.h"
+#include "owner/unified_payments_tab.h"
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
 #include "shell/ui_units.h"
@@ -101,24 +102,12 @@ frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
     m_payments = new QTableWidget(paymentsPage);
     m_payments->setObjectName(QStringLiteral("MSFlexGrid3"));
     m_tabs->addTab(paymentsPage, QStringLiteral("付款记录"));
-    auto *unifiedPage = new QWidget;
-    m_unified = new QTableWidget(unifiedPage);
-    m_unified->setObjectName(QStringLiteral("Grid1"));
-    auto *unifiedPanel = new QWidget(unifiedPage);
-    unifiedPanel->setObjectName(QStringLiteral("Picture5"));
-    m_unifiedItems = new QComboBox(unifiedPanel);
-    m_unifiedItems->setObjectName(QStringLiteral("Combo10"));
-    m_unifiedPayer = new QComboBox(unifiedPanel);
-    m_unifiedPayer->setObjectName(QStringLiteral("Combo8"));
-    m_unifiedMethod = new QComboBox(unifiedPanel);
-    m_unifiedMethod->setObjectName(QStringLiteral("Combo9"));
-    for (int i = 0; i < 5; ++i) {
-        auto *box = new QLineEdit(unifiedPanel);
-        box->setObjectName(QStringLiteral("Text16_%1").arg(i));
-        box->hide();
-        m_unifiedBoxes << box;
-    }
-    m_tabs->addTab(unifiedPage, QStringLiteral("统一付款"));
+    auto *unified = new UnifiedPaymentsTab(*this, m_tabs);
+    m_unified = unified->Grid();
+    m_unifiedItems = unified->ItemCombo();
+    m_unifiedPayer = unified->PayerCombo();
+    m_unifiedMethod = unified->MethodCombo();
+    m_unifiedBoxes = unified->TextBoxes();
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));

@@ -1,0 +1,211 @@
+#include "common/unified_payments.h"
+
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/login_globals.h"
+#include "common/prompts.h"
+
+namespace {
+
+QVariant TextOrNull(const QString &typed)
+{
+    // Stored as typed, untrimmed; an empty box stores NULL.
+    return typed.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(typed);
+}
+
+const QString kSelectColumns = QStringLiteral(
+    "SELECT F.FK_ID, F.项目, X.名称, F.付款日期, F.摘要, F.金额, F.付款方式, F.票据号, F.付款人, E.姓名, "
+    "F.对象类型, F.备注, F.管理处 "
+    "FROM DSDF付款记录New F INNER JOIN DSDF项目类别 X ON F.项目 = X.代号 "
+    "LEFT JOIN 员工档案 E ON F.付款人 = E.工号 ");
+
+UnifiedPaymentRow RowFrom(const QSqlQuery &q)
+{
+    UnifiedPaymentRow r;
+    r.key = q.value(0).toLongLong();
+    r.itemCode = q.value(1).toString();
+    r.itemName = q.value(2).toString();
+    r.date = Dialect::readDate(q.value(3));
+    r.purpose = q.value(4).toString();
+    r.amount = Money::fromVariant(q.value(5));
+    r.methodCode = q.value(6).toString();
+    r.voucherNo = q.value(7).toString();
+    r.payerCode = q.value(8).toString();
+    r.payerName = q.value(9).toString();
+    r.partyKind = q.value(10).toString();
+    r.remark = q.value(11).toString();
+    r.officeCode = q.value(12).toString();
+    return r;
+}
+
+// The columns a save writes besides the office and the kind.
+DbConnection::Columns EntryColumns(const DbConnection &db, const UnifiedPaymentEntry &e)
+{
+    const QDate date = UnifiedPaymentDate(e.dateText).value_or(QDate());
+    const Money amount = UnifiedPaymentAmount(e.amountText).value_or(Money());
+    return {{QStringLiteral("名称"), kUnifiedPaymentName},
+            {QStringLiteral("项目"), e.itemCode()},
+            {QStringLiteral("付款人"), CodeOrNull(e.payer.code)},
+            {QStringLiteral("付款方式"), CodeOrNull(e.method.code)},
+            {QStringLiteral("付款日期"), db.date(date)},
+            {QStringLiteral("金额"), amount.toVariant()},
+            {QStringLiteral("摘要"), TextOrNull(e.purpose)},
+            {QStringLiteral("票据号"), TextOrNull(e.voucherNo)},
+            {QStringLiteral("备注"), TextOrNull(e.remark)},
+            {QStringLiteral("CzyDH"), CurrentUserId},
+            // Unified payments are stamped with the day alone.
+            {QStringLiteral("updatedate"), db.date(appClock().today())}};
+}
+
+} // namespace
+
+QString UnifiedDeleteQuestion(int rowNumber)
+{
+    return QStringLiteral("确定要删除第【") + QString::number(rowNumber) + QStringLiteral("】条记录吗?");
+}
+
+std::optional<QDate> UnifiedPaymentDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<Money> UnifiedPaymentAmount(const QString &text)
+{
+    const std::optional<Money> parsed = Money::parse(text);
+    if (!parsed)
+        return std::nullopt;
+    // Whole cents, half away from zero.
+    constexpr std::int64_t cent = Money::kScale / 100;
+    const std::int64_t units = parsed->units();
+    const std::int64_t half = units < 0 ? -cent / 2 : cent / 2;
+    return Money::fromUnits((units + half) / cent * cent);
+}
+
+std::optional<UnifiedIssue> CheckUnifiedPaymentSave(const UnifiedPaymentEntry &entry)
+{
+    if (!UnifiedPaymentDate(entry.dateText))
+        return UnifiedIssue{kUnifiedBadDate};
+    if (entry.itemCode().isEmpty())
+        return UnifiedIssue{kUnifiedChooseItem};
+    // The amount as the receipts tab checks it: nothing, zero or letters first,
+    // then a text that is no amount as a whole.
+    const std::optional<Money> amount = UnifiedPaymentAmount(entry.amountText);
+    if (amount ? amount->isZero() : LeadingNumberIsZero(entry.amountText))
+        return UnifiedIssue{kAmountEmpty};
+    if (!amount)
+        return UnifiedIssue{kAmountNotNumber};
+    if (!entry.payer.hasCode() && !entry.payer.name.isEmpty() && entry.payer.name != kNoChoiceEntry)
+        return UnifiedIssue{kUnifiedPayerNeedsBlank};
+    return std::nullopt;
+}
+
+QStringList UnifiedPaymentRow::cells(int number) const
+{
+    return {QString::number(number),
+            itemText(),
+            date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+            purpose,
+            amount.toString(),
+            methodCode,
+            voucherNo,
+            payerCode,
+            partyKind,
+            remark};
+}
+
+const std::vector<UnifiedColumn> &UnifiedPaymentColumns()
+{
+    static const std::vector<UnifiedColumn> columns{
+        {QStringLiteral("序"), u'<', 500},        {QStringLiteral("付款项目"), u'<', 2500},
+        {QStringLiteral("付款日期"), u'<', 1600}, {QStringLiteral("用途"), u'<', 4000},
+        {QStringLiteral("金额"), u'>', 1600},     {QStringLiteral("付款方式"), u'<', 1600},
+        {QStringLiteral("凭证号码"), u'<', 1600}, {QStringLiteral("付款人"), u'<', 1600},
+        {QStringLiteral("对象类型"), u'<', 1600}, {QStringLiteral("备注"), u'<', 4000}};
+    return columns;
+}
+
+std::vector<UnifiedPaymentRow> LoadUnifiedPayments(const QString &officeCode, const QString &partyKind,
+                                                   const PeriodMonth &month)
+{
+    const DbConnection &db = DbConnection::current();
+    QSqlQuery q = db.query(kSelectColumns
+                               + QStringLiteral("WHERE F.名称 = ? AND F.对象类型 = ? AND F.付款日期 >= ? "
+                                                "AND F.付款日期 < ? AND F.管理处 = ? ORDER BY F.付款日期, F.FK_ID"),
+                           {kUnifiedPaymentName, partyKind, db.date(month.firstDay()), db.date(month.nextFirstDay()),
+                            officeCode});
+    std::vector<UnifiedPaymentRow> out;
+    while (q.next())
+        out.push_back(RowFrom(q));
+    return out;
+}
+
+std::optional<UnifiedPaymentRow> ReadUnifiedPayment(qint64 key)
+{
+    QSqlQuery q = DbConnection::current().query(kSelectColumns + QStringLiteral("WHERE F.FK_ID = ? AND F.名称 = ?"),
+                                                {key, kUnifiedPaymentName});
+    if (!q.next())
+        return std::nullopt;
+    return RowFrom(q);
+}
+
+Money UnifiedItemBalance(const QString &officeCode, const QString &itemCode, const QString &partyKind)
+{
+    const DbConnection &db = DbConnection::current();
+    const QString sum = db.dialect().moneyUnitsSum(QStringLiteral("金额"));
+    const QString where = QStringLiteral(" WHERE 管理处 = ? AND 项目 = ? AND 对象类型 = ? AND SC = 0");
+    const QVariantList params{officeCode, itemCode, partyKind};
+    const QVariant collected =
+        db.scalar(QStringLiteral("SELECT %1 FROM DSDF收款记录New").arg(sum) + where, params);
+    const QVariant paid = db.scalar(QStringLiteral("SELECT %1 FROM DSDF付款记录New").arg(sum) + where, params);
+    // A sum over no rows is NULL and counts 0.
+    return Money::fromUnits(collected.toLongLong()) - Money::fromUnits(paid.toLongLong());
+}
+
+void InsertUnifiedPayment(const UnifiedPaymentEntry &entry)
+{
+    const DbConnection &db = DbConnection::current();
+    DbConnection::Columns cols = EntryColumns(db, entry);
+    cols.push_back({QStringLiteral("对象类型"), entry.partyKind});
+    cols.push_back({QStringLiteral("管理处"), entry.officeCode});
+    db.insertRow(QStringLiteral("DSDF付款记录New"), cols);
+}
+
+UnifiedWrite UpdateUnifiedPayment(qint64 key, const UnifiedPaymentEntry &entry, UnifiedKind kind)
+{
+    const DbConnection &db = DbConnection::current();
+    DbTransaction tx(db);
+    // The row as stored: its office and kind are kept unless the user chose another kind.
+    const std::optional<UnifiedPaymentRow> stored = ReadUnifiedPayment(key);
+    if (!stored)
+        return UnifiedWrite::Gone;
+    DbConnection::Columns cols = EntryColumns(db, entry);
+    cols.push_back({QStringLiteral("对象类型"), kind == UnifiedKind::TakeEntry ? entry.partyKind : stored->partyKind});
+    cols.push_back({QStringLiteral("管理处"), TextOrNull(stored->officeCode)});
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, value] : cols) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << key << kUnifiedPaymentName;
+    const int n = db.execute(QStringLiteral("UPDATE DSDF付款记录New SET %1 WHERE FK_ID = ? AND 名称 = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+                             params);
+    if (n == 0)
+        return UnifiedWrite::Gone;
+    tx.commit();
+    return UnifiedWrite::Done;
+}
+
+UnifiedWrite DeleteUnifiedPayment(qint64 key)
+{
+    const int n = DbConnection::current().execute(
+        QStringLiteral("DELETE FROM DSDF付款记录New WHERE FK_ID = ? AND 名称 = ?"), {key, kUnifiedPaymentName});
+    return n == 0 ? UnifiedWrite::Gone : UnifiedWrite::Done;
+}

@@ -1,0 +1,444 @@
+#include "owner/unified_payments_tab.h"
+
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/prompts.h"
+#include "shell/code_list_combo.h"
+#include "shell/ledger_tab.h"
+#include "shell/ui_units.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAdd = QStringLiteral("新增");
+const QString kCancel = QStringLiteral("取消");
+
+// Text16(i)
+enum Box { Voucher = 0, Date = 1, Purpose = 2, Remark = 3, Amount = 4 };
+
+// The payer's name kept with the grid's payer cell, to show a payer who is not in the list.
+constexpr int kPayerNameRole = Qt::UserRole + 1;
+
+void Warn(const QString &text)
+{
+    prompts().message(text, kUnifiedWarningTitle, MsgIcon::None, MsgButtons::Ok);
+}
+
+QString CodeOf(const QString &entryText)
+{
+    return CodeListEntry::parse(entryText).code;
+}
+
+} // namespace
+
+UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWidget(nullptr), m_host(host), m_tabs(tabs)
+{
+    setFont(YaHei9());
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { Grid1_Click(); });
+    BuildPanel();
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(Twips(45), Twips(45), Twips(100), Twips(45));
+    page->addWidget(m_grid, 1);
+    page->addWidget(m_panel, 0);
+
+    // The calendar floats over the tab, outside the layout, hidden until asked for.
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MonthView1"));
+    m_calendar->resize(m_calendar->sizeHint());
+    m_calendar->setSelectedDate(appClock().today());
+    m_calendar->hide();
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { MonthView1_SelChange(d); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { MonthView1_SelChange(d); });
+
+    InitUnifiedPaymentGrid();
+    if (m_tabs) {
+        m_tabs->addTab(this, kUnifiedPaymentName);
+        connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+            if (m_tabs->widget(index) == this)
+                SSTab1_Click();
+        });
+    }
+}
+
+void UnifiedPaymentsTab::BuildPanel()
+{
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("Picture5"));
+    auto *grid = new QGridLayout(m_panel);
+    grid->setContentsMargins(Twips(150), Twips(60), Twips(60), Twips(60));
+    auto label = [this](const QString &text) { return new QLabel(text, m_panel); };
+
+    for (int i = 0; i < 5; ++i) {
+        auto *box = new QLineEdit(m_panel);
+        box->setObjectName(QStringLiteral("Text16_%1").arg(i));
+        m_boxes << box;
+    }
+    m_items = new QComboBox(m_panel);
+    m_items->setObjectName(QStringLiteral("Combo10"));
+    m_items->setMinimumWidth(Twips(3000));
+    connect(m_items, &QComboBox::activated, this, [this] { Combo10_Click(); });
+    m_balance = new QLabel(kUnifiedBalanceCaption, m_panel);
+    m_balance->setObjectName(QStringLiteral("Label29"));
+    m_calendarButton = new QPushButton(m_panel);
+    m_calendarButton->setObjectName(QStringLiteral("Command19"));
+    m_calendarButton->setFixedWidth(Twips(300));
+    connect(m_calendarButton, &QPushButton::clicked, this, [this] { Command19_Click(); });
+    m_method = new QComboBox(m_panel);
+    m_method->setObjectName(QStringLiteral("Combo9"));
+    m_payer = new QComboBox(m_panel);
+    m_payer->setObjectName(QStringLiteral("Combo8"));
+    m_payer->setEditable(true);
+    m_payer->setInsertPolicy(QComboBox::NoInsert);
+    m_owners = new QRadioButton(kUnifiedOwners, m_panel);
+    m_owners->setObjectName(QStringLiteral("Option1_0"));
+    m_employees = new QRadioButton(kUnifiedEmployees, m_panel);
+    m_employees->setObjectName(QStringLiteral("Option1_1"));
+    m_owners->setChecked(true);
+    for (QRadioButton *option : {m_owners, m_employees})
+        connect(option, &QRadioButton::clicked, this, [this] { m_kindPicked = true; });
+
+    grid->addWidget(label(QStringLiteral("付款项目")), 0, 0);
+    grid->addWidget(m_items, 0, 1, 1, 3);
+    grid->addWidget(m_balance, 0, 4, 1, 2);
+
+    auto *dateRow = new QHBoxLayout;
+    dateRow->setSpacing(0);
+    dateRow->addWidget(m_boxes[Date]);
+    dateRow->addWidget(m_calendarButton);
+    grid->addWidget(label(QStringLiteral("付款日期")), 1, 0);
+    grid->addLayout(dateRow, 1, 1);
+    grid->addWidget(label(QStringLiteral("付款金额")), 1, 2);
+    grid->addWidget(m_boxes[Amount], 1, 3);
+    grid->addWidget(label(QStringLiteral("用途")), 1, 4);
+    grid->addWidget(m_boxes[Purpose], 1, 5);
+
+    grid->addWidget(label(QStringLiteral("付款方式")), 2, 0);
+    grid->addWidget(m_method, 2, 1);
+    grid->addWidget(label(QStringLiteral("凭证号码")), 2, 2);
+    grid->addWidget(m_boxes[Voucher], 2, 3);
+    grid->addWidget(label(QStringLiteral("付款人")), 2, 4);
+    grid->addWidget(m_payer, 2, 5);
+
+    grid->addWidget(label(QStringLiteral("备注")), 3, 0);
+    grid->addWidget(m_boxes[Remark], 3, 1, 1, 3);
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_owners);
+    options->addWidget(m_employees);
+    options->addStretch();
+    grid->addLayout(options, 3, 4, 1, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const QStringList captions{kAdd, QStringLiteral("保存"), QStringLiteral("输出至Excel"), QStringLiteral("退出"),
+                               QStringLiteral("删除")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QPushButton(captions[i], m_panel);
+        b->setObjectName(QStringLiteral("Command18_%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { Command18_Click(i); });
+        m_buttons << b;
+    }
+    // On screen: 新增, 保存, 删除, 输出至Excel, 退出.
+    for (int i : {0, 1, 4, 2, 3})
+        buttons->addWidget(m_buttons[i]);
+    grid->addLayout(buttons, 4, 0, 1, -1);
+    grid->setColumnStretch(5, 1);
+}
+
+void UnifiedPaymentsTab::ShowError(const DbError &e) const
+{
+    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
+}
+
+void UnifiedPaymentsTab::InitUnifiedPaymentGrid()
+{
+    const std::vector<UnifiedColumn> &cols = UnifiedPaymentColumns();
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(int(cols.size()));
+    QStringList headers;
+    for (const UnifiedColumn &c : cols)
+        headers << c.header;
+    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int i = 0; i < int(cols.size()); ++i)
+        m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
+}
+
+bool UnifiedPaymentsTab::IsAddMode() const
+{
+    return m_buttons[0]->text() == kCancel;
+}
+
+QString UnifiedPaymentsTab::PartyKind() const
+{
+    return m_owners->isChecked() ? kUnifiedOwners : kUnifiedEmployees;
+}
+
+QString UnifiedPaymentsTab::Cell(int row, int column) const
+{
+    const QTableWidgetItem *item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+qint64 UnifiedPaymentsTab::CurrentKey() const
+{
+    const QTableWidgetItem *item = m_grid->item(m_grid->currentRow(), 0);
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void UnifiedPaymentsTab::SelectWholeRow(int row)
+{
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    m_grid->setCurrentCell(row, 0);
+    m_grid->selectRow(row);
+}
+
+void UnifiedPaymentsTab::SSTab1_Click()
+{
+    // The tab page holds its own grid and panel, so only the list is left to load.
+    LoadUnifiedPayments();
+}
+
+void UnifiedPaymentsTab::LoadUnifiedPayments()
+{
+    const QString office = m_host.LedgerOffice();
+    if (office.isEmpty()) {
+        m_grid->setRowCount(0);
+        return;
+    }
+    std::vector<UnifiedPaymentRow> rows;
+    try {
+        rows = ::LoadUnifiedPayments(office, PartyKind(), m_host.LedgerMonth());
+    } catch (const DbError &e) {
+        ShowError(e);
+        return;
+    }
+    m_grid->setUpdatesEnabled(false);
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(int(rows.size()));
+    const std::vector<UnifiedColumn> &cols = UnifiedPaymentColumns();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const UnifiedPaymentRow &row = rows[size_t(r)];
+        const QStringList cells = row.cells(r + 1);
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignVCenter | (cols[size_t(c)].align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
+            m_grid->setItem(r, c, item);
+        }
+        m_grid->item(r, 0)->setData(Qt::UserRole, row.key);
+        m_grid->item(r, 7)->setData(kPayerNameRole, row.payerName);
+    }
+    m_grid->setUpdatesEnabled(true);
+    if (rows.empty()) {
+        ClearUnifiedPanel();
+        m_balance->clear();
+        return;
+    }
+    SelectWholeRow(0);
+    Grid1_Click();
+}
+
+void UnifiedPaymentsTab::Grid1_Click()
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0)
+        return;
+    m_items->setCurrentIndex(-1);
+    const int item = m_items->findText(Cell(row, 1), Qt::MatchExactly);
+    if (item >= 0) {
+        m_items->setCurrentIndex(item);
+        Combo10_Click();
+    }
+
+    // The payer: the listed entry with the stored 工号, else the stored payer as
+    // typed text, so that a save without a new choice keeps it.
+    if (m_payer->count() > 0)
+        m_payer->setCurrentIndex(0);
+    const QString payer = Cell(row, 7);
+    bool listed = false;
+    for (int i = 1; i < m_payer->count() && !listed; ++i) {
+        if (CodeOf(m_payer->itemText(i)) == payer) {
+            m_payer->setCurrentIndex(i);
+            listed = true;
+        }
+    }
+    if (!listed && !payer.isEmpty())
+        m_payer->setEditText(payer + u' ' + m_grid->item(row, 7)->data(kPayerNameRole).toString());
+
+    if (m_method->count() > 0)
+        m_method->setCurrentIndex(0);
+    const QString method = Cell(row, 5);
+    for (int i = 1; i < m_method->count(); ++i) {
+        if (CodeOf(m_method->itemText(i)) == method) {
+            m_method->setCurrentIndex(i);
+            break;
+        }
+    }
+
+    m_boxes[Date]->setText(Cell(row, 2));
+    m_boxes[Amount]->setText(Cell(row, 4));
+    m_boxes[Purpose]->setText(Cell(row, 3));
+    m_boxes[Voucher]->setText(Cell(row, 6));
+    m_boxes[Remark]->setText(Cell(row, 9));
+    (Cell(row, 8) == kUnifiedOwners ? m_owners : m_employees)->setChecked(true);
+    m_kindPicked = false;
+    SelectWholeRow(row);
+}
+
+void UnifiedPaymentsTab::Combo10_Click()
+{
+    if (m_items->currentIndex() < 0)
+        return;
+    try {
+        const Money balance = UnifiedItemBalance(m_host.LedgerOffice(), CodeOf(m_items->currentText()), PartyKind());
+        m_balance->setText(kUnifiedBalanceCaption + balance.toString());
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void UnifiedPaymentsTab::ClearUnifiedPanel()
+{
+    if (m_payer->count() > 0)
+        m_payer->setCurrentIndex(0);
+    if (m_method->count() > 0)
+        m_method->setCurrentIndex(0);
+    if (m_items->count() > 0)
+        m_items->setCurrentIndex(-1);
+    for (int box : {Voucher, Purpose, Remark, Amount})
+        m_boxes[box]->clear();
+    m_boxes[Date]->setText(appClock().today().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+UnifiedPaymentEntry UnifiedPaymentsTab::Entry() const
+{
+    UnifiedPaymentEntry e;
+    e.partyKind = PartyKind();
+    e.officeCode = m_host.LedgerOffice();
+    e.itemText = m_items->currentIndex() >= 0 ? m_items->currentText() : QString();
+    e.dateText = m_boxes[Date]->text();
+    e.amountText = m_boxes[Amount]->text();
+    e.purpose = m_boxes[Purpose]->text();
+    e.voucherNo = m_boxes[Voucher]->text();
+    e.remark = m_boxes[Remark]->text();
+    e.method = ChosenEntry(m_method);
+    e.payer = ChosenEntry(m_payer);
+    return e;
+}
+
+void UnifiedPaymentsTab::Command18_Click(int index)
+{
+    switch (index) {
+    case 0: // 新增 / 取消
+        if (!IsAddMode()) {
+            ClearUnifiedPanel();
+            m_buttons[0]->setText(kCancel);
+        } else {
+            m_buttons[0]->setText(kAdd);
+            if (m_grid->rowCount() == 0)
+                ClearUnifiedPanel();
+            else
+                Grid1_Click();
+        }
+        return;
+    case 1: { // 保存
+        if (IsAddMode() || m_grid->rowCount() > 0) {
+            const UnifiedPaymentEntry entry = Entry();
+            if (const std::optional<UnifiedIssue> issue = CheckUnifiedPaymentSave(entry)) {
+                prompts().message(issue->message, issue->title, MsgIcon::None, MsgButtons::Ok);
+                return;
+            }
+            try {
+                if (IsAddMode()) {
+                    InsertUnifiedPayment(entry);
+                    m_buttons[0]->setText(kAdd);
+                    showInfo(kUnifiedAdded);
+                } else {
+                    const UnifiedKind kind = m_kindPicked ? UnifiedKind::TakeEntry : UnifiedKind::KeepStored;
+                    if (UpdateUnifiedPayment(CurrentKey(), entry, kind) == UnifiedWrite::Gone) {
+                        // Keep what was typed; the list still shows the row that is gone.
+                        Warn(kRecordGoneChange);
+                        return;
+                    }
+                    showInfo(kUnifiedChanged);
+                }
+            } catch (const DbError &e) {
+                ShowError(e);
+                return;
+            }
+        }
+        SSTab1_Click();
+        return;
+    }
+    case 2: // 输出至Excel: the export window is wired when it exists
+        return;
+    case 3: // 退出
+        m_host.CloseLedgerWindow();
+        return;
+    case 4: { // 删除
+        const int row = m_grid->currentRow();
+        if (m_grid->rowCount() == 0 || row < 0)
+            return;
+        if (prompts().message(UnifiedDeleteQuestion(row + 1), kUnifiedWarningTitle, MsgIcon::None,
+                              MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+            return;
+        try {
+            if (DeleteUnifiedPayment(CurrentKey()) == UnifiedWrite::Gone) {
+                Warn(kRecordGoneVoid);
+                SSTab1_Click();
+                return;
+            }
+        } catch (const DbError &e) {
+            ShowError(e);
+            return;
+        }
+        if (m_grid->rowCount() == 1) {
+            m_grid->setRowCount(0);
+            ClearUnifiedPanel();
+        } else {
+            m_grid->removeRow(row);
+            SSTab1_Click();
+        }
+        Warn(kUnifiedDeleted);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void UnifiedPaymentsTab::Command19_Click()
+{
+    // Directly above the date box, its left edge on the box's left edge.
+    const QPoint box = m_boxes[Date]->mapTo(this, QPoint(0, 0));
+    m_calendar->move(box.x(), box.y() - m_calendar->height());
+    m_calendar->setVisible(!m_calendar->isVisible());
+    m_calendar->raise();
+}
+
+void UnifiedPaymentsTab::MonthView1_SelChange(const QDate &date)
+{
+    m_boxes[Date]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+    m_calendar->hide();
+}

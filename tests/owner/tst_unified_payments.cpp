@@ -1,0 +1,558 @@
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "common/unified_payments.h"
+#include "owner/owner_window.h"
+#include "owner/unified_payments_tab.h"
+#include "support/test_env.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Next to the demo rows (office 01 paid 3000.00 of item 201 for its owners on
+// 2026-11-30): an owners' payment of item 202 made by another staff member, an
+// employees' payment, one of another office, one of another month, and a voided
+// receipt that no balance may count.
+const char *kRows =
+    "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, 付款方式, 票据号, 付款人, 备注, CzyDH, updatedate, 管理处) VALUES"
+    " ('统一付款', '业主', '202', '2026-11-05', 100, '代付电费', '02', 'PZ-9', '1005', '备', '1005', '2026-11-05', '01'),"
+    " ('统一付款', '员工', '203', '2026-11-10', 200, NULL, NULL, NULL, NULL, NULL, '1001', '2026-11-10', '01'),"
+    " ('统一付款', '业主', '201', '2026-11-20', 70, NULL, NULL, NULL, NULL, NULL, '1001', '2026-11-20', '02'),"
+    " ('统一付款', '业主', '201', '2026-12-01', 80, NULL, NULL, NULL, NULL, NULL, '1001', '2026-12-01', '01');"
+    "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES"
+    " ('1', '业主', '201', '2026-11-09', 500, 1, '01');";
+
+QVariant Sql1(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params);
+}
+
+int UnifiedCount()
+{
+    return Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '统一付款'")).toInt();
+}
+
+qint64 KeyOf(const QString &item, const QString &date)
+{
+    return Sql1(QStringLiteral("SELECT FK_ID FROM DSDF付款记录New WHERE 名称 = '统一付款' AND 项目 = ? AND 付款日期 = ?"),
+                {item, date})
+        .toLongLong();
+}
+
+} // namespace
+
+class TestUnifiedPayments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<frm业主收支管理> m_w;
+
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        T *w = m_w->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    UnifiedPaymentsTab *Tab() const { return m_w->findChild<UnifiedPaymentsTab *>(); }
+    QTableWidget *Grid() const { return Find<QTableWidget>(QStringLiteral("Grid1")); }
+    QString Cell(int row, int col) const
+    {
+        const QTableWidgetItem *item = Grid()->item(row, col);
+        return item ? item->text() : QString();
+    }
+    QLineEdit *Box(int i) const { return Find<QLineEdit>(QStringLiteral("Text16_%1").arg(i)); }
+    QComboBox *Combo(const QString &name) const { return Find<QComboBox>(name); }
+    QPushButton *Button(int i) const { return Find<QPushButton>(QStringLiteral("Command18_%1").arg(i)); }
+    QString BalanceText() const { return Find<QLabel>(QStringLiteral("Label29"))->text(); }
+    void ChooseOffice(const QString &code, bool click = true) const
+    {
+        auto *combo = Combo(QStringLiteral("Combo1"));
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(code + u' ')) {
+                combo->setCurrentIndex(i);
+                break;
+            }
+        if (click)
+            m_w->Combo1_Click();
+    }
+    // Office 01 in November 2026, on the 统一付款 tab.
+    void OpenTab() const
+    {
+        ChooseOffice(QStringLiteral("01"));
+        Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
+    }
+    void ChooseItem(const QString &code) const
+    {
+        QComboBox *items = Combo(QStringLiteral("Combo10"));
+        for (int i = 0; i < items->count(); ++i)
+            if (items->itemText(i).startsWith(code + u' '))
+                items->setCurrentIndex(i);
+        Tab()->Combo10_Click();
+    }
+    // 新增 and a complete new payment of item 203.
+    void FillNewPayment() const
+    {
+        Button(0)->click();
+        ChooseItem(QStringLiteral("203"));
+        Box(1)->setText(QStringLiteral("2026-11-12"));
+        Box(4)->setText(QStringLiteral("25.5"));
+    }
+    QVariantList Stored(qint64 key, const QStringList &columns) const
+    {
+        QVariantList out;
+        for (const QString &c : columns)
+            out << Sql1(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(c), {key});
+        return out;
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsOfficeKindAndMonth();
+    void emptyMonthClearsPanel();
+    void itemBalance_data();
+    void itemBalance();
+    void amountRoundsToCents_data();
+    void amountRoundsToCents();
+
+    void saveChecks_data();
+    void saveChecks();
+    void insert_data();
+    void insert();
+    void changeKeepsStoredPayerOfficeAndKind();
+    void changeToOtherKindOnPurpose();
+    void changeOrDeleteOfGoneRow();
+    void saveWithEmptyListWritesNothing();
+    void deletePayment_data();
+    void deletePayment();
+    void deleteOnlyRowKeepsBalanceText();
+    void cancelBringsRowBack();
+    void calendarWritesDate();
+};
+
+void TestUnifiedPayments::init()
+{
+    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
+    m_prompts = std::make_unique<RecordingPrompts>();
+    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
+    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+            QStringLiteral("P01"), QStringLiteral("财务主管"));
+    CanSeeAllOffices = true;
+    m_w = std::make_unique<frm业主收支管理>();
+    m_w->show();
+}
+
+void TestUnifiedPayments::cleanup()
+{
+    m_w.reset();
+    m_clock.reset();
+    m_prompts.reset();
+    m_db.reset();
+}
+
+void TestUnifiedPayments::listsOfficeKindAndMonth()
+{
+    OpenTab();
+    QTableWidget *grid = Grid();
+    QCOMPARE(grid->rowCount(), 2);
+    QStringList row1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        row1 << Cell(0, c);
+    QCOMPARE(row1, QStringList({"1", "202 电费", "2026-11-05", "代付电费", "100.00", "02", "PZ-9", "1005", "业主", "备"}));
+    QCOMPARE(Cell(1, 1), QStringLiteral("201 水费"));
+    QCOMPARE(grid->item(0, 0)->data(Qt::UserRole).toLongLong(), KeyOf("202", "2026-11-05"));
+    // Row 1 in the panel: collected 120.25 of item 202, paid 100.00.
+    QCOMPARE(Combo("Combo10")->currentText(), QStringLiteral("202 电费"));
+    QCOMPARE(BalanceText(), QStringLiteral("本项目余额：20.25"));
+    QCOMPARE(Combo("Combo9")->currentText(), QStringLiteral("02 银行转账"));
+    // A payer who is not in the list is shown all the same.
+    QCOMPARE(Combo("Combo8")->currentText(), QStringLiteral("1005 陈刚"));
+    QCOMPARE(Box(0)->text(), QStringLiteral("PZ-9"));
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    QCOMPARE(Box(2)->text(), QStringLiteral("代付电费"));
+    QCOMPARE(Box(3)->text(), QStringLiteral("备"));
+    QCOMPARE(Box(4)->text(), QStringLiteral("100.00"));
+    QVERIFY(Find<QRadioButton>("Option1_0")->isChecked());
+
+    // The employees' list after the tab is shown again.
+    Find<QRadioButton>("Option1_1")->click();
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(Cell(0, 1), QStringLiteral("203 装修押金"));
+    QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
+    QCOMPARE(Combo("Combo8")->currentText(), QStringLiteral("无"));
+    QVERIFY(m_prompts->messages.isEmpty());
+}
+
+void TestUnifiedPayments::emptyMonthClearsPanel()
+{
+    OpenTab();
+    QVERIFY(!BalanceText().isEmpty());
+    Find<QComboBox>("Combo12")->setCurrentText(QStringLiteral("10"));
+    m_w->TreeView1_NodeClick(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
+    Tab()->SSTab1_Click();
+    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(Combo("Combo10")->currentIndex(), -1);
+    QCOMPARE(BalanceText(), QString());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
+    QCOMPARE(Box(4)->text(), QString());
+    QCOMPARE(Combo("Combo8")->currentText(), QStringLiteral("无"));
+}
+
+void TestUnifiedPayments::itemBalance_data()
+{
+    QTest::addColumn<QString>("office");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("balance");
+    // 86.50 collected (the voided 500 left out); paid 86.50 to the owner, 3000 and, in December, 80.
+    QTest::newRow("owners, negative") << "01" << "201" << "业主" << "-3080.00";
+    QTest::newRow("owners, every date") << "01" << "202" << "业主" << "20.25";
+    // Employee rows carry no office: only the unified payment counts.
+    QTest::newRow("employees") << "01" << "203" << "员工" << "-200.00";
+    QTest::newRow("nothing at all") << "04" << "201" << "业主" << "0.00";
+    QTest::newRow("other office") << "02" << "201" << "业主" << "-70.00";
+}
+
+void TestUnifiedPayments::itemBalance()
+{
+    QFETCH(QString, office);
+    QFETCH(QString, item);
+    QFETCH(QString, kind);
+    QFETCH(QString, balance);
+    QCOMPARE(UnifiedItemBalance(office, item, kind).toString(), balance);
+    if (office != QStringLiteral("01"))
+        return;
+    // The same through the tab: the kind chosen when the item is picked.
+    OpenTab();
+    if (kind == kUnifiedEmployees)
+        Find<QRadioButton>("Option1_1")->click();
+    ChooseItem(item);
+    QCOMPARE(BalanceText(), kUnifiedBalanceCaption + balance);
+}
+
+void TestUnifiedPayments::amountRoundsToCents_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("plain") << "12" << qint64(120000);
+    QTest::newRow("half up") << "12.345" << qint64(123500);
+    QTest::newRow("below half") << "12.3449" << qint64(123400);
+    QTest::newRow("negative half") << "-0.005" << qint64(-100);
+    QTest::newRow("blanks") << " 7.1 " << qint64(71000);
+}
+
+void TestUnifiedPayments::amountRoundsToCents()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, units);
+    const std::optional<Money> m = UnifiedPaymentAmount(typed);
+    QVERIFY(m);
+    QCOMPARE(m->units(), units);
+}
+
+void TestUnifiedPayments::saveChecks_data()
+{
+    QTest::addColumn<bool>("withItem");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("payer");
+    QTest::addColumn<QString>("message");
+    const QString day = QStringLiteral("2026-11-12");
+    QTest::newRow("no such day") << true << "2026-02-30" << "5" << "" << kUnifiedBadDate;
+    QTest::newRow("empty date") << true << "" << "5" << "" << kUnifiedBadDate;
+    QTest::newRow("date before item") << false << "abc" << "5" << "" << kUnifiedBadDate;
+    QTest::newRow("no item") << false << day << "5" << "" << kUnifiedChooseItem;
+    QTest::newRow("empty amount") << true << day << "" << "" << kAmountEmpty;
+    QTest::newRow("letters") << true << day << "abc" << "" << kAmountEmpty;
+    QTest::newRow("zero") << true << day << "0.00" << "" << kAmountEmpty;
+    QTest::newRow("digits then letters") << true << day << "12abc" << "" << kAmountNotNumber;
+    QTest::newRow("five decimals") << true << day << "1.23456" << "" << kAmountNotNumber;
+    QTest::newRow("payer without blank") << true << day << "5" << "1005" << kUnifiedPayerNeedsBlank;
+}
+
+void TestUnifiedPayments::saveChecks()
+{
+    QFETCH(bool, withItem);
+    QFETCH(QString, date);
+    QFETCH(QString, amount);
+    QFETCH(QString, payer);
+    QFETCH(QString, message);
+    OpenTab();
+    Button(0)->click();
+    if (withItem)
+        ChooseItem(QStringLiteral("203"));
+    Box(1)->setText(date);
+    Box(4)->setText(amount);
+    if (!payer.isEmpty())
+        Combo("Combo8")->setEditText(payer);
+    const int before = UnifiedCount();
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{message});
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(m_prompts->messages[0].icon, MsgIcon::None);
+    QCOMPARE(UnifiedCount(), before);
+    // Refused: the mode and what was typed stay.
+    QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
+    QCOMPARE(Box(1)->text(), date);
+    QCOMPARE(Box(4)->text(), amount);
+}
+
+void TestUnifiedPayments::insert_data()
+{
+    QTest::addColumn<bool>("employees");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<int>("methodIndex");
+    QTest::addColumn<QString>("payer"); // typed; empty keeps "无"
+    QTest::addColumn<QVariantList>("expected"); // 对象类型, 金额, 摘要, 付款方式, 付款人
+    const QVariant null(QMetaType(QMetaType::QString));
+    QTest::newRow("owners, 无 everywhere") << false << "25.5" << "" << 0 << ""
+                                            << QVariantList{"业主", 25.5, null, null, null};
+    QTest::newRow("employees, untrimmed text") << true << "-3" << " 押金 " << 1 << "1001 张明"
+                                                << QVariantList{"员工", -3.0, " 押金 ", "01", "1001"};
+    QTest::newRow("typed payer, rounded") << false << "10.005" << "x" << 3 << "1005 陈刚"
+                                           << QVariantList{"业主", 10.01, "x", "03", "1005"};
+}
+
+void TestUnifiedPayments::insert()
+{
+    QFETCH(bool, employees);
+    QFETCH(QString, amount);
+    QFETCH(QString, purpose);
+    QFETCH(int, methodIndex);
+    QFETCH(QString, payer);
+    QFETCH(QVariantList, expected);
+    OpenTab();
+    FillNewPayment();
+    if (employees)
+        Find<QRadioButton>("Option1_1")->click();
+    Box(4)->setText(amount);
+    Box(2)->setText(purpose);
+    Combo("Combo9")->setCurrentIndex(methodIndex);
+    if (!payer.isEmpty())
+        Combo("Combo8")->setEditText(payer);
+    const int before = UnifiedCount();
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{kUnifiedAdded});
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("系统提示"));
+    QCOMPARE(m_prompts->messages[0].icon, MsgIcon::Information);
+    QCOMPARE(UnifiedCount(), before + 1);
+    QCOMPARE(Button(0)->text(), QStringLiteral("新增"));
+    const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+    const QVariantList got = Stored(key, {"对象类型", "金额", "摘要", "付款方式", "付款人"});
+    QCOMPARE(got[0].toString(), expected[0].toString());
+    QCOMPARE(got[1].toDouble(), expected[1].toDouble());
+    for (int i = 2; i < 5; ++i) {
+        QCOMPARE(got[i].isNull(), expected[i].isNull());
+        QCOMPARE(got[i].toString(), expected[i].toString());
+    }
+    QCOMPARE(Stored(key, {"名称", "管理处", "项目", "付款日期", "票据号", "备注", "开票类型", "CzyDH", "updatedate",
+                          "SC", "预收支付"}),
+             QVariantList({"统一付款", "01", "203", "2026-11-12", QVariant(QMetaType(QMetaType::QString)),
+                           QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)), "1001",
+                           "2026-11-15", 0, 0}));
+    // The list is read again with the first row of the month in the panel.
+    QCOMPARE(Box(1)->text(), Cell(0, 2));
+    QCOMPARE(Grid()->currentRow(), 0);
+}
+
+void TestUnifiedPayments::changeKeepsStoredPayerOfficeAndKind()
+{
+    OpenTab();
+    const qint64 key = KeyOf("202", "2026-11-05");
+    // Another office in the list (and the other kind set without the user picking it)
+    // must not move the shown payment.
+    ChooseOffice(QStringLiteral("02"), false);
+    Find<QRadioButton>("Option1_1")->setChecked(true);
+    Box(4)->setText(QStringLiteral("150"));
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{kUnifiedChanged});
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("系统提示"));
+    QCOMPARE(Stored(key, {"金额", "付款人", "管理处", "对象类型", "付款方式", "updatedate", "CzyDH"}),
+             QVariantList({150, "1005", "01", "业主", "02", "2026-11-15", "1001"}));
+
+    // Choosing another office through the list forgets the shown payments.
+    ChooseOffice(QStringLiteral("01"));
+    ChooseOffice(QStringLiteral("02"));
+    QCOMPARE(Grid()->rowCount(), 0);
+    m_prompts->clear();
+    Button(1)->click();
+    QVERIFY(m_prompts->messages.isEmpty());
+    QCOMPARE(Stored(key, {"管理处"}), QVariantList{"01"});
+}
+
+void TestUnifiedPayments::changeToOtherKindOnPurpose()
+{
+    OpenTab();
+    const qint64 key = KeyOf("202", "2026-11-05");
+    Find<QRadioButton>("Option1_1")->click();
+    Combo("Combo8")->setCurrentIndex(0); // "无" chosen on purpose clears the payer
+    Button(1)->click();
+    QCOMPARE(Stored(key, {"对象类型", "付款人", "管理处"}),
+             QVariantList({"员工", QVariant(QMetaType(QMetaType::QString)), "01"}));
+    // The reload lists the employees' payments, the moved one among them.
+    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
+}
+
+void TestUnifiedPayments::changeOrDeleteOfGoneRow()
+{
+    OpenTab();
+    const qint64 key = KeyOf("202", "2026-11-05");
+    m_db->exec(QStringLiteral("DELETE FROM DSDF付款记录New WHERE FK_ID = %1").arg(key));
+    const int before = UnifiedCount();
+    Box(4)->setText(QStringLiteral("150"));
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(UnifiedCount(), before);
+    QCOMPARE(Box(4)->text(), QStringLiteral("150"));
+
+    m_prompts->clear();
+    m_prompts->answers = {MsgAnswer::Yes};
+    Button(4)->click();
+    QCOMPARE(m_prompts->texts(), QStringList({UnifiedDeleteQuestion(1), kRecordGoneVoid}));
+    QCOMPARE(UnifiedCount(), before);
+    // The list is read again without the gone row.
+    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(Cell(0, 1), QStringLiteral("201 水费"));
+}
+
+void TestUnifiedPayments::saveWithEmptyListWritesNothing()
+{
+    ChooseOffice(QStringLiteral("04"));
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
+    QCOMPARE(Grid()->rowCount(), 0);
+    ChooseItem(QStringLiteral("201"));
+    Box(4)->setText(QStringLiteral("abc"));
+    const int before = UnifiedCount();
+    Button(1)->click();
+    QVERIFY(m_prompts->messages.isEmpty());
+    QCOMPARE(UnifiedCount(), before);
+    QCOMPARE(Box(4)->text(), QString());
+}
+
+void TestUnifiedPayments::deletePayment_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("second, yes") << 1 << true;
+    QTest::newRow("first, yes") << 0 << true;
+    QTest::newRow("no") << 1 << false;
+}
+
+void TestUnifiedPayments::deletePayment()
+{
+    QFETCH(int, row);
+    QFETCH(bool, yes);
+    OpenTab();
+    Grid()->setCurrentCell(row, 0);
+    Tab()->Grid1_Click();
+    const qint64 key = Grid()->item(row, 0)->data(Qt::UserRole).toLongLong();
+    const QString other = Cell(1 - row, 1);
+    m_prompts->clear();
+    m_prompts->answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+    Button(4)->click();
+    QCOMPARE(m_prompts->messages[0].text, UnifiedDeleteQuestion(row + 1));
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("警告"));
+    QCOMPARE(m_prompts->messages[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(m_prompts->messages[0].icon, MsgIcon::None);
+    const int left = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE FK_ID = ?"), {key}).toInt();
+    if (!yes) {
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(left, 1);
+        QCOMPARE(Grid()->rowCount(), 2);
+        return;
+    }
+    QCOMPARE(left, 0);
+    QCOMPARE(m_prompts->messages.size(), 2);
+    QCOMPARE(m_prompts->messages[1].text, kUnifiedDeleted);
+    QCOMPARE(m_prompts->messages[1].title, QStringLiteral("警告"));
+    QCOMPARE(m_prompts->messages[1].icon, MsgIcon::None);
+    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(Cell(0, 0), QStringLiteral("1"));
+    QCOMPARE(Cell(0, 1), other);
+    QCOMPARE(Combo("Combo10")->currentText(), other);
+}
+
+void TestUnifiedPayments::deleteOnlyRowKeepsBalanceText()
+{
+    OpenTab();
+    Find<QRadioButton>("Option1_1")->click();
+    Tab()->SSTab1_Click();
+    QCOMPARE(Grid()->rowCount(), 1);
+    const QString balance = BalanceText();
+    QCOMPARE(balance, QStringLiteral("本项目余额：-200.00"));
+    Button(4)->click();
+    QCOMPARE(m_prompts->texts(), QStringList({UnifiedDeleteQuestion(1), kUnifiedDeleted}));
+    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(BalanceText(), balance);
+    QCOMPARE(Combo("Combo10")->currentIndex(), -1);
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 对象类型 = '员工' AND 名称 = '统一付款'"))
+                 .toInt(),
+             0);
+}
+
+void TestUnifiedPayments::cancelBringsRowBack()
+{
+    OpenTab();
+    Button(0)->click();
+    QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
+    QCOMPARE(Box(4)->text(), QString());
+    QCOMPARE(Combo("Combo10")->currentIndex(), -1);
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
+    // In add mode a row click fills the panel; 保存 then adds a copy.
+    Grid()->setCurrentCell(1, 0);
+    Tab()->Grid1_Click();
+    QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
+    Button(0)->click();
+    QCOMPARE(Button(0)->text(), QStringLiteral("新增"));
+    QCOMPARE(Box(4)->text(), QStringLiteral("3000.00"));
+    QCOMPARE(Combo("Combo10")->currentText(), QStringLiteral("201 水费"));
+}
+
+void TestUnifiedPayments::calendarWritesDate()
+{
+    OpenTab();
+    auto *calendar = Find<QCalendarWidget>(QStringLiteral("MonthView1"));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 15));
+    Find<QPushButton>(QStringLiteral("Command19"))->click();
+    QVERIFY(calendar->isVisible());
+    // Its bottom edge on the date box's top edge, its left edges on the box's.
+    const QPoint box = Box(1)->mapTo(Tab(), QPoint(0, 0));
+    QCOMPARE(calendar->geometry().bottom() + 1, box.y());
+    QCOMPARE(calendar->x(), box.x());
+    emit calendar->clicked(QDate(2026, 11, 3));
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-03"));
+    QVERIFY(!calendar->isVisible());
+}
+
+QTEST_MAIN(TestUnifiedPayments)
+#include "tst_unified_payments.moc"
