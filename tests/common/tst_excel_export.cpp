@@ -1,0 +1,459 @@
+#include "common/excel_export.h"
+#include "common/xlsx_workbook.h"
+#include "support/workbook_probe.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A grid of the given headers and widths with rows of texts "r<row>c<column>".
+PlainExportGrid MakeGrid(const QStringList &headers, const QVector<int> &widths, int rows)
+{
+    PlainExportGrid g;
+    g.headers = headers;
+    g.widthsTwips = widths;
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < headers.size(); ++c)
+            row << QStringLiteral("r%1c%2").arg(r).arg(c);
+        g.rows << row;
+    }
+    return g;
+}
+
+ExcelExportRequest Request(const QString &path, const QString &sheet, const QVector<int> &columns)
+{
+    ExcelExportRequest r;
+    r.path = path;
+    r.title = QStringLiteral("业主收支统计表");
+    r.sheetName = sheet;
+    r.columns = columns;
+    r.printDate = QDate(2011, 3, 5);
+    return r;
+}
+
+QByteArray Digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QJsonObject Cell(const QJsonObject &book, const QString &sheet, const QString &ref)
+{
+    return book[QStringLiteral("sheet")][sheet][QStringLiteral("cells")][ref].toObject();
+}
+
+QString Value(const QJsonObject &book, const QString &sheet, const QString &ref)
+{
+    return Cell(book, sheet, ref)[QStringLiteral("v")].toVariant().toString();
+}
+
+QStringList Strings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &x : v.toArray())
+        out << x.toString();
+    return out;
+}
+
+// Sheets "首页" (values, bold, fill, number format, width), "报表" holding cells
+// from C3 to F8, and "尾页"; a defined name.
+const char *const kMakeWorkbook = R"PY(
+import sys, openpyxl
+from openpyxl.styles import Font, PatternFill
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+first = wb.active
+first.title = "首页"
+first["A1"] = "保留的值"
+first["A1"].font = Font(bold=True, sz=14)
+first["B2"] = 12.5
+first["B2"].number_format = "0.00"
+first["C3"].fill = PatternFill("solid", fgColor="FFFF0000")
+first.column_dimensions["A"].width = 33
+first.merge_cells("D1:E2")
+report = wb.create_sheet("报表")
+for r in range(3, 9):
+    for c in range(3, 7):
+        report.cell(row=r, column=c, value="old%d_%d" % (r, c))
+report.merge_cells("C3:D3")
+last = wb.create_sheet("尾页")
+last["A1"] = "尾"
+wb.defined_names.append(DefinedName("保留名称", attr_text="'首页'!$A$1"))
+wb.save(sys.argv[1])
+)PY";
+
+} // namespace
+
+class TestExcelExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QJsonObject dump(const QString &file)
+    {
+        QString error;
+        const QJsonObject book = DumpWorkbook(file, &error);
+        if (book.isEmpty())
+            qWarning() << "openpyxl could not read" << file << error;
+        return book;
+    }
+
+    QString makeFixture(const QString &name)
+    {
+        const QString file = path(name);
+        QFile::remove(file);
+        QString out;
+        if (!RunPython(QString::fromUtf8(kMakeWorkbook), {file}, &out))
+            qWarning() << out;
+        return file;
+    }
+
+    // Nothing but the named files is left in the folder (no temporary files).
+    bool onlyFiles(const QStringList &names) const
+    {
+        QStringList present = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        present.sort();
+        QStringList expected = names;
+        expected.sort();
+        if (present != expected)
+            qWarning() << "files present:" << present;
+        return present == expected;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (OpenpyxlPython().isEmpty())
+            QSKIP("python3 with openpyxl is needed to read the workbooks back");
+    }
+
+    void cleanup()
+    {
+        QDir dir(m_dir.path());
+        for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            dir.remove(f);
+    }
+
+    void layoutOfTheSheet()
+    {
+        PlainExportGrid g = MakeGrid({QStringLiteral("日期"), QStringLiteral("名称"), QStringLiteral("金额")},
+                                     {1600, 500, 1215}, 2);
+        g.rows[1][2] = QStringLiteral(" a&b<c>\"d\" ");
+        const QString file = path(QStringLiteral("layout.xlsx"));
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("统计"), {0, 1, 2}), &error), qPrintable(error));
+        const QJsonObject book = dump(file);
+        QCOMPARE(Strings(book[QStringLiteral("sheets")]), QStringList{QStringLiteral("统计")});
+        const QString s = QStringLiteral("统计");
+
+        QCOMPARE(Value(book, s, "A1"), QStringLiteral("业主收支统计表"));
+        QCOMPARE(Value(book, s, "A2"), QString());
+        QCOMPARE(Value(book, s, "A3"), QStringLiteral("打印日期：2011年03月05日"));
+        QCOMPARE(Strings(book["sheet"][s]["merged"]), (QStringList{"A1:C1", "A2:C2", "A3:C3"}));
+        const struct
+        {
+            const char *ref;
+            double size;
+            const char *h;
+        } titles[] = {{"A1", 18, "center"}, {"A2", 12, "center"}, {"A3", 10, "right"}};
+        for (const auto &t : titles) {
+            const QJsonObject c = Cell(book, s, t.ref);
+            QCOMPARE(c["sz"].toDouble(), t.size);
+            QCOMPARE(c["h"].toString(), QString(t.h));
+            QCOMPARE(c["va"].toString(), QStringLiteral("distributed"));
+        }
+        const QStringList headers = {"日期", "名称", "金额"};
+        const QStringList letters = {"A", "B", "C"};
+        for (int k = 0; k < 3; ++k) {
+            const QJsonObject h = Cell(book, s, letters[k] + "4");
+            QCOMPARE(h["v"].toString(), headers[k]);
+            QCOMPARE(h["h"].toString(), QStringLiteral("center"));
+            QCOMPARE(h["va"].toString(), QStringLiteral("distributed"));
+            QCOMPARE(h["sz"].toDouble(), 10.5);
+            for (int r = 4; r <= 6; ++r) {
+                const QJsonObject c = Cell(book, s, letters[k] + QString::number(r));
+                QCOMPARE(c["sz"].toDouble(), 10.5);
+                QCOMPARE(Strings(c["border"]), (QStringList{"thin", "thin", "thin", "thin"}));
+                if (r > 4) {
+                    QVERIFY(c["h"].isNull());
+                    QCOMPARE(c["v"].toString(), g.rows[r - 5][k]);
+                }
+            }
+        }
+        QCOMPARE(book["sheet"][s]["maxRow"].toInt(), 6);
+        QCOMPARE(book["sheet"][s]["maxColumn"].toInt(), 3);
+        QCOMPARE(book["sheet"][s]["widths"]["A"][0].toDouble(), 16.0);
+        QCOMPARE(book["sheet"][s]["widths"]["B"][0].toDouble(), 5.0);
+        QCOMPARE(book["sheet"][s]["widths"]["C"][0].toDouble(), 12.15);
+        QVERIFY(onlyFiles({"layout.xlsx"}));
+    }
+
+    void chosenColumnsCloseUp_data()
+    {
+        QTest::addColumn<QVector<int>>("columns");
+        QTest::newRow("third and sixth") << QVector<int>{2, 5};
+        QTest::newRow("first and last") << QVector<int>{0, 6};
+        QTest::newRow("hidden column of width 0") << QVector<int>{1, 3};
+        QTest::newRow("all") << QVector<int>{0, 1, 2, 3, 4, 5, 6};
+    }
+    void chosenColumnsCloseUp()
+    {
+        QFETCH(QVector<int>, columns);
+        const PlainExportGrid g = MakeGrid({"a", "b", "c", "d", "e", "f", "g"}, {1000, 1100, 1200, 0, 1400, 1500, 1600}, 3);
+        const QString file = path(QStringLiteral("columns.xlsx"));
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("Sheet1"), columns), &error), qPrintable(error));
+        const QJsonObject book = dump(file);
+        const QJsonObject sheet = book["sheet"]["Sheet1"].toObject();
+        QCOMPARE(sheet["maxColumn"].toInt(), int(columns.size()));
+        for (int k = 0; k < columns.size(); ++k) {
+            const QString letter = QString(QChar('A' + k));
+            QCOMPARE(Value(book, "Sheet1", letter + "4"), g.headers[columns[k]]);
+            for (int r = 0; r < 3; ++r)
+                QCOMPARE(Value(book, "Sheet1", letter + QString::number(r + 5)), g.rows[r][columns[k]]);
+            const QJsonArray width = sheet["widths"][letter].toArray();
+            QCOMPARE(width[0].toDouble(), g.widthsTwips[columns[k]] / 100.0);
+            QCOMPARE(width[1].toBool(), g.widthsTwips[columns[k]] == 0);
+        }
+    }
+
+    void headerOnlyGrid()
+    {
+        const PlainExportGrid g = MakeGrid({"x", "y"}, {900, 900}, 0);
+        const QString file = path(QStringLiteral("header.xlsx"));
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("表"), {0, 1}), &error), qPrintable(error));
+        const QJsonObject book = dump(file);
+        QCOMPARE(book["sheet"]["表"]["maxRow"].toInt(), 4);
+        QCOMPARE(Value(book, "表", "B4"), QStringLiteral("y"));
+        QCOMPARE(Strings(Cell(book, "表", "B4")["border"]), (QStringList{"thin", "thin", "thin", "thin"}));
+        QCOMPARE(Cell(book, "表", "A5"), QJsonObject());
+    }
+
+    // Texts reach the cells as they are, whatever characters they hold.
+    void textsKeepTheirCharacters()
+    {
+        PlainExportGrid g = MakeGrid({"t"}, {1000}, 0);
+        const QStringList texts = {QStringLiteral("  前后空格  "), QStringLiteral("a&b<c>d\"e'f"),
+                                   QStringLiteral("两行\n文字"), QStringLiteral("😀 U+1F600"), QStringLiteral("0012"),
+                                   QStringLiteral("=1+1"), QStringLiteral("12.50")};
+        for (const QString &t : texts)
+            g.rows << QStringList{t};
+        g.rows << QStringList{QStringLiteral("bell\x07gone")};
+        const QString file = path(QStringLiteral("texts.xlsx"));
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("T"), {0}), &error), qPrintable(error));
+        const QJsonObject book = dump(file);
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(Value(book, "T", "A" + QString::number(i + 5)), texts[i]);
+        QCOMPARE(Value(book, "T", "A" + QString::number(texts.size() + 5)), QStringLiteral("bellgone"));
+    }
+
+    // Random grids and choices of columns, checked against the plain reading
+    // of what the sheet must hold.
+    void randomGridsMatchTheirSheets()
+    {
+        QRandomGenerator rng(20110305);
+        for (int round = 0; round < 3; ++round) {
+            const int cols = 1 + rng.bounded(9);
+            const int rows = rng.bounded(60);
+            PlainExportGrid g;
+            for (int c = 0; c < cols; ++c) {
+                g.headers << QStringLiteral("列%1").arg(c);
+                g.widthsTwips << int(rng.bounded(3000));
+            }
+            for (int r = 0; r < rows; ++r) {
+                QStringList row;
+                for (int c = 0; c < cols; ++c)
+                    row << (rng.bounded(5) == 0 ? QString() : QString::number(rng.bounded(100000)) + QStringLiteral("元"));
+                g.rows << row;
+            }
+            QVector<int> chosen;
+            for (int c = 0; c < cols; ++c)
+                if (rng.bounded(3) != 0)
+                    chosen << c;
+            if (chosen.isEmpty())
+                chosen << cols - 1;
+            const QString file = path(QStringLiteral("random%1.xlsx").arg(round));
+            QString error;
+            QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("R"), chosen), &error), qPrintable(error));
+            const QJsonObject book = dump(file);
+            const QJsonObject cells = book["sheet"]["R"]["cells"].toObject();
+            int nonEmpty = 0;
+            for (const QString &ref : cells.keys())
+                if (!cells[ref]["v"].isNull())
+                    ++nonEmpty;
+            int expected = 2 + int(chosen.size()); // title, date, headers
+            for (int r = 0; r < rows; ++r)
+                for (int k = 0; k < chosen.size(); ++k) {
+                    const QString want = g.rows[r][chosen[k]];
+                    QCOMPARE(Value(book, "R", QString(QChar('A' + k)) + QString::number(r + 5)), want);
+                    expected += want.isEmpty() ? 0 : 1;
+                }
+            QCOMPARE(nonEmpty, expected);
+        }
+    }
+
+    void existingWorkbookKeepsWhatItHeld()
+    {
+        const QString file = makeFixture(QStringLiteral("existing.xlsx"));
+        const QJsonObject before = dump(file);
+        QVERIFY(!before.isEmpty());
+
+        // Two columns, header and one data row: rows 1 to 5 of columns A and B.
+        const PlainExportGrid g = MakeGrid({"甲", "乙"}, {1000, 2000}, 1);
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("报表"), {0, 1}), &error), qPrintable(error));
+        const QJsonObject after = dump(file);
+
+        QCOMPARE(Strings(after["sheets"]), (QStringList{"首页", "报表", "尾页"}));
+        QCOMPARE(Strings(after["definedNames"]), QStringList{"保留名称"});
+        QCOMPARE(after["sheet"]["首页"], before["sheet"]["首页"]);
+        QCOMPARE(after["sheet"]["尾页"], before["sheet"]["尾页"]);
+
+        // The used range C3:F8 has 6 rows and 4 columns: A1:D6 is cleared, the rest stays.
+        const QString s = QStringLiteral("报表");
+        QCOMPARE(Value(after, s, "A5"), QStringLiteral("r0c0"));
+        QCOMPARE(Value(after, s, "B4"), QStringLiteral("乙"));
+        for (const char *gone : {"C3", "D3", "C6", "D6"})
+            QCOMPARE(Value(after, s, gone), QString());
+        for (int r = 3; r <= 8; ++r)
+            for (int c = 3; c <= 6; ++c) {
+                if (r <= 6 && c <= 4)
+                    continue;
+                const QString ref = QString(QChar('A' + c - 1)) + QString::number(r);
+                QCOMPARE(Value(after, s, ref), QStringLiteral("old%1_%2").arg(r).arg(c));
+            }
+        QCOMPARE(Strings(after["sheet"][s]["merged"]), (QStringList{"A1:B1", "A2:B2", "A3:B3"}));
+
+        // Writing again clears the whole block written before and reuses the
+        // formats added the first time.
+        auto stylesPart = [&] {
+            QString out;
+            RunPython(QStringLiteral("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml')"
+                                     ".decode())"),
+                      {file}, &out);
+            return out;
+        };
+        const QString stylesOnce = stylesPart();
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("报表"), {0, 1}), &error), qPrintable(error));
+        QCOMPARE(stylesPart(), stylesOnce);
+        const QJsonObject again = dump(file);
+        QCOMPARE(again["sheet"][s]["maxRow"].toInt(), 5);
+        QCOMPARE(again["sheet"][s]["maxColumn"].toInt(), 2);
+        QCOMPARE(again["sheet"]["首页"], before["sheet"]["首页"]);
+        QVERIFY(onlyFiles({"existing.xlsx"}));
+    }
+
+    void newSheetGoesAfterTheLast()
+    {
+        const QString file = makeFixture(QStringLiteral("add.xlsx"));
+        const QJsonObject before = dump(file);
+        const PlainExportGrid g = MakeGrid({"甲"}, {1000}, 2);
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("新表"), {0}), &error), qPrintable(error));
+        const QJsonObject after = dump(file);
+        QCOMPARE(Strings(after["sheets"]), (QStringList{"首页", "报表", "尾页", "新表"}));
+        for (const char *kept : {"首页", "报表", "尾页"})
+            QCOMPARE(after["sheet"][kept], before["sheet"][kept]);
+        QCOMPARE(Value(after, "新表", "A6"), QStringLiteral("r1c0"));
+    }
+
+    // A refused export creates no file and leaves an existing one as it was.
+    void refusedExportsWriteNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QVector<int>>("columns");
+        QTest::addColumn<QString>("says");
+        const QVector<int> some{0, 1};
+        QTest::newRow("no column, new file") << "new.xlsx" << false << "S" << QVector<int>{} << "没有选择要输出的列";
+        QTest::newRow("no column, existing") << "old.xlsx" << true << "报表" << QVector<int>{} << "没有选择要输出的列";
+        QTest::newRow("name differs in case") << "old.xlsx" << true << "REPORT" << some << "大小写";
+        QTest::newRow("empty name") << "new.xlsx" << false << "" << some << "不能为空";
+        QTest::newRow("32 characters") << "new.xlsx" << false << QString(32, 'x') << some << "31";
+        for (const char *ch : {":", "\\", "/", "?", "*", "[", "]"})
+            QTest::newRow(qPrintable(QStringLiteral("character ") + ch))
+                << "old.xlsx" << true << QStringLiteral("a%1b").arg(ch) << some << QStringLiteral("“%1”").arg(ch);
+        QTest::newRow("apostrophe first") << "new.xlsx" << false << "'x" << some << "单引号";
+        QTest::newRow("xls path") << "new.xls" << false << "S" << some << ".xlsx";
+        QTest::newRow("existing xls") << "old.xls" << true << "S" << some << ".xlsx";
+        QTest::newRow("missing folder") << "no/such/dir.xlsx" << false << "S" << some << "不存在";
+    }
+    void refusedExportsWriteNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, existing);
+        QFETCH(QString, sheet);
+        QFETCH(QVector<int>, columns);
+        QFETCH(QString, says);
+        const QString target = path(file);
+        QByteArray before;
+        if (existing) {
+            QString out;
+            QVERIFY2(RunPython(QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nwb.active.title = "
+                                              "'report'\nwb.create_sheet('报表')\nwb.save(sys.argv[1])\n"),
+                               {target}, &out),
+                     qPrintable(out));
+            before = Digest(target);
+        }
+        QString error;
+        QVERIFY(!ExcelExport::Write(MakeGrid({"a", "b"}, {900, 900}, 2), Request(target, sheet, columns), &error));
+        QVERIFY2(error.contains(says), qPrintable(error));
+        if (existing)
+            QCOMPARE(Digest(target), before);
+        QVERIFY(onlyFiles(existing ? QStringList{file} : QStringList{}));
+    }
+
+    void notAWorkbook()
+    {
+        const QString file = path(QStringLiteral("text.xlsx"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just text");
+        f.close();
+        QString error;
+        QVERIFY(!ExcelExport::Write(MakeGrid({"a"}, {900}, 1), Request(file, QStringLiteral("S"), {0}), &error));
+        QVERIFY2(error.contains(QStringLiteral("不是.xlsx格式")), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("just text"));
+        QVERIFY(onlyFiles({"text.xlsx"}));
+    }
+
+    void sheetNameRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("chinese") << "业主收支" << true;
+        QTest::newRow("31 characters") << QString(31, QChar(0x8868)) << true;
+        QTest::newRow("blank inside") << "a b" << true;
+        QTest::newRow("apostrophe inside") << "a'b" << true;
+        QTest::newRow("apostrophe last") << "ab'" << false;
+        QTest::newRow("reserved") << "history" << false;
+        QTest::newRow("same but case") << "sheet1" << false;
+        QTest::newRow("same") << "Sheet1" << false;
+    }
+    void sheetNameRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(XlsxWorkbook::sheetNameProblem(name, {QStringLiteral("Sheet1")}).isEmpty(), accepted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExcelExport)
+#include "tst_excel_export.moc"

@@ -1,0 +1,262 @@
+#include "shell/to_excel_window.h"
+#include "support/test_env.h"
+#include "support/workbook_probe.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+// A ledger-like grid: a hidden key column without header text, a column of
+// width 0 that has one, and two visible columns.
+QTableWidget *MakeLedgerGrid(QWidget *parent = nullptr)
+{
+    auto *grid = new QTableWidget(2, 4, parent);
+    const QStringList headers = {QStringLiteral("日期"), QStringLiteral("金额"), QStringLiteral("备注"), QString()};
+    for (int c = 0; c < 4; ++c) {
+        auto *h = new QTableWidgetItem(headers[c]);
+        h->setTextAlignment(c == 1 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+        grid->setHorizontalHeaderItem(c, h);
+        for (int r = 0; r < 2; ++r)
+            grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1-%2").arg(headers[c]).arg(r)));
+    }
+    grid->setColumnWidth(0, 80);
+    grid->setColumnWidth(1, 60);
+    grid->setColumnHidden(2, true);
+    grid->setColumnHidden(3, true);
+    return grid;
+}
+
+QString Tick(const frmToExcel &w, int column)
+{
+    return w.Grid1->item(0, column)->text();
+}
+
+} // namespace
+
+class TestToExcelWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void configFillsTheChooser()
+    {
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        frmToExcel w;
+        w.Config(grid.get(), QString(), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("输出到Excel表"));
+        QCOMPARE(w.Grid1->columnCount(), 4);
+        QCOMPARE(w.Grid1->horizontalHeaderItem(1)->text(), QStringLiteral("金额"));
+        QCOMPARE(Qt::Alignment(w.Grid1->horizontalHeaderItem(1)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(w.Grid1->columnWidth(0), 80);
+        QCOMPARE(Tick(w, 0), QStringLiteral("√"));
+        // Width 0 with a header: ticked and invisible; without a header: neither.
+        QCOMPARE(Tick(w, 2), QStringLiteral("√"));
+        QVERIFY(w.Grid1->isColumnHidden(2));
+        QCOMPARE(Tick(w, 3), QString());
+        QVERIFY(w.Grid1->isColumnHidden(3));
+        QCOMPARE(w.TickedColumns(), (QVector<int>{0, 1, 2}));
+        QCOMPARE(w.Text1[0]->text(), QString());
+        QVERIFY(w.Check1->isChecked());
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("Text1(2)")), w.Text1[2]);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"))->text(),
+                 QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"));
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("输出"))->text(), QStringLiteral(" 输  出 "));
+
+        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("标题"));
+        QCOMPARE(w.Text1[1]->text(), QStringLiteral("标题"));
+        QCOMPARE(w.Text1[2]->text(), QStringLiteral("表"));
+    }
+
+    void clicksTickAndDoubleClicksUntick()
+    {
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        frmToExcel w;
+        w.Config(grid.get(), QString(), QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint cell = w.Grid1->visualRect(w.Grid1->model()->index(0, 1)).center();
+        // A double click as the window system delivers it.
+        QTest::mousePress(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(Tick(w, 1), QString());
+        QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(Tick(w, 1), QStringLiteral("√"));
+        QCOMPARE(Qt::Alignment(w.Grid1->item(0, 1)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
+    }
+
+    void outputNeedsTitleSheetAndPath_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("no title") << "" << "表" << "a.xlsx" << QStringList{"请输入标题内容"} << QStringList{""};
+        QTest::newRow("no sheet") << "题" << "" << "a.xlsx" << QStringList{"请输入标题内容"} << QStringList{""};
+        QTest::newRow("no path") << "题" << "表" << ""
+                                 << QStringList{"请确定输出的文件名", "输出到Execl失败: "}
+                                 << QStringList{kExeName, ""};
+    }
+    void outputNeedsTitleSheetAndPath()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, sheet);
+        QFETCH(QString, file);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, titles);
+        RecordingPrompts prompts;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        frmToExcel w;
+        w.Config(grid.get(), sheet, title);
+        w.Text1[0]->setText(file.isEmpty() ? QString() : m_dir.filePath(file));
+        w.show();
+        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        QCOMPARE(prompts.texts(), messages);
+        QStringList shownTitles;
+        for (const RecordedMessage &m : prompts.messages)
+            shownTitles << m.title;
+        QCOMPARE(shownTitles, titles);
+        QVERIFY(w.isVisible());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a.xlsx"))));
+    }
+
+    // A view with its own model: numbers read as the view shows them.
+    void exportsTheModelBehindAView_data()
+    {
+        QTest::addColumn<bool>("showExcel");
+        QTest::newRow("showing the workbook") << true;
+        QTest::newRow("not showing it") << false;
+    }
+    void exportsTheModelBehindAView()
+    {
+        if (OpenpyxlPython().isEmpty())
+            QSKIP("python3 with openpyxl is needed to read the workbook back");
+        QFETCH(bool, showExcel);
+        RecordingPrompts prompts;
+        FixedClock clock(QDateTime(QDate(2011, 3, 5), QTime(9, 0)));
+        QStandardItemModel model(2, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("备注")});
+        model.setData(model.index(0, 0), QStringLiteral("张三"));
+        model.setData(model.index(0, 1), 12.5);
+        model.setData(model.index(1, 1), 3);
+        QTableView view;
+        view.setModel(&model);
+        view.setColumnWidth(0, 100);
+        frmToExcel w;
+        w.Config(&view, QString(), QString());
+        const QString file = m_dir.filePath(QStringLiteral("view%1.xlsx").arg(showExcel));
+        w.Text1[0]->setText(file);
+        w.Text1[1]->setText(QStringLiteral("清单"));
+        w.Text1[2]->setText(QStringLiteral("清单"));
+        w.Check1->setChecked(showExcel);
+        w.Grid1_DblClick(2);
+        w.show();
+        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        QCOMPARE(prompts.texts(), QStringList());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(prompts.opened, showExcel ? QStringList{file} : QStringList{});
+        QString error;
+        const QJsonObject book = DumpWorkbook(file, &error);
+        QVERIFY2(!book.isEmpty(), qPrintable(error));
+        const QJsonObject cells = book["sheet"]["清单"]["cells"].toObject();
+        QCOMPARE(cells["A3"]["v"].toString(), QStringLiteral("打印日期：2011年03月05日"));
+        QCOMPARE(cells["B4"]["v"].toString(), QStringLiteral("数量"));
+        QCOMPARE(cells["A5"]["v"].toString(), QStringLiteral("张三"));
+        QCOMPARE(cells["B5"]["v"].toString(), QStringLiteral("12.5"));
+        QCOMPARE(cells["B6"]["v"].toString(), QStringLiteral("3"));
+        QVERIFY(!cells.contains("C4"));
+        QCOMPARE(book["sheet"]["清单"]["widths"]["A"][0].toDouble(), 15.0);
+    }
+
+    void failedExportKeepsTheWindowOpen()
+    {
+        RecordingPrompts prompts;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        frmToExcel w;
+        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        const QString file = m_dir.filePath(QStringLiteral("none.xlsx"));
+        w.Text1[0]->setText(file);
+        for (int c = 0; c < 3; ++c)
+            w.Grid1_DblClick(c);
+        w.show();
+        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("输出到Execl失败: 没有选择要输出的列")});
+        QCOMPARE(prompts.messages.first().title, QString());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Text1[0]->text(), file);
+        QVERIFY(!QFile::exists(file));
+        w.Toolbar1_ButtonClick(QStringLiteral("退出"));
+        QVERIFY(!w.isVisible());
+    }
+
+    void fileDialogFillsThePath()
+    {
+        RecordingPrompts prompts;
+        frmToExcel w;
+        w.Text1[0]->setText(QStringLiteral("kept.xlsx"));
+        w.Command1_Click();
+        QCOMPARE(w.Text1[0]->text(), QStringLiteral("kept.xlsx"));
+        prompts.fileNames << QStringLiteral("/tmp/chosen.xlsx");
+        w.Command1_Click();
+        QCOMPARE(w.Text1[0]->text(), QStringLiteral("/tmp/chosen.xlsx"));
+    }
+
+    // How an export button runs the window: modally, driven here by a timer.
+    void modalRunFromAnExportButton()
+    {
+        if (OpenpyxlPython().isEmpty())
+            QSKIP("python3 with openpyxl is needed to read the workbook back");
+        RecordingPrompts prompts;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        const QString file = m_dir.filePath(QStringLiteral("modal.xlsx"));
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            driven = true;
+            w->Text1[0]->setText(file);
+            w->Text1[1]->setText(QStringLiteral("题"));
+            w->Text1[2]->setText(QStringLiteral("表"));
+            w->findChild<QAction *>(QStringLiteral("输出"))->trigger();
+        });
+        // Never block the run: a window still open after a while is closed.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(20000);
+        frmToExcel::ExportModal(grid.get());
+        QVERIFY(driven);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(prompts.opened, QStringList{file});
+        const QJsonObject book = DumpWorkbook(file);
+        QCOMPARE(book["sheet"]["表"]["cells"]["B5"]["v"].toString(), QStringLiteral("金额-0"));
+        // The width-0 column with a header goes out hidden; the key column does not go.
+        QCOMPARE(book["sheet"]["表"]["widths"]["C"][1].toBool(), true);
+        QCOMPARE(book["sheet"]["表"]["maxColumn"].toInt(), 3);
+    }
+};
+
+QTEST_MAIN(TestToExcelWindow)
+#include "tst_to_excel_window.moc"
