@@ -1,0 +1,363 @@
+#include "common/db_connection.h"
+#include "owner/owner_writeoff_dialog.h"
+#include "shell/ledger_tab.h"
+#include "support/test_env.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Owner 7: receipt 1 open (100), 2 half settled (balance 20), 3 settled in full.
+const char *kRows =
+    "INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '张会计');"
+    "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('01', '收据'), ('02', '发票');"
+    "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('03', '现金');"
+    "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES"
+    " ('D1', '水费', 'XMLX002', 1, '代收代付'), ('D2', '电费', 'XMLX002', 1, '代收代付');"
+    "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
+    " (1, '7', '业主', 'D1', '2026-11-02', 100, '十一月水费', 0, '01'),"
+    " (2, '7', '业主', 'D2', '2025-01-05', 50, NULL, 0, '02'),"
+    " (3, '7', '业主', 'D1', '2026-10-02', 80, NULL, 0, '01');"
+    "INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC) VALUES"
+    " (1, '7', '业主', 'D2', '2025-02-01', 30, 0, 0), (2, '7', '业主', 'D1', '2026-10-05', 80, 0, 0);"
+    "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (1, 2), (2, 3);";
+
+// The owner window as the dialog sees it: it counts the reloads and what the
+// payments list holds at each.
+class Opener final : public LedgerOpener
+{
+public:
+    void SetAdvanceBalance(const Money &) override { ++balanceSets; }
+    void ReloadPayments() override
+    {
+        ++reloads;
+        paymentsSeen = DbConnection::current()
+                           .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '7' AND SC = 0"))
+                           .toInt();
+    }
+    int reloads = 0;
+    int balanceSets = 0;
+    int paymentsSeen = -1;
+};
+
+int Count(const QString &sql)
+{
+    return DbConnection::current().scalar(sql).toInt();
+}
+
+} // namespace
+
+class TestOwnerWriteOffDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<Opener> m_opener;
+    std::unique_ptr<FrmZhDSDF> m_dlg;
+
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        T *w = m_dlg->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *Grid() const { return Find<QTableWidget>(QStringLiteral("MSFlexGrid1")); }
+    QLineEdit *Editor() const { return Find<QLineEdit>(QStringLiteral("Text1")); }
+    QString Cell(int row, int col) const
+    {
+        const QTableWidgetItem *item = Grid()->item(row, col);
+        return item ? item->text() : QString();
+    }
+    void Open(qint32 owner = 7)
+    {
+        m_dlg = std::make_unique<FrmZhDSDF>(m_opener.get());
+        m_dlg->ZH_ID = owner;
+        m_dlg->GYD_DH = QStringLiteral("05");
+        m_dlg->Form_Load();
+        m_dlg->show(); // modeless in tests: show() never blocks
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
+    }
+    void ClickCell(int row, int col)
+    {
+        Grid()->setCurrentCell(row, col, QItemSelectionModel::NoUpdate);
+        m_dlg->MSFlexGrid1_Click();
+    }
+    // Types a text into the editor and presses Enter.
+    void Enter(const QString &text)
+    {
+        Editor()->setText(text);
+        m_dlg->Text1_KeyPress(13);
+    }
+    int Payments() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")); }
+    int Links() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, kRows);
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        m_opener = std::make_unique<Opener>();
+        LoginAs(QStringLiteral("1001"), QStringLiteral("张会计"), {}, {}, {}, {});
+    }
+    void cleanup()
+    {
+        m_dlg.reset();
+        m_opener.reset();
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+    }
+
+    void loadsOpenReceiptsAndLists()
+    {
+        Open();
+        QCOMPARE(m_dlg->windowTitle(), QStringLiteral("业主代收代付"));
+        QCOMPARE(m_dlg->size(), QSize(701, 449));
+        QVERIFY(m_dlg->isModal());
+        QTableWidget *g = Grid();
+        QCOMPARE(g->columnCount(), 9);
+        QCOMPARE(g->rowCount(), 2);
+        QStringList headers;
+        for (int c = 0; c < g->columnCount(); ++c)
+            headers << g->horizontalHeaderItem(c)->text();
+        QCOMPARE(headers.join(u'|'), QStringLiteral("序|收款日期|项目|摘要|金额|余额|本次结算金额|SK_ID|项目代号"));
+        QCOMPARE(g->columnWidth(7), 0);
+        QCOMPARE(g->columnWidth(8), 0);
+        QVERIFY(g->columnWidth(3) > g->columnWidth(2)); // the blanks after the headers set the widths
+        QStringList first;
+        for (int c = 0; c < g->columnCount(); ++c)
+            first << Cell(0, c);
+        QCOMPARE(first.join(u'|'), QStringLiteral("1|2026-11-02|水费|十一月水费|100.00|100.00||1|D1"));
+        QCOMPARE(Cell(1, 5), QStringLiteral("20.00"));
+        QCOMPARE(Cell(1, 3), QString());
+
+        QCOMPARE(Find<QDateEdit>(QStringLiteral("DTPicker1"))->date(), QDate(2026, 12, 14));
+        QCOMPARE(Find<QDateEdit>(QStringLiteral("DTPicker1"))->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        auto items = [this](const QString &name) {
+            auto *c = Find<QComboBox>(name);
+            QStringList out;
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+            return out.join(u'|') + u'@' + c->currentText();
+        };
+        QCOMPARE(items(QStringLiteral("Combo1")), QStringLiteral("无|1001 张会计@无"));
+        QCOMPARE(items(QStringLiteral("Combo2")), QStringLiteral("无|01 收据|02 发票@无"));
+        QCOMPARE(items(QStringLiteral("Combo3")), QStringLiteral("无|03 现金@无"));
+
+        QVERIFY(Editor()->isHidden());
+        QCOMPARE(Editor()->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(Editor()->font().pointSize(), 9);
+        QCOMPARE(Editor()->palette().color(QPalette::Base), QColor(192, 192, 255));
+        QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    void editorMovesDownAndChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell"); // column 6 afterwards
+        QTest::newRow("amount") << "12.5" << 0 << "" << "12.50";
+        QTest::newRow("the whole balance") << "20" << 1 << "" << "20.00";
+        QTest::newRow("above the balance") << "20.01" << 1 << "输入金额不能大于余额(20.00)" << "";
+        QTest::newRow("not a number") << "12a" << 0 << "输入格式不正确，请输入正确金额" << "";
+        QTest::newRow("zero") << "0" << 0 << "输入金额必须大于0" << "";
+        QTest::newRow("negative") << "-1" << 0 << "输入金额必须大于0" << "";
+        QTest::newRow("empty") << "" << 0 << "" << "";
+    }
+    void editorMovesDownAndChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QFETCH(QString, message);
+        QFETCH(QString, cell);
+        Open();
+        ClickCell(row, 6);
+        QVERIFY(Editor()->isVisible());
+        QCOMPARE(Editor()->geometry(), Grid()->visualRect(Grid()->model()->index(row, 6)));
+        QVERIFY(Grid()->selectionModel()->isRowSelected(row, {}));
+        Enter(typed);
+        QCOMPARE(Cell(row, 6), cell);
+        if (!message.isEmpty()) {
+            QCOMPARE(m_prompts->texts(), QStringList{message});
+            QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+            QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Information);
+            // The editor stays on the row with its text selected.
+            QVERIFY(Editor()->isVisible());
+            QCOMPARE(Grid()->currentRow(), row);
+            QCOMPARE(Editor()->selectedText(), typed);
+            return;
+        }
+        QVERIFY(m_prompts->messages.isEmpty());
+        if (row == 0) {
+            // On to the next row's cell.
+            QCOMPARE(Grid()->currentRow(), 1);
+            QVERIFY(Editor()->isVisible());
+            QCOMPARE(Editor()->geometry(), Grid()->visualRect(Grid()->model()->index(1, 6)));
+        } else {
+            // The last row: the editor goes and 核销 is next.
+            QVERIFY(Editor()->isHidden());
+            QVERIFY(Find<QPushButton>(QStringLiteral("Command1"))->hasFocus());
+        }
+    }
+
+    // The real Enter key confirms in the editor and never presses the dialog's 核销.
+    void enterKeyStaysInEditor()
+    {
+        Open();
+        ClickCell(0, 6);
+        QTest::keyClicks(Editor(), QStringLiteral("40"));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        QTest::keyClicks(Editor(), QStringLiteral("5"));
+        QTest::keyClick(Editor(), Qt::Key_Enter);
+        QCOMPARE(Cell(0, 6), QStringLiteral("40.00"));
+        QCOMPARE(Cell(1, 6), QStringLiteral("5.00"));
+        QCOMPARE(m_opener->reloads, 0);
+        QVERIFY(m_dlg->isVisible());
+    }
+
+    void clickElsewhereDropsTypedText()
+    {
+        Open();
+        ClickCell(0, 6);
+        Enter(QStringLiteral("40"));
+        Editor()->setText(QStringLiteral("5")); // row 1, never confirmed
+        ClickCell(1, 2);
+        QVERIFY(Editor()->isHidden());
+        QCOMPARE(Cell(1, 6), QString());
+        ClickCell(0, 6);
+        QCOMPARE(Editor()->text(), QStringLiteral("40.00"));
+        QCOMPARE(m_dlg->Rules().SettledCount(), 1);
+    }
+
+    void writeOffStoresReloadsAndCloses()
+    {
+        Open();
+        ClickCell(0, 6);
+        Enter(QStringLiteral("40"));
+        Enter(QStringLiteral("20"));
+        Find<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(2);
+        Find<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("F8"));
+        Find<QPlainTextEdit>(QStringLiteral("Text3"))->setPlainText(QStringLiteral(" 代缴 "));
+        Find<QDateEdit>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
+        const int payments = Payments();
+        m_dlg->Command1_Click();
+        QCOMPARE(Payments(), payments + 2);
+        QCOMPARE(Links(), 4);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '7' AND 对象类型 = '业主'"
+                                      " AND 预收支付 = 0 AND SC = 0 AND 管理处 = '05' AND 开票类型 = '02'"
+                                      " AND 开票号 = 'F8' AND 备注 = '代缴' AND 付款日期 = '2026-12-01'"
+                                      " AND 付款人 IS NULL AND 付款方式 IS NULL")),
+                 2);
+        QCOMPARE(m_opener->reloads, 1);
+        QCOMPARE(m_opener->paymentsSeen, payments + 2); // reloaded after the commit
+        QCOMPARE(m_opener->balanceSets, 0);             // the advance balance is not touched
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        QVERIFY(m_dlg->WroteOff());
+        QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
+        QVERIFY(m_dlg->isHidden());
+    }
+
+    void nothingConfirmedStillReloadsAndCloses()
+    {
+        Open();
+        ClickCell(0, 6);
+        Editor()->setText(QStringLiteral("40")); // typed, never confirmed
+        const int payments = Payments();
+        m_dlg->Command1_Click();
+        QCOMPARE(Payments(), payments);
+        QCOMPARE(m_opener->reloads, 1);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(m_dlg->isHidden());
+    }
+
+    void ownerWithoutReceipts()
+    {
+        Open(99);
+        QCOMPARE(Grid()->rowCount(), 0);
+        m_dlg->MSFlexGrid1_Click();
+        QVERIFY(Editor()->isHidden());
+        m_dlg->Command1_Click();
+        QCOMPARE(m_opener->reloads, 0);
+        QVERIFY(m_dlg->isVisible());
+        m_dlg->Command2_Click();
+        QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
+    }
+
+    // A failure between two inserts: the error box, nothing kept, the dialog open with
+    // its amounts, and a second 核销 on the same connection goes through.
+    void failureKeepsDialogOpen()
+    {
+        DbConnection::current().execute(
+            QStringLiteral("CREATE TRIGGER refuse_second_link BEFORE INSERT ON DSDF代收代付New"
+                           " WHEN NEW.SK_ID = 2 BEGIN SELECT RAISE(ABORT, 'link refused'); END"));
+        Open();
+        ClickCell(0, 6);
+        Enter(QStringLiteral("40"));
+        Enter(QStringLiteral("20"));
+        const int payments = Payments();
+        m_dlg->Command1_Click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
+        QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
+        QVERIFY(m_prompts->lastText().contains(QStringLiteral("link refused")));
+        QCOMPARE(Payments(), payments);
+        QCOMPARE(Links(), 2);
+        QCOMPARE(m_opener->reloads, 0);
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(Cell(0, 6), QStringLiteral("40.00"));
+        QCOMPARE(Cell(1, 6), QStringLiteral("20.00"));
+
+        DbConnection::current().execute(QStringLiteral("DROP TRIGGER refuse_second_link"));
+        m_prompts->clear();
+        m_dlg->Command1_Click();
+        QCOMPARE(Payments(), payments + 2);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        QCOMPARE(m_opener->reloads, 1);
+    }
+
+    void overSettleRefused()
+    {
+        Open();
+        ClickCell(1, 6);
+        Enter(QStringLiteral("20"));
+        // Another user settles 5.00 of receipt 2 meanwhile.
+        m_db->exec("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, SC) VALUES (50, '7', '业主', 'D2', 5, 0);"
+                   "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (50, 2)");
+        const int payments = Payments();
+        m_dlg->Command1_Click();
+        QCOMPARE(m_prompts->texts(),
+                 QStringList{QStringLiteral(
+                     "第2行的收款记录已被其他用户核销，余额现为15.00，本次结算金额20.00大于余额，本次核销没有保存任何记录")});
+        QCOMPARE(Payments(), payments);
+        QCOMPARE(Cell(1, 5), QStringLiteral("15.00"));
+        QCOMPARE(Cell(1, 6), QStringLiteral("20.00"));
+        QCOMPARE(m_opener->reloads, 0);
+        QVERIFY(m_dlg->isVisible());
+
+        // Corrected to what is left, it goes through.
+        m_prompts->clear();
+        ClickCell(1, 6);
+        Enter(QStringLiteral("15"));
+        m_dlg->Command1_Click();
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        QCOMPARE(Payments(), payments + 1);
+    }
+};
+
+QTEST_MAIN(TestOwnerWriteOffDialog)
+#include "tst_owner_writeoff_dialog.moc"
