@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
+#include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -533,7 +534,7 @@ void LedgerTab::VoidClick()
 
 void LedgerTab::ExportClick()
 {
-    // Handed to the export window once it exists.
+    frmToExcel::ExportModal(m_grid, this);
 }
 
 void LedgerTab::ItemButtonClick()

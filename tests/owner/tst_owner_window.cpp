@@ -3,6 +3,7 @@
 #include "common/office_scope.h"
 #include "owner/owner_window.h"
 #include "shell/main_window.h"
+#include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 #include "support/test_env.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -143,6 +145,7 @@ private slots:
     void advanceChecks_data();
     void advanceChecks();
     void advanceChangeAndVoid();
+    void exportOffersTheVisibleColumns();
 };
 
 void TestOwnerWindow::init()
@@ -695,6 +698,27 @@ void TestOwnerWindow::advanceChangeAndVoid()
     m_prompts->clear();
     Click(QStringLiteral("Command10"));
     QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主预收记录")});
+}
+
+void TestOwnerWindow::exportOffersTheVisibleColumns()
+{
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    for (const QString &button : {QStringLiteral("Command4"), QStringLiteral("Command11")}) {
+        QVector<int> ticked;
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+                ticked = w->TickedColumns();
+                rows = w->Grid1->rowCount();
+                w->close();
+            }
+        });
+        Click(button);
+        // Every visible column, none of the hidden codes and key.
+        QCOMPARE(ticked.size(), button == QStringLiteral("Command4") ? 12 : 11);
+        QCOMPARE(ticked.first(), 0);
+        QVERIFY(rows > 0);
+    }
 }
 
 QTEST_MAIN(TestOwnerWindow)
