@@ -136,6 +136,8 @@ private slots:
     void receiptChecks();
     void receiptChangeStoresTextsAsTypedAndKeepsOffice();
     void receiptOfAnotherStaffMemberKeepsReceiver();
+    void typedReceiver_data();
+    void typedReceiver();
     void linkedReceiptIsLocked();
     void receiptVoid();
     void changeOrVoidOfVoidedRowIsRefused();
@@ -517,6 +519,40 @@ void TestOwnerWindow::receiptOfAnotherStaffMemberKeepsReceiver()
     QVERIFY(DbConnection::current()
                 .scalar(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New WHERE SK_ID = ?"), {key})
                 .isNull());
+}
+
+void TestOwnerWindow::typedReceiver_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: NULL
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shownAfterReload");
+    QTest::newRow("无") << "无" << "" << "无" << "无";
+    QTest::newRow("no blank") << "abc" << "" << "无" << "无";
+    QTest::newRow("operator") << "1001 张明" << "1001" << "张明" << "张明";
+    QTest::newRow("staff typed by hand") << "1005 陈刚" << "1005" << "陈刚" << "陈刚";
+    QTest::newRow("nobody's number") << "X9 外人" << "X9" << "外人" << "无";
+}
+
+void TestOwnerWindow::typedReceiver()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownAfterReload);
+    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("12"));
+    Click(QStringLiteral("Command5"));
+    PickItem(QStringLiteral("101"));
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+    Find<QComboBox>(QStringLiteral("Combo6"))->setEditText(typed);
+    Find<QDateEdit>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 12, 10));
+    Click(QStringLiteral("Command2"));
+    const QVariant value = DbConnection::current().scalar(
+        QStringLiteral("SELECT 收款人 FROM DSDF收款记录New ORDER BY SK_ID DESC"));
+    QCOMPARE(value.isNull() ? QString() : value.toString(), stored);
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 10), shown);
+    ClickNode(QStringLiteral("@101Z1"));
+    QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 10), shownAfterReload);
 }
 
 void TestOwnerWindow::linkedReceiptIsLocked()
