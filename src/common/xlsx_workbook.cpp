@@ -1407,6 +1407,9 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
         return fail(QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(target.absolutePath())));
     if (target.isDir())
         return fail(QStringLiteral("“%1”是一个文件夹").arg(shown));
+    // The rename below would replace a file whatever its permissions say.
+    if (target.exists() && !(target.permissions() & QFile::WriteOwner))
+        return fail(QStringLiteral("工作簿“%1”是只读文件").arg(shown));
 
     // Parts that must change. The calculation chain names the cells holding
     // formulas; when some of them were cleared it is dropped, and the

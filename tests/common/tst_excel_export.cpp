@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -380,19 +382,21 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QVector<int>>("columns");
         QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("readOnly");
         const QVector<int> some{0, 1};
-        QTest::newRow("no column, new file") << "new.xlsx" << false << "S" << QVector<int>{} << "没有选择要输出的列";
-        QTest::newRow("no column, existing") << "old.xlsx" << true << "报表" << QVector<int>{} << "没有选择要输出的列";
-        QTest::newRow("name differs in case") << "old.xlsx" << true << "REPORT" << some << "大小写";
-        QTest::newRow("empty name") << "new.xlsx" << false << "" << some << "不能为空";
-        QTest::newRow("32 characters") << "new.xlsx" << false << QString(32, 'x') << some << "31";
+        QTest::newRow("no column, new file") << "new.xlsx" << false << "S" << QVector<int>{} << "没有选择要输出的列" << false;
+        QTest::newRow("no column, existing") << "old.xlsx" << true << "报表" << QVector<int>{} << "没有选择要输出的列" << false;
+        QTest::newRow("name differs in case") << "old.xlsx" << true << "REPORT" << some << "大小写" << false;
+        QTest::newRow("empty name") << "new.xlsx" << false << "" << some << "不能为空" << false;
+        QTest::newRow("32 characters") << "new.xlsx" << false << QString(32, 'x') << some << "31" << false;
         for (const char *ch : {":", "\\", "/", "?", "*", "[", "]"})
             QTest::newRow(qPrintable(QStringLiteral("character ") + ch))
-                << "old.xlsx" << true << QStringLiteral("a%1b").arg(ch) << some << QStringLiteral("“%1”").arg(ch);
-        QTest::newRow("apostrophe first") << "new.xlsx" << false << "'x" << some << "单引号";
-        QTest::newRow("xls path") << "new.xls" << false << "S" << some << ".xlsx";
-        QTest::newRow("existing xls") << "old.xls" << true << "S" << some << ".xlsx";
-        QTest::newRow("missing folder") << "no/such/dir.xlsx" << false << "S" << some << "不存在";
+                << "old.xlsx" << true << QStringLiteral("a%1b").arg(ch) << some << QStringLiteral("“%1”").arg(ch) << false;
+        QTest::newRow("apostrophe first") << "new.xlsx" << false << "'x" << some << "单引号" << false;
+        QTest::newRow("xls path") << "new.xls" << false << "S" << some << ".xlsx" << false;
+        QTest::newRow("existing xls") << "old.xls" << true << "S" << some << ".xlsx" << false;
+        QTest::newRow("read-only workbook") << "old.xlsx" << true << "报表" << some << "只读" << true;
+        QTest::newRow("missing folder") << "no/such/dir.xlsx" << false << "S" << some << "不存在" << false;
     }
     void refusedExportsWriteNothing()
     {
@@ -401,6 +405,7 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QVector<int>, columns);
         QFETCH(QString, says);
+        QFETCH(bool, readOnly);
         const QString target = path(file);
         QByteArray before;
         if (existing) {
@@ -410,6 +415,8 @@ private slots:
                                {target}, &out),
                      qPrintable(out));
             before = Digest(target);
+            if (readOnly)
+                QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup);
         }
         QString error;
         QVERIFY(!ExcelExport::Write(MakeGrid({"a", "b"}, {900, 900}, 2), Request(target, sheet, columns), &error));
@@ -432,6 +439,44 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("just text"));
         QVERIFY(onlyFiles({"text.xlsx"}));
+    }
+
+    // LibreOffice, where it is installed, reads the new and the rewritten
+    // workbooks without complaint, every sheet of them.
+    void opensInLibreOffice()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        const QString fresh = path(QStringLiteral("fresh.xlsx"));
+        const QString existing = makeFixture(QStringLiteral("existing.xlsx"));
+        PlainExportGrid g = MakeGrid({"甲", "乙"}, {1000, 2000}, 2);
+        g.rows[1][1] = QStringLiteral("a&b<c>");
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(fresh, QStringLiteral("表"), {0, 1}), &error), qPrintable(error));
+        QVERIFY2(ExcelExport::Write(g, Request(existing, QStringLiteral("报表"), {0, 1}), &error), qPrintable(error));
+
+        QTemporaryDir profile;
+        QTemporaryDir out;
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                          QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+                          QStringLiteral("--outdir"), out.path(), fresh, existing});
+        QVERIFY(p.waitForFinished(240000));
+        auto lines = [&](const QString &name) {
+            QFile f(QDir(out.path()).filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                qWarning() << "no" << name << p.readAllStandardOutput() << p.readAllStandardError();
+            return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        };
+        const QStringList table = lines(QStringLiteral("fresh-表.csv"));
+        QCOMPARE(table.mid(0, 6), (QStringList{"业主收支统计表,", ",", "打印日期：2011年03月05日,", "甲,乙", "r0c0,r0c1",
+                                               "r1c0,a&b<c>"}));
+        QVERIFY(lines(QStringLiteral("existing-首页.csv")).first().startsWith(QStringLiteral("保留的值")));
+        QVERIFY(lines(QStringLiteral("existing-尾页.csv")).first().startsWith(QStringLiteral("尾")));
+        const QStringList report = lines(QStringLiteral("existing-报表.csv"));
+        QVERIFY2(report.value(4).startsWith(QStringLiteral("r0c0,r0c1,,,old5_5,old5_6")), qPrintable(report.join('|')));
     }
 
     void sheetNameRules_data()
