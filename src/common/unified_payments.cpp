@@ -185,7 +185,8 @@ UnifiedWrite UpdateUnifiedPayment(qint64 key, const UnifiedPaymentEntry &entry, 
     if (!stored)
         return UnifiedWrite::Gone;
     DbConnection::Columns cols = EntryColumns(db, entry);
-    cols.push_back({QStringLiteral("对象类型"), kind == UnifiedKind::TakeEntry ? entry.partyKind : stored->partyKind});
+    const QVariant partyKind = kind == UnifiedKind::TakeEntry ? QVariant(entry.partyKind) : TextOrNull(stored->partyKind);
+    cols.push_back({QStringLiteral("对象类型"), partyKind});
     cols.push_back({QStringLiteral("管理处"), TextOrNull(stored->officeCode)});
     QStringList sets;
     QVariantList params;
