@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/ledger_tab.h"
+#include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
 #include <QCalendarWidget>
@@ -390,7 +391,8 @@ void UnifiedPaymentsTab::Command18_Click(int index)
         SSTab1_Click();
         return;
     }
-    case 2: // 输出至Excel: the export window is wired when it exists
+    case 2: // 输出至Excel
+        frmToExcel::ExportModal(m_grid, this);
         return;
     case 3: // 退出
         m_host.CloseLedgerWindow();

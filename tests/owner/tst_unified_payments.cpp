@@ -5,6 +5,7 @@
 #include "common/unified_payments.h"
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
+#include "shell/to_excel_window.h"
 #include "support/test_env.h"
 
 #include <QCalendarWidget>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -147,6 +149,7 @@ private slots:
     void deleteOnlyRowKeepsBalanceText();
     void cancelBringsRowBack();
     void calendarWritesDate();
+    void exportOffersEveryColumn();
 };
 
 void TestUnifiedPayments::init()
@@ -552,6 +555,24 @@ void TestUnifiedPayments::calendarWritesDate()
     emit calendar->clicked(QDate(2026, 11, 3));
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-03"));
     QVERIFY(!calendar->isVisible());
+}
+
+void TestUnifiedPayments::exportOffersEveryColumn()
+{
+    OpenTab();
+    QVector<int> ticked;
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+            ticked = w->TickedColumns();
+            rows = w->Grid1->rowCount();
+            w->close();
+        }
+    });
+    Button(2)->click();
+    // The grid has no hidden columns: all ten are offered.
+    QCOMPARE(ticked.size(), 10);
+    QVERIFY(rows > 0);
 }
 
 QTEST_MAIN(TestUnifiedPayments)
