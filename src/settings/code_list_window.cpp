@@ -3,6 +3,7 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/main_window.h"
+#include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
@@ -256,7 +257,8 @@ void CodeListEditor::Command3_Click()
 
 void CodeListEditor::Command4_Click()
 {
-    // The export window is not part of the program yet.
+    // The list goes out with no sheet name and no title; the user fills them in.
+    frmToExcel::ExportModal(MSFlexGrid1, this);
 }
 
 void CodeListEditor::Command5_Click()

@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "settings/code_list_window.h"
+#include "shell/to_excel_window.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -300,6 +302,29 @@ private slots:
         QCOMPARE(w.Text1[1]->text(), QString("银行转账"));
         QCOMPARE(w.Text1[2]->text(), QString("转账"));
         QCOMPARE(Count(true, "代号 = 'X'"), 0);
+    }
+
+    void exportButtonOpensTheExportWindow()
+    {
+        CodeListEditor &w = Open(false);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+                seen = dialog->Grid1 ? "export window" : "";
+                dialog->reject();
+            }
+        });
+        // Never block the run: a window still open after a while is closed.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *open = QApplication::activeModalWidget())
+                open->close();
+        });
+        guard.start(20000);
+        w.Command4->click();
+        QCOMPARE(seen, QString("export window"));
+        QCOMPARE(w.MSFlexGrid1->rowCount(), 5);
     }
 
     void errorsShowTheirWording_data()
