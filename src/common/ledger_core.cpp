@@ -295,7 +295,8 @@ QVariant LedgerTextValue(LedgerText rule, const QString &typed)
     return QVariant();
 }
 
-qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode)
+qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode,
+                          const DbConnection::Columns &extra)
 {
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
@@ -318,6 +319,7 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
                  {QStringLiteral("SC"), 0}});
     if (policy.writesOffice)
         cols.push_back({QStringLiteral("管理处"), officeCode});
+    cols.insert(cols.end(), extra.begin(), extra.end());
     return db.insert(t.table, t.keyColumn, cols);
 }
 

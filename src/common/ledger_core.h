@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/code_list.h"
+#include "common/db_connection.h"
 #include "common/money.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
@@ -165,8 +166,11 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
 std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month);
 
 // Adds a row for the entry's party and returns the key the database gave it.
-// officeCode is written only when the policy writes the office. Throws DbError.
-qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode);
+// officeCode is written only when the policy writes the office; extra columns
+// (such as 预收支付 of an advance-funded payment) are written after the others.
+// Throws DbError.
+qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode,
+                          const DbConnection::Columns &extra = {});
 
 enum class LedgerWrite { Done, Locked, Gone };
 

@@ -8,6 +8,7 @@
 #include "common/office_scope.h"
 #include "common/owner_tree.h"
 #include "common/prompts.h"
+#include "owner/owner_payments_tab.h"
 #include "owner/unified_payments_tab.h"
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
@@ -98,10 +99,9 @@ frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
     m_tabs->addTab(m_receipts, QStringLiteral("收款记录"));
     m_tabs->addTab(m_advances, QStringLiteral("预收记录"));
 
-    auto *paymentsPage = new QWidget;
-    m_payments = new QTableWidget(paymentsPage);
-    m_payments->setObjectName(QStringLiteral("MSFlexGrid3"));
-    m_tabs->addTab(paymentsPage, QStringLiteral("付款记录"));
+    m_paymentsTab = new OwnerPaymentsTab(*this);
+    m_payments = m_paymentsTab->Grid();
+    m_tabs->addTab(m_paymentsTab, QStringLiteral("付款记录"));
     auto *unified = new UnifiedPaymentsTab(*this, m_tabs);
     m_unified = unified->Grid();
     m_unifiedItems = unified->ItemCombo();
@@ -155,6 +155,7 @@ void frm业主收支管理::Form_Load()
 
     m_receipts->InitGrid();
     m_advances->InitGrid();
+    m_paymentsTab->InitPaymentGrid();
     m_tabs->setCurrentIndex(0);
     m_tabs->setEnabled(false);
     m_receipts->SetParty(QString(), QString());
@@ -397,7 +398,7 @@ void frm业主收支管理::TreeView1_NodeClick(QTreeWidgetItem *node)
 
 void frm业主收支管理::ZH_FkRecord()
 {
-    // The payments tab fills this list.
+    m_paymentsTab->ZH_FkRecord();
 }
 
 void frm业主收支管理::ApplyTabVisibility()

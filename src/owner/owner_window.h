@@ -17,6 +17,7 @@ class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class DbError;
+class OwnerPaymentsTab;
 
 // The owner income and expense window: office, month and owner on the left,
 // the owner's receipts, advance receipts and payments and the office's unified
@@ -45,6 +46,7 @@ public:
 
     LedgerTab *ReceiptTab() const { return m_receipts; }
     LedgerTab *AdvanceTab() const { return m_advances; }
+    OwnerPaymentsTab *PaymentsTab() const { return m_paymentsTab; }
 
     // LedgerHost
     PeriodMonth LedgerMonth() const override;
@@ -87,6 +89,7 @@ private:
     QTabWidget *m_tabs = nullptr;    // SSTab1
     LedgerTab *m_receipts = nullptr;
     LedgerTab *m_advances = nullptr;
+    OwnerPaymentsTab *m_paymentsTab = nullptr;
     QTableWidget *m_payments = nullptr; // MSFlexGrid3
     QTableWidget *m_unified = nullptr;  // Grid1
     QComboBox *m_unifiedItems = nullptr; // Combo10

@@ -1,0 +1,145 @@
+#include "common/payment_rules.h"
+
+#include "common/advance_balance.h"
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+
+namespace {
+
+Money OwnerBalance(const QString &ownerId, const QString &month)
+{
+    return OwnerAdvanceBalance(ownerId.toInt(), month);
+}
+
+// A stored code with the name its table gives it now; a code that its table no
+// longer holds keeps the code, so that it is shown and kept as stored.
+CodeListEntry StoredChoice(const QVariant &code, const QVariant &name)
+{
+    const QString c = code.isNull() ? QString() : code.toString();
+    if (c.isEmpty())
+        return CodeListEntry::none();
+    return {c, name.toString()};
+}
+
+} // namespace
+
+PaymentParty OwnerPaymentParty()
+{
+    PaymentParty p;
+    // The owner's party as the owner's other tabs join it, over the payments table.
+    p.ledger = OwnerAdvancePolicy();
+    p.ledger.table = PaymentLedgerTable();
+    p.ledger.writeOffLock = false;
+    p.ledger.amountRule = LedgerAmountRule::RefuseEmpty;
+    p.ledger.insertText = LedgerText::AsTyped;
+    p.ledger.insertRemark = LedgerText::AsTyped;
+    p.ledger.methodTakesTypedText = false;
+    p.ledger.personTakesTypedText = false;
+    p.ledger.chooseVoidMessage = QStringLiteral("请选择需要删除的业主付款记录");
+    p.ledger.voidedMessage = QStringLiteral("数据删除成功！");
+    p.ledger.voidConfirmIcon = MsgIcon::Question;
+    p.advanceBalance = &OwnerBalance;
+    p.advanceCaption = QStringLiteral("业主预收支付");
+    p.correctionCaption = QStringLiteral("业主付款修改");
+    p.choosePartyMessage = QStringLiteral("请选择需要付款的业主");
+    p.confirmVoid = QStringLiteral("您确定要删除该条付款记录吗?");
+    return p;
+}
+
+std::optional<PaymentIssue> CheckAdvancePayment(const QString &itemCode, const QString &amountText)
+{
+    if (itemCode.isEmpty())
+        return PaymentIssue{kChooseItem};
+    return CheckCorrectionAmount(amountText);
+}
+
+std::optional<PaymentIssue> CheckCorrectionAmount(const QString &amountText)
+{
+    if (amountText.isEmpty())
+        return PaymentIssue{kAmountEmpty, PaymentFocus::Amount};
+    if (!LedgerAmount(amountText))
+        return PaymentIssue{kAmountNotNumber, PaymentFocus::Amount};
+    return std::nullopt;
+}
+
+qint64 InsertAdvancePayment(const PaymentParty &party, const LedgerEntry &entry, const QString &officeCode)
+{
+    return InsertLedgerRecord(party.ledger, entry, officeCode, {{QStringLiteral("预收支付"), 1}});
+}
+
+std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QString &partyKey, qint64 key)
+{
+    const DbConnection &db = DbConnection::current();
+    // The codes come from the payment itself, the names from their tables.
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT X.名称, R.项目, R.金额, R.付款日期, R.摘要, R.开票类型, K.名称, R.开票号, "
+                       "R.付款方式, M.名称, R.票据号, R.付款人, E.姓名, R.备注 "
+                       "FROM DSDF付款记录New R "
+                       "LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 "
+                       "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
+                       "LEFT JOIN DSDF收款方式New M ON R.付款方式 = M.代号 "
+                       "LEFT JOIN 员工档案 E ON R.付款人 = E.工号 "
+                       "WHERE R.FK_ID = ? AND R.SC = 0 AND R.对象类型 = ? AND R.名称 = ?"),
+        {key, party.ledger.partyKind, partyKey});
+    if (!q.next())
+        return std::nullopt;
+    LedgerRow r;
+    r.key = key;
+    r.itemName = q.value(0).toString();
+    r.itemCode = q.value(1).toString();
+    r.amount = Money::fromVariant(q.value(2));
+    r.date = Dialect::readDate(q.value(3));
+    r.summary = q.value(4).toString();
+    r.invoiceType = StoredChoice(q.value(5), q.value(6));
+    r.invoiceNo = q.value(7).toString();
+    r.method = StoredChoice(q.value(8), q.value(9));
+    r.voucherNo = q.value(10).toString();
+    r.person = StoredChoice(q.value(11), q.value(12));
+    r.remark = q.value(13).toString();
+    return r;
+}
+
+bool ItemKeepsAmount(const QString &itemCode)
+{
+    const QVariant top = DbConnection::current().scalar(
+        QStringLiteral("SELECT 顶级类别 FROM DSDF项目类别 WHERE 代号 = ?"), {itemCode});
+    return top.toString() == QStringLiteral("代收代付");
+}
+
+LedgerWrite UpdatePayment(const PaymentParty &party, qint64 key, const PaymentCorrection &c)
+{
+    const DbConnection &db = DbConnection::current();
+    const LedgerTable &t = party.ledger.table;
+    QStringList sets;
+    QVariantList params;
+    auto set = [&](const QString &column, const QVariant &value) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    };
+    auto text = [](const QString &typed) { return LedgerTextValue(LedgerText::AsTyped, typed); };
+    if (c.date)
+        set(t.dateColumn, db.date(*c.date));
+    if (c.amount)
+        set(QStringLiteral("金额"), c.amount->toVariant());
+    if (c.summary)
+        set(QStringLiteral("摘要"), text(*c.summary));
+    if (c.invoiceType)
+        set(QStringLiteral("开票类型"), c.invoiceType->storedCode());
+    if (c.invoiceNo)
+        set(QStringLiteral("开票号"), text(*c.invoiceNo));
+    if (c.method)
+        set(t.methodColumn, c.method->storedCode());
+    if (c.voucherNo)
+        set(QStringLiteral("票据号"), text(*c.voucherNo));
+    if (c.person)
+        set(t.personColumn, c.person->storedCode());
+    if (c.remark)
+        set(QStringLiteral("备注"), text(*c.remark));
+    set(QStringLiteral("CzyDH"), CurrentUserId);
+    set(QStringLiteral("updatedate"), db.dateTime(appClock().now()));
+    params << key;
+    const int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND SC = 0")
+                                 .arg(t.table, sets.join(QStringLiteral(", ")), t.keyColumn),
+                             params);
+    return n == 0 ? LedgerWrite::Gone : LedgerWrite::Done;
+}

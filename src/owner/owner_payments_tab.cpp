@@ -1,0 +1,255 @@
+#include "owner/owner_payments_tab.h"
+
+#include "common/db_connection.h"
+#include "owner/owner_advance_payment_dialog.h"
+#include "owner/owner_payment_correction_dialog.h"
+#include "owner/owner_window.h"
+#include "shell/ui_units.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// The owner window's error box.
+void ShowError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
+}
+
+} // namespace
+
+OwnerPaymentsTab::OwnerPaymentsTab(frm业主收支管理 &window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_party(OwnerPaymentParty())
+{
+    setFont(YaHei9());
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid3"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->move(Twips(45), Twips(45));
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { MSFlexGrid3_Click(); });
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("Picture4"));
+    m_panel->resize(Twips(12000), Twips(600));
+    auto *row = new QHBoxLayout(m_panel);
+    row->addStretch();
+    auto button = [&](const QString &name, const QString &caption, void (OwnerPaymentsTab::*handler)()) {
+        auto *b = new QPushButton(caption, m_panel);
+        b->setObjectName(name);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    button(QStringLiteral("Command14"), QStringLiteral("预收支付"), &OwnerPaymentsTab::Command14_Click);
+    button(QStringLiteral("Command15"), QStringLiteral("代收代付"), &OwnerPaymentsTab::Command15_Click);
+    button(QStringLiteral("Command17"), QStringLiteral("修改"), &OwnerPaymentsTab::Command17_Click);
+    button(QStringLiteral("Command13"), QStringLiteral("删除"), &OwnerPaymentsTab::Command13_Click);
+    button(QStringLiteral("Command12"), QStringLiteral("输出到Excel"), &OwnerPaymentsTab::Command12_Click);
+    button(QStringLiteral("Command16"), QStringLiteral("退出"), &OwnerPaymentsTab::Command16_Click);
+}
+
+void OwnerPaymentsTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The grid takes what the panel leaves; the panel stays directly under it.
+    const int gridTop = m_grid->y();
+    const int gridHeight = height() - gridTop - m_panel->height() - Twips(100);
+    const int gridWidth = width() - m_grid->x() - Twips(100);
+    if (gridHeight > 0 && gridWidth > 0) {
+        m_grid->resize(gridWidth, gridHeight);
+        m_panel->move(Twips(195), gridTop + gridHeight);
+        m_panel->resize(std::max(gridWidth - Twips(150), Twips(6000)), m_panel->height());
+    }
+}
+
+void OwnerPaymentsTab::InitPaymentGrid()
+{
+    const std::vector<LedgerColumn> cols = LedgerColumns(m_party.ledger);
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(int(cols.size()));
+    QStringList headers;
+    for (const LedgerColumn &c : cols)
+        headers << c.header;
+    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int i = 0; i < int(cols.size()); ++i) {
+        m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
+        // The codes and the key stay in the row but are never seen.
+        m_grid->setColumnHidden(i, cols[size_t(i)].align == u' ');
+    }
+}
+
+void OwnerPaymentsTab::ClearGrid()
+{
+    m_grid->setRowCount(0);
+}
+
+void OwnerPaymentsTab::WriteRow(int row, const LedgerRow &payment)
+{
+    const std::vector<LedgerColumn> cols = LedgerColumns(m_party.ledger);
+    const QStringList cells = LedgerCells(m_party.ledger, payment);
+    auto put = [&](int col, const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        const QChar align = cols[size_t(col)].align;
+        item->setTextAlignment(Qt::AlignVCenter
+                               | (align == u'^' ? Qt::AlignHCenter : align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
+        m_grid->setItem(row, col, item);
+    };
+    put(0, QString::number(row + 1));
+    for (int i = 0; i < cells.size(); ++i)
+        put(i + 1, cells[i]);
+}
+
+void OwnerPaymentsTab::ZH_FkRecord()
+{
+    ClearGrid();
+    const QString owner = m_window.OwnerId();
+    if (owner.isEmpty())
+        return;
+    m_grid->setUpdatesEnabled(false);
+    try {
+        const std::vector<LedgerRow> rows = LoadLedgerRows(m_party.ledger, owner, m_window.LedgerMonth());
+        m_grid->setRowCount(int(rows.size()));
+        for (int i = 0; i < int(rows.size()); ++i)
+            WriteRow(i, rows[size_t(i)]);
+    } catch (const DbError &e) {
+        m_grid->setUpdatesEnabled(true);
+        ShowError(e);
+        return;
+    }
+    m_grid->setUpdatesEnabled(true);
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(0, 0);
+    MSFlexGrid3_Click();
+}
+
+void OwnerPaymentsTab::MSFlexGrid3_Click()
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0)
+        return;
+    m_grid->setCurrentCell(row, 0);
+    m_grid->selectRow(row);
+}
+
+qint64 OwnerPaymentsTab::CurrentKey() const
+{
+    const QTableWidgetItem *key = m_grid->item(m_grid->currentRow(), m_grid->columnCount() - 1);
+    return key ? key->text().toLongLong() : 0;
+}
+
+void OwnerPaymentsTab::Command13_Click()
+{
+    const int row = m_grid->currentRow();
+    if (m_grid->rowCount() == 0 || row < 0) {
+        showInfo(m_party.ledger.chooseVoidMessage);
+        return;
+    }
+    if (!confirm(m_party.confirmVoid, QStringLiteral("系统提示"), m_party.ledger.voidConfirmIcon))
+        return;
+    try {
+        if (VoidLedgerRecord(m_party.ledger, CurrentKey()) == LedgerWrite::Gone) {
+            // Voided by somebody else meanwhile: say so and show what is left.
+            showInfo(kRecordGoneVoid);
+            ZH_FkRecord();
+            m_window.RefreshAdvanceBalance();
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowError(e);
+        return;
+    }
+    if (m_grid->rowCount() == 1)
+        ClearGrid();
+    else
+        m_grid->removeRow(row);
+    m_window.RefreshAdvanceBalance();
+    MSFlexGrid3_Click();
+    showInfo(m_party.ledger.voidedMessage);
+}
+
+void OwnerPaymentsTab::Command12_Click()
+{
+    // EXPORT: hand MSFlexGrid3 to the export window (Config with an empty sheet name
+    // and title, then shown modally) once that window exists.
+}
+
+void OwnerPaymentsTab::Command16_Click()
+{
+    m_window.CloseLedgerWindow();
+}
+
+bool OwnerPaymentsTab::OwnerChosen() const
+{
+    if (!m_window.OwnerId().isEmpty())
+        return true;
+    showInfo(m_party.choosePartyMessage);
+    return false;
+}
+
+void OwnerPaymentsTab::Command14_Click()
+{
+    if (!OwnerChosen())
+        return;
+    FrmZhYSZF dialog(m_window, this);
+    dialog.GYD_DH = m_window.OfficeCode();
+    dialog.ZH_ID = m_window.OwnerId().toInt();
+    dialog.ZH_Name = m_window.OwnerName();
+    dialog.JZNY = m_window.CurrentMonthText();
+    dialog.exec();
+}
+
+void OwnerPaymentsTab::Command15_Click()
+{
+    if (!OwnerChosen())
+        return;
+    // WRITE-OFF: open FrmZhDSDF here with GYD_DH = the chosen office's code and
+    // ZH_ID = the owner id, once that dialog exists.
+}
+
+void OwnerPaymentsTab::Command17_Click()
+{
+    if (!OwnerChosen())
+        return;
+    if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
+        return;
+    const QString owner = m_window.OwnerId();
+    std::optional<LedgerRow> stored;
+    try {
+        // The payment as stored, not as the grid shows it: every decimal of the
+        // amount and codes that their lists may no longer hold.
+        stored = LoadLivePayment(m_party, owner, CurrentKey());
+    } catch (const DbError &e) {
+        ShowError(e);
+        return;
+    }
+    if (!stored) {
+        showInfo(kRecordGoneChange);
+        ZH_FkRecord();
+        m_window.RefreshAdvanceBalance();
+        return;
+    }
+    FrmZhFKXG dialog(m_window, this);
+    dialog.ZH_ID = owner.toInt();
+    dialog.ZH_Name = m_window.OwnerName();
+    dialog.JZNY = m_window.CurrentMonthText();
+    dialog.FK_ID = qint32(stored->key);
+    dialog.XM_Name = stored->itemName;
+    dialog.XM_DH = stored->itemCode;
+    dialog.JE = stored->amount;
+    dialog.FKRQ = stored->date.toString(QStringLiteral("yyyy-MM-dd"));
+    dialog.KPLX = stored->invoiceType.text();
+    dialog.FKFS = stored->method.text();
+    dialog.FKR = stored->person.text();
+    dialog.KPH = stored->invoiceNo;
+    dialog.PJH = stored->voucherNo;
+    dialog.ZY = stored->summary;
+    dialog.BZ = stored->remark;
+    dialog.exec();
+}

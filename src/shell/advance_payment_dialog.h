@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/payment_rules.h"
+
+#include <QDialog>
+
+class LedgerOpener;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The modal dialog that pays a party out of their advance receipts. The owner and
+// employee windows each derive their own, which carries the public members that
+// the opener sets before showing it.
+class AdvancePaymentDialog : public QDialog
+{
+public:
+    AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
+
+    // Handlers. Form_Load runs when the dialog is first shown; tests call it directly.
+    void Form_Load();
+    void Command1_Click();                         // opens or closes the item tree
+    void TreeView1_NodeClick(QTreeWidgetItem *node); // picks the item
+    void Command2_Click();                         // 确定
+    void Command6_Click();                         // 取消
+
+    // What the dialog was opened for, from the derived dialog's public members.
+    struct Inputs
+    {
+        QString partyKey;
+        QString partyName;
+        QString month;  // yyyymm
+        QString office; // written to 管理处 when the party writes it
+    };
+
+protected:
+    virtual Inputs DialogInputs() const = 0;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LoadItemPickerTree();
+    void LoadOperatorCombos();
+    void LoadInvoiceTypeCombos();
+    void LoadReceiptMethodCombos();
+    LedgerEntry Entry() const;
+
+    PaymentParty m_party;
+    LedgerOpener &m_opener;
+    bool m_loaded = false;
+    QLineEdit *m_name = nullptr;       // Text6
+    QLineEdit *m_balance = nullptr;    // Text1
+    QLineEdit *m_item = nullptr;       // Text2
+    QPushButton *m_itemButton = nullptr; // Command1
+    QLineEdit *m_amount = nullptr;     // Text3
+    QDateEdit *m_date = nullptr;       // DTPicker1
+    QComboBox *m_payer = nullptr;      // Combo1
+    QComboBox *m_invoiceType = nullptr; // Combo2
+    QLineEdit *m_invoiceNo = nullptr;  // Text4
+    QComboBox *m_method = nullptr;     // Combo3
+    QLineEdit *m_voucher = nullptr;    // Text5
+    QPlainTextEdit *m_summary = nullptr; // Text7
+    QPlainTextEdit *m_remark = nullptr;  // Text8
+    QTreeWidget *m_tree = nullptr;     // TreeView1
+};

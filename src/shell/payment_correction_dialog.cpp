@@ -1,0 +1,168 @@
+#include "shell/payment_correction_dialog.h"
+
+#include "common/db_connection.h"
+#include "shell/code_list_combo.h"
+#include "shell/ledger_tab.h"
+#include "shell/main_window.h"
+#include "shell/payment_dialog_parts.h"
+#include "shell/ui_units.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const char *const kTag = "Tag";
+
+void ShowHandlerError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
+}
+
+} // namespace
+
+void SelectStoredChoice(QComboBox *combo, const QString &choiceText)
+{
+    const CodeListEntry stored = CodeListEntry::parse(choiceText);
+    if (SelectStoredCode(combo, stored.code))
+        return;
+    combo->addItem(stored.text(), stored.code);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent)
+    : QDialog(parent), m_party(std::move(party)), m_opener(opener)
+{
+    setWindowTitle(m_party.correctionCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFont(YaHei9());
+    setFixedSize(Twips(6855), Twips(4635));
+
+    PaymentForm form(this);
+    m_name = form.name;
+    m_balance = form.balance;
+    m_item = form.item;
+    m_amount = form.amount;
+    m_date = form.date;
+    m_payer = form.payer;
+    m_invoiceType = form.invoiceType;
+    m_invoiceNo = form.invoiceNo;
+    m_method = form.method;
+    m_voucher = form.voucher;
+    m_summary = form.summary;
+    m_remark = form.remark;
+    connect(form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
+}
+
+void PaymentCorrectionDialog::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+}
+
+void PaymentCorrectionDialog::Form_Load()
+{
+    m_shown = true;
+    m_loaded = Loaded();
+    const Inputs in = DialogInputs();
+    CenterInMdiClient(this);
+    const QDate date = QDate::fromString(in.date, QStringLiteral("yyyy-MM-dd"));
+    m_date->setDate(date);
+    m_loaded.date = date.isValid();
+    m_name->setText(in.partyName);
+    m_balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
+    m_item->setText(in.itemName);
+    m_item->setProperty(kTag, in.itemCode);
+    // Every stored decimal is shown, so that an untouched amount is the stored one.
+    m_amount->setText(in.amount.toExactString());
+    m_loaded.amount = true;
+    try {
+        FillCodeListCombo(m_payer, OperatorEntries());
+        // The payer may be another staff member than the operator: shown and kept as stored.
+        SelectStoredChoice(m_payer, in.payer);
+        m_loaded.payer = true;
+        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
+        SelectStoredChoice(m_invoiceType, in.invoiceType);
+        m_loaded.invoiceType = true;
+        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+        SelectStoredChoice(m_method, in.method);
+        m_loaded.method = true;
+    } catch (const DbError &e) {
+        ShowHandlerError(e);
+        return;
+    }
+    m_invoiceNo->setText(in.invoiceNo);
+    m_voucher->setText(in.voucherNo);
+    m_summary->setPlainText(in.summary);
+    m_remark->setPlainText(in.remark);
+    m_loaded.texts = true;
+}
+
+PaymentCorrection PaymentCorrectionDialog::Correction(const Money &typed, const Inputs &in) const
+{
+    PaymentCorrection c;
+    if (m_loaded.date)
+        c.date = m_date->date();
+    // An untouched amount is not written: the stored one stays, every decimal of it.
+    if (m_loaded.amount && typed != in.amount)
+        c.amount = typed;
+    if (m_loaded.payer)
+        c.person = ChosenEntry(m_payer);
+    if (m_loaded.invoiceType)
+        c.invoiceType = ChosenEntry(m_invoiceType);
+    if (m_loaded.method)
+        c.method = ChosenEntry(m_method);
+    if (m_loaded.texts) {
+        c.summary = m_summary->toPlainText();
+        c.invoiceNo = m_invoiceNo->text();
+        c.voucherNo = m_voucher->text();
+        c.remark = m_remark->toPlainText();
+    }
+    return c;
+}
+
+void PaymentCorrectionDialog::Command2_Click()
+{
+    if (const auto issue = CheckCorrectionAmount(m_amount->text())) {
+        showInfo(issue->message);
+        if (issue->focus == PaymentFocus::Amount)
+            m_amount->setFocus();
+        return;
+    }
+    const Inputs in = DialogInputs();
+    const Money typed = *LedgerAmount(m_amount->text());
+    try {
+        if (typed != in.amount && ItemKeepsAmount(in.itemCode)) {
+            showInfo(kAmountLocked);
+            m_amount->setText(in.amount.toExactString());
+            return;
+        }
+        if (UpdatePayment(m_party, in.key, Correction(typed, in)) == LedgerWrite::Gone) {
+            showInfo(kRecordGoneChange);
+            m_opener.SetAdvanceBalance(m_party.advanceBalance(in.partyKey, in.month));
+            m_opener.ReloadPayments();
+            reject();
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowHandlerError(e);
+        return;
+    }
+    m_opener.SetAdvanceBalance(m_party.advanceBalance(in.partyKey, in.month));
+    m_opener.ReloadPayments();
+    showInfo(kCorrectionDone);
+    accept();
+}
+
+void PaymentCorrectionDialog::Command6_Click()
+{
+    reject();
+}

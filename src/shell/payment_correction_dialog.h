@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/payment_rules.h"
+
+#include <QDialog>
+
+class LedgerOpener;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The modal dialog that corrects one payment of a party: date, amount, texts and
+// the three lists. The item, the party, the kind, the advance flag, the office and
+// the live flag stay. A payment under a 代收代付 item keeps its amount. The owner
+// and employee windows each derive their own with the public members the opener sets.
+class PaymentCorrectionDialog : public QDialog
+{
+public:
+    PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
+
+    // Handlers. Form_Load runs when the dialog is first shown; tests call it directly.
+    void Form_Load();
+    void Command2_Click(); // 确定
+    void Command6_Click(); // 取消
+
+    // What the dialog was opened for, from the derived dialog's public members.
+    struct Inputs
+    {
+        QString partyKey;
+        QString partyName;
+        QString month; // yyyymm
+        qint64 key = 0;
+        QString itemCode;
+        QString itemName;
+        Money amount;   // the stored amount, every decimal of it
+        QString date;   // yyyy-mm-dd
+        QString payer;  // CodeListEntry texts, "无" for none
+        QString invoiceType;
+        QString method;
+        QString invoiceNo;
+        QString voucherNo;
+        QString summary;
+        QString remark;
+    };
+
+protected:
+    virtual Inputs DialogInputs() const = 0;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Fields that Form_Load filled; only these are written back.
+    struct Loaded
+    {
+        bool date = false, amount = false, payer = false, invoiceType = false, method = false, texts = false;
+    };
+    PaymentCorrection Correction(const Money &typed, const Inputs &in) const;
+
+    PaymentParty m_party;
+    LedgerOpener &m_opener;
+    bool m_shown = false;
+    Loaded m_loaded;
+    QLineEdit *m_name = nullptr;       // Text6
+    QLineEdit *m_balance = nullptr;    // Text1
+    QLineEdit *m_item = nullptr;       // Text2
+    QLineEdit *m_amount = nullptr;     // Text3
+    QDateEdit *m_date = nullptr;       // DTPicker1
+    QComboBox *m_payer = nullptr;      // Combo1
+    QComboBox *m_invoiceType = nullptr; // Combo2
+    QLineEdit *m_invoiceNo = nullptr;  // Text4
+    QComboBox *m_method = nullptr;     // Combo3
+    QLineEdit *m_voucher = nullptr;    // Text5
+    QPlainTextEdit *m_summary = nullptr; // Text7
+    QPlainTextEdit *m_remark = nullptr;  // Text8
+};
+
+// Selects the entry with the code of a stored choice's text ("code name" or "无");
+// a choice that the list does not hold is added, so that it is shown and kept.
+void SelectStoredChoice(QComboBox *combo, const QString &choiceText);

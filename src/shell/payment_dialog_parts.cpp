@@ -1,0 +1,94 @@
+#include "shell/payment_dialog_parts.h"
+
+#include "common/db_error.h"
+#include "common/prompts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+template <typename W>
+W *Named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace
+
+PaymentForm::PaymentForm(QDialog *dialog)
+{
+    auto *grid = new QGridLayout(dialog);
+    auto label = [dialog](const QString &text) { return new QLabel(text, dialog); };
+
+    name = Named(new QLineEdit(dialog), QStringLiteral("Text6"));
+    name->setReadOnly(true);
+    balance = Named(new QLineEdit(dialog), QStringLiteral("Text1"));
+    item = Named(new QLineEdit(dialog), QStringLiteral("Text2"));
+    item->setReadOnly(true);
+    amount = Named(new QLineEdit(dialog), QStringLiteral("Text3"));
+    date = Named(new QDateEdit(dialog), QStringLiteral("DTPicker1"));
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    payer = Named(new QComboBox(dialog), QStringLiteral("Combo1"));
+    invoiceType = Named(new QComboBox(dialog), QStringLiteral("Combo2"));
+    invoiceNo = Named(new QLineEdit(dialog), QStringLiteral("Text4"));
+    method = Named(new QComboBox(dialog), QStringLiteral("Combo3"));
+    voucher = Named(new QLineEdit(dialog), QStringLiteral("Text5"));
+    summary = Named(new QPlainTextEdit(dialog), QStringLiteral("Text7"));
+    remark = Named(new QPlainTextEdit(dialog), QStringLiteral("Text8"));
+    for (QPlainTextEdit *box : {summary, remark})
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    itemRow = new QHBoxLayout;
+    itemRow->setSpacing(0);
+    itemRow->addWidget(item);
+
+    grid->addWidget(label(QStringLiteral("姓名:")), 0, 0);
+    grid->addWidget(name, 0, 1);
+    grid->addWidget(label(QStringLiteral("预收余额:")), 0, 2);
+    grid->addWidget(balance, 0, 3);
+    grid->addWidget(label(QStringLiteral("项目:")), 1, 0);
+    grid->addLayout(itemRow, 1, 1);
+    grid->addWidget(label(QStringLiteral("金额:")), 1, 2);
+    grid->addWidget(amount, 1, 3);
+    grid->addWidget(label(QStringLiteral("付款日期:")), 2, 0);
+    grid->addWidget(date, 2, 1);
+    grid->addWidget(label(QStringLiteral("付款人:")), 2, 2);
+    grid->addWidget(payer, 2, 3);
+    grid->addWidget(label(QStringLiteral("开票类型:")), 3, 0);
+    grid->addWidget(invoiceType, 3, 1);
+    grid->addWidget(label(QStringLiteral("开票号:")), 3, 2);
+    grid->addWidget(invoiceNo, 3, 3);
+    grid->addWidget(label(QStringLiteral("付款方式:")), 4, 0);
+    grid->addWidget(method, 4, 1);
+    grid->addWidget(label(QStringLiteral("票据号:")), 4, 2);
+    grid->addWidget(voucher, 4, 3);
+    grid->addWidget(label(QStringLiteral("摘要:")), 5, 0);
+    grid->addWidget(summary, 5, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("备注:")), 6, 0);
+    grid->addWidget(remark, 6, 1, 1, 3);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok = Named(new QPushButton(QStringLiteral("确定"), dialog), QStringLiteral("Command2"));
+    cancel = Named(new QPushButton(QStringLiteral("取消"), dialog), QStringLiteral("Command6"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 7, 0, 1, 4);
+}
+
+void ShowPaymentLoaderError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
+}

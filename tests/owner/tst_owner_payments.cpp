@@ -1,0 +1,779 @@
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "common/payment_rules.h"
+#include "owner/owner_advance_payment_dialog.h"
+#include "owner/owner_payment_correction_dialog.h"
+#include "owner/owner_payments_tab.h"
+#include "owner/owner_window.h"
+#include "shell/item_tree.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Next to the demo rows (owner 1 刘伟 has the advance-funded payment 1 of 350.00 in
+// November and the write-off payment 2 of 86.50 in October; advances of 1200.00):
+// a November payment under a 代收代付 item with four decimals, an invoice type that
+// its list no longer holds and another staff member as payer, and a plain one.
+const char *kRows =
+    "INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 付款日期, 金额, 摘要, 开票类型, 开票号, 付款方式, 票据号,"
+    " 付款人, 预收支付, 备注, CzyDH, updatedate, SC, 管理处) VALUES"
+    " (50, '1', '业主', '202', '2026-11-20', 12.3456, '电费', '09', 'KP9', '01', 'PJ9', '1004', 0, '旧备注', '1004',"
+    " '2026-11-20 09:00:00', 0, '01'),"
+    " (51, '1', '业主', '302', '2026-11-21', 20.125, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '1004',"
+    " '2026-11-21 09:00:00', 0, '01'),"
+    " (52, '1', '业主', '301', '2026-12-01', 5, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '1004',"
+    " '2026-12-01 09:00:00', 0, '01');";
+
+QVariant Sql1(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params);
+}
+
+QString Payment(qint64 key, const QString &column)
+{
+    const QVariant v = Sql1(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(column), {key});
+    return v.isNull() ? QStringLiteral("<NULL>") : v.toString();
+}
+
+Money PaymentAmount(qint64 key)
+{
+    return Money::fromVariant(Sql1(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key}));
+}
+
+// Stands in for the owner window where a dialog is tested on its own.
+struct RecordingOpener : LedgerOpener
+{
+    void SetAdvanceBalance(const Money &balance) override { balances << balance.toString(); }
+    void ReloadPayments() override { ++reloads; }
+    QStringList balances;
+    int reloads = 0;
+};
+
+template <typename T>
+T *Child(QWidget *parent, const QString &name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+void PickItem(AdvancePaymentDialog &d, const QString &key)
+{
+    QTreeWidgetItem *node = FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), key);
+    QVERIFY2(node, qPrintable(key));
+    d.TreeView1_NodeClick(node);
+}
+
+// The public members as the payments tab sets them from a stored payment.
+void FillCorrection(FrmZhFKXG &d, const LedgerRow &row)
+{
+    d.ZH_ID = 1;
+    d.ZH_Name = QStringLiteral("刘伟");
+    d.JZNY = QStringLiteral("202611");
+    d.FK_ID = qint32(row.key);
+    d.XM_DH = row.itemCode;
+    d.XM_Name = row.itemName;
+    d.JE = row.amount;
+    d.FKRQ = row.date.toString(QStringLiteral("yyyy-MM-dd"));
+    d.KPLX = row.invoiceType.text();
+    d.FKFS = row.method.text();
+    d.FKR = row.person.text();
+    d.KPH = row.invoiceNo;
+    d.PJH = row.voucherNo;
+    d.ZY = row.summary;
+    d.BZ = row.remark;
+}
+
+} // namespace
+
+class TestOwnerPayments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<frm业主收支管理> m_w;
+
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        return Child<T>(m_w.get(), name);
+    }
+    QTableWidget *Grid() const { return m_w->PaymentsTab()->Grid(); }
+    QString Cell(int row, int col) const
+    {
+        QTableWidget *g = Grid();
+        const QTableWidgetItem *item = g->item(row, col < 0 ? g->columnCount() + col : col);
+        return item ? item->text() : QString();
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            keys << Cell(r, -1);
+        return keys;
+    }
+    QString Balance() const { return Find<QLineEdit>(QStringLiteral("Text6"))->text(); }
+    void ChooseOffice(const QString &code) const
+    {
+        auto *combo = Find<QComboBox>(QStringLiteral("Combo1"));
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(code + u' ')) {
+                combo->setCurrentIndex(i);
+                break;
+            }
+        m_w->Combo1_Click();
+    }
+    void ClickNode(const QString &key) const
+    {
+        QTreeWidgetItem *n = FindNodeByKey(Find<QTreeWidget>(QStringLiteral("TreeView1")), key);
+        QVERIFY2(n, qPrintable(key));
+        m_w->TreeView1_NodeClick(n);
+    }
+    void ChooseOwner(const QString &node, const QString &month = QStringLiteral("11")) const
+    {
+        ChooseOffice(QStringLiteral("01"));
+        Find<QComboBox>(QStringLiteral("Combo11"))->setCurrentText(QStringLiteral("2026"));
+        Find<QComboBox>(QStringLiteral("Combo12"))->setCurrentText(month);
+        ClickNode(QStringLiteral("$1"));
+        ClickNode(node);
+    }
+    void SelectKey(const QString &key) const
+    {
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            if (Cell(r, -1) == key) {
+                Grid()->setCurrentCell(r, 1);
+                m_w->PaymentsTab()->MSFlexGrid3_Click();
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no payment ") + key));
+    }
+
+    // Presses a tab button that may open a modal dialog; act runs on the dialog while
+    // it is open, and the dialog is closed afterwards if act left it open. Returns
+    // whether a dialog opened.
+    template <typename D>
+    bool WithDialog(const QString &button, const std::function<void(D &)> &act) const
+    {
+        bool opened = false;
+        QTimer::singleShot(0, m_w.get(), [&] {
+            auto *d = dynamic_cast<D *>(QApplication::activeModalWidget());
+            if (auto *any = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = true;
+                if (d)
+                    act(*d);
+                if (any->isVisible())
+                    any->reject();
+            }
+        });
+        Find<QPushButton>(button)->click();
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsLivePaymentsOfOwnerAndMonth_data();
+    void listsLivePaymentsOfOwnerAndMonth();
+    void gridColumns();
+    void voidRemovesRowAndRecomputesBalance();
+    void voidAnsweredNoOrWithoutRow();
+    void voidOfPaymentVoidedMeanwhile();
+    void dialogButtonsNeedAnOwner_data();
+    void dialogButtonsNeedAnOwner();
+    void correctionWithEmptyListOpensNothing();
+
+    void advancePaymentThroughTheTab();
+    void advancePaymentChecks_data();
+    void advancePaymentChecks();
+    void advancePaymentWithEveryListOnNone();
+    void advancePaymentAfterMaintenanceLogin();
+
+    void correctionReceivesTheStoredPayment();
+    void correctionWritesAndReloads();
+    void correctionAmountLock_data();
+    void correctionAmountLock();
+    void correctionKeepsChoicesOutsideItsLists();
+    void correctionKeepsEveryStoredDecimal();
+    void correctionOfPaymentVoidedMeanwhile();
+    void correctionOfPaymentVoidedBeforeOpening();
+    void correctionWritesOnlyWhatWasLoaded();
+};
+
+void TestOwnerPayments::init()
+{
+    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
+    m_prompts = std::make_unique<RecordingPrompts>();
+    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
+    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+            QStringLiteral("P01"), QStringLiteral("财务主管"));
+    CanSeeAllOffices = true;
+    m_w = std::make_unique<frm业主收支管理>();
+    m_w->show();
+}
+
+void TestOwnerPayments::cleanup()
+{
+    m_w.reset();
+    m_clock.reset();
+    m_prompts.reset();
+    m_db.reset();
+}
+
+void TestOwnerPayments::listsLivePaymentsOfOwnerAndMonth_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("extraSql");
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("november: advance-funded and ordinary, not the unified payment")
+        << "@101Z1" << "11" << "" << QStringList{"1", "50", "51"};
+    QTest::newRow("october: the write-off payment") << "@101Z1" << "10" << "" << QStringList{"2"};
+    QTest::newRow("voided rows are not listed")
+        << "@101Z1" << "11" << "UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 50" << QStringList{"1", "51"};
+    QTest::newRow("first and last day of the month")
+        << "@102Z2" << "11"
+        << "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, SC, 预收支付) VALUES"
+           " ('2', '业主', '301', '2026-10-31', 1, 0, 0), ('2', '业主', '301', '2026-11-01', 2, 0, 0),"
+           " ('2', '业主', '301', '2026-11-30', 3, 0, 0), ('2', '业主', '301', '2026-12-01', 4, 0, 0),"
+           " ('2', '员工', '301', '2026-11-02', 5, 0, 0), ('2', '其他', '301', '2026-11-02', 6, 0, 0)"
+        << QStringList{"54", "55"};
+}
+
+void TestOwnerPayments::listsLivePaymentsOfOwnerAndMonth()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, month);
+    QFETCH(QString, extraSql);
+    QFETCH(QStringList, keys);
+    if (!extraSql.isEmpty())
+        m_db->exec(extraSql);
+    ChooseOwner(node, month);
+    QStringList sortedKeys = Keys();
+    std::sort(sortedKeys.begin(), sortedKeys.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(sortedKeys, keys);
+    if (!keys.isEmpty())
+        QCOMPARE(Grid()->currentRow(), 0);
+}
+
+void TestOwnerPayments::gridColumns()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    QTableWidget *g = Grid();
+    QCOMPARE(g->columnCount(), 17);
+    QStringList headers;
+    for (int c = 0; c < 12; ++c)
+        headers << g->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, QStringList({"序", "业主姓名", "代收代付项目", "金额", "付款日期", "摘要", "开票类型", "开票号",
+                                   "付款方式", "票据号", "付款人", "备注"}));
+    for (int c = 12; c < 17; ++c)
+        QVERIFY(g->isColumnHidden(c));
+    SelectKey(QStringLiteral("1"));
+    const int r = g->currentRow();
+    QCOMPARE(Cell(r, 1), QStringLiteral("刘伟"));
+    QCOMPARE(Cell(r, 2), QStringLiteral("物业服务费"));
+    QCOMPARE(Cell(r, 3), QStringLiteral("350.00"));
+    QCOMPARE(Cell(r, 4), QStringLiteral("2026-11-08"));
+    QCOMPARE(Cell(r, 6), QStringLiteral("无"));
+    QCOMPARE(Cell(r, 8), QStringLiteral("现金"));
+    QCOMPARE(Cell(r, 10), QStringLiteral("赵丽"));
+    QCOMPARE(Cell(r, -5), QStringLiteral("1004"));
+    QCOMPARE(Cell(r, -4), QStringLiteral("01"));
+    QCOMPARE(Cell(r, -3), QString());
+    QCOMPARE(Cell(r, -2), QStringLiteral("101"));
+    QVERIFY(g->selectionModel()->isRowSelected(r, QModelIndex()));
+}
+
+void TestOwnerPayments::voidRemovesRowAndRecomputesBalance()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    QCOMPARE(Balance(), QStringLiteral("850.00"));
+    SelectKey(QStringLiteral("1"));
+    const QString numberOfLast = Cell(2, 0);
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(m_prompts->messages.first().text, QStringLiteral("您确定要删除该条付款记录吗?"));
+    QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Question);
+    QCOMPARE(m_prompts->messages.first().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据删除成功！"));
+    QCOMPARE(Payment(1, QStringLiteral("SC")), QStringLiteral("1"));
+    QCOMPARE(Payment(1, QStringLiteral("CzyDH")), QStringLiteral("1004"));
+    QVERIFY(!Keys().contains(QStringLiteral("1")));
+    QCOMPARE(Grid()->rowCount(), 2);
+    // The rows keep their numbers until the next reload.
+    QCOMPARE(Cell(1, 0), numberOfLast);
+    // The advance-funded payment no longer counts against the advances.
+    QCOMPARE(Balance(), QStringLiteral("1200.00"));
+
+    // Voiding the others empties the grid; a further void asks for a row.
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(Grid()->rowCount(), 0);
+    m_prompts->clear();
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主付款记录")});
+}
+
+void TestOwnerPayments::voidAnsweredNoOrWithoutRow()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    m_prompts->answers << MsgAnswer::No;
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QCOMPARE(Grid()->rowCount(), 3);
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE SC = 1")).toInt(), 0);
+
+    // A building click empties the list.
+    ClickNode(QStringLiteral("$1"));
+    m_prompts->clear();
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主付款记录")});
+}
+
+void TestOwnerPayments::voidOfPaymentVoidedMeanwhile()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("1"));
+    m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 1"));
+    m_prompts->clear();
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(m_prompts->lastText(), kRecordGoneVoid);
+    QVERIFY(!m_prompts->texts().contains(QStringLiteral("数据删除成功！")));
+    // The list and the balance show what is stored now.
+    QVERIFY(!Keys().contains(QStringLiteral("1")));
+    QCOMPARE(Balance(), QStringLiteral("1200.00"));
+}
+
+void TestOwnerPayments::dialogButtonsNeedAnOwner_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("预收支付") << "Command14";
+    QTest::newRow("代收代付") << "Command15";
+    QTest::newRow("修改") << "Command17";
+}
+
+void TestOwnerPayments::dialogButtonsNeedAnOwner()
+{
+    QFETCH(QString, button);
+    ChooseOwner(QStringLiteral("@101Z1"));
+    ClickNode(QStringLiteral("$1"));
+    m_prompts->clear();
+    const bool opened = WithDialog<QDialog>(button, [](QDialog &) {});
+    QVERIFY(!opened);
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要付款的业主")});
+}
+
+void TestOwnerPayments::correctionWithEmptyListOpensNothing()
+{
+    ChooseOwner(QStringLiteral("@102Z2"));
+    QCOMPARE(Grid()->rowCount(), 0);
+    m_prompts->clear();
+    QVERIFY(!WithDialog<QDialog>(QStringLiteral("Command17"), [](QDialog &) {}));
+    QVERIFY(m_prompts->messages.isEmpty());
+}
+
+void TestOwnerPayments::advancePaymentThroughTheTab()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    const bool opened = WithDialog<FrmZhYSZF>(QStringLiteral("Command14"), [this](FrmZhYSZF &d) {
+        QCOMPARE(d.ZH_ID, 1);
+        QCOMPARE(d.ZH_Name, QStringLiteral("刘伟"));
+        QCOMPARE(d.JZNY, QStringLiteral("202611"));
+        QCOMPARE(d.GYD_DH, QStringLiteral("01"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("业主预收支付"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text6"))->text(), QStringLiteral("刘伟"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
+        QCOMPARE(Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->date(), QDate(2026, 11, 15));
+        // The 支出 branch alone, ordered by code.
+        auto *tree = Child<QTreeWidget>(&d, QStringLiteral("TreeView1"));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(NodeKey(tree->topLevelItem(0)), QStringLiteral("*XMLX003"));
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(NodeKey(tree->topLevelItem(0)->child(0)), QStringLiteral("$301"));
+        auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
+        QCOMPARE(payer->count(), 2);
+        QCOMPARE(payer->currentText(), QStringLiteral("无"));
+        payer->setCurrentIndex(1);
+        Child<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("02 收据"));
+        Child<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("03 微信"));
+        PickItem(d, QStringLiteral("$301"));
+        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("1000.5"));
+        Child<QLineEdit>(&d, QStringLiteral("Text4"))->setText(QStringLiteral(" KP1 "));
+        Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->setPlainText(QStringLiteral(" 备注 "));
+        m_prompts->clear();
+        d.Command2_Click();
+        QVERIFY(!d.isVisible());
+        // The window was refreshed before the success box.
+        QCOMPARE(m_prompts->texts(), QStringList{kPaymentDone});
+    });
+    QVERIFY(opened);
+    const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+    QCOMPARE(Payment(key, QStringLiteral("名称")), QStringLiteral("1"));
+    QCOMPARE(Payment(key, QStringLiteral("对象类型")), QStringLiteral("业主"));
+    QCOMPARE(Payment(key, QStringLiteral("项目")), QStringLiteral("301"));
+    QCOMPARE(PaymentAmount(key), *Money::parse(u"1000.5"));
+    QCOMPARE(Payment(key, QStringLiteral("预收支付")), QStringLiteral("1"));
+    QCOMPARE(Payment(key, QStringLiteral("SC")), QStringLiteral("0"));
+    QCOMPARE(Payment(key, QStringLiteral("管理处")), QStringLiteral("01"));
+    QCOMPARE(Payment(key, QStringLiteral("付款人")), QStringLiteral("1001"));
+    QCOMPARE(Payment(key, QStringLiteral("开票类型")), QStringLiteral("02"));
+    QCOMPARE(Payment(key, QStringLiteral("付款方式")), QStringLiteral("03"));
+    QCOMPARE(Payment(key, QStringLiteral("开票号")), QStringLiteral(" KP1 "));
+    QCOMPARE(Payment(key, QStringLiteral("备注")), QStringLiteral(" 备注 "));
+    QCOMPARE(Payment(key, QStringLiteral("CzyDH")), QStringLiteral("1001"));
+    QVERIFY(Payment(key, QStringLiteral("updatedate")).startsWith(QStringLiteral("2026-11-15")));
+    // The opener's balance box and payments list.
+    QCOMPARE(Balance(), QStringLiteral("-150.50"));
+    QVERIFY(Keys().contains(QString::number(key)));
+    QCOMPARE(Grid()->rowCount(), 4);
+}
+
+void TestOwnerPayments::advancePaymentChecks_data()
+{
+    QTest::addColumn<QString>("itemKey"); // empty: no node clicked
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message"); // empty: written
+    QTest::addColumn<bool>("focusAmount");
+
+    QTest::newRow("no item") << "" << "10" << kChooseItem << false;
+    QTest::newRow("the top node is no item") << "*XMLX003" << "10" << kChooseItem << false;
+    QTest::newRow("item checked before amount") << "" << "" << kChooseItem << false;
+    QTest::newRow("empty amount") << "$302" << "" << kAmountEmpty << true;
+    QTest::newRow("a lone blank") << "$302" << " " << kAmountNotNumber << true;
+    QTest::newRow("letters") << "$302" << "abc" << kAmountNotNumber << true;
+    QTest::newRow("digits then letters") << "$302" << "12abc" << kAmountNotNumber << true;
+    QTest::newRow("zero is written") << "$302" << "0" << "" << false;
+    QTest::newRow("negative is written") << "$302" << "-25.5" << "" << false;
+    QTest::newRow("four decimals are written") << "$301" << "0.1234" << "" << false;
+}
+
+void TestOwnerPayments::advancePaymentChecks()
+{
+    QFETCH(QString, itemKey);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QFETCH(bool, focusAmount);
+    RecordingOpener opener;
+    FrmZhYSZF d(opener);
+    d.ZH_ID = 2;
+    d.ZH_Name = QStringLiteral("孙芳");
+    d.JZNY = QStringLiteral("202611");
+    d.GYD_DH = QStringLiteral("01");
+    d.show();
+    QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("600.00"));
+    if (!itemKey.isEmpty())
+        PickItem(d, itemKey);
+    auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
+    amountBox->setText(amount);
+    Child<QPushButton>(&d, QStringLiteral("Command2"))->setFocus();
+    const int before = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
+    m_prompts->clear();
+    d.Command2_Click();
+    const int after = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
+    if (message.isEmpty()) {
+        QCOMPARE(m_prompts->texts(), QStringList{kPaymentDone});
+        QCOMPARE(after, before + 1);
+        const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+        QCOMPARE(PaymentAmount(key), *Money::parse(amount));
+        QCOMPARE(opener.balances, QStringList{(Money::fromUnits(6000000) - *Money::parse(amount)).toString()});
+        QCOMPARE(opener.reloads, 1);
+        QVERIFY(!d.isVisible());
+    } else {
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+        QCOMPARE(after, before);
+        QCOMPARE(opener.reloads, 0);
+        QVERIFY(d.isVisible());
+        QCOMPARE(amountBox->text(), amount);
+        QCOMPARE(d.focusWidget() == amountBox, focusAmount);
+    }
+}
+
+void TestOwnerPayments::advancePaymentWithEveryListOnNone()
+{
+    RecordingOpener opener;
+    FrmZhYSZF d(opener);
+    d.ZH_ID = 2;
+    d.JZNY = QStringLiteral("202611");
+    d.GYD_DH = QStringLiteral("01");
+    d.Form_Load();
+    PickItem(d, QStringLiteral("$301"));
+    Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
+    d.Command2_Click();
+    const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+    QCOMPARE(Payment(key, QStringLiteral("名称")), QStringLiteral("2"));
+    for (const char *column : {"开票类型", "付款方式", "付款人"})
+        QCOMPARE(Payment(key, QString::fromUtf8(column)), QStringLiteral("<NULL>"));
+    for (const char *column : {"开票号", "票据号", "摘要", "备注"})
+        QCOMPARE(Payment(key, QString::fromUtf8(column)), QString());
+}
+
+void TestOwnerPayments::advancePaymentAfterMaintenanceLogin()
+{
+    LoginAs(QStringLiteral("超级用户"), QString(), QString(), QString(), QString(), QString());
+    RecordingOpener opener;
+    FrmZhYSZF d(opener);
+    d.ZH_ID = 2;
+    d.JZNY = QStringLiteral("202611");
+    d.Form_Load();
+    auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
+    QCOMPARE(payer->count(), 1);
+    QCOMPARE(payer->itemText(0), QStringLiteral("无"));
+}
+
+void TestOwnerPayments::correctionReceivesTheStoredPayment()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("50"));
+    const bool opened = WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+        QCOMPARE(d.ZH_ID, 1);
+        QCOMPARE(d.ZH_Name, QStringLiteral("刘伟"));
+        QCOMPARE(d.JZNY, QStringLiteral("202611"));
+        QCOMPARE(d.FK_ID, 50);
+        QCOMPARE(d.XM_DH, QStringLiteral("202"));
+        QCOMPARE(d.XM_Name, QStringLiteral("电费"));
+        QCOMPARE(d.JE, *Money::parse(u"12.3456"));
+        QCOMPARE(d.FKRQ, QStringLiteral("2026-11-20"));
+        QCOMPARE(d.FKR, QStringLiteral("1004 赵丽"));
+        QCOMPARE(d.FKFS, QStringLiteral("01 现金"));
+        QCOMPARE(d.KPH, QStringLiteral("KP9"));
+        QCOMPARE(d.PJH, QStringLiteral("PJ9"));
+        QCOMPARE(d.ZY, QStringLiteral("电费"));
+        QCOMPARE(d.BZ, QStringLiteral("旧备注"));
+        // An invoice type that its list no longer holds still comes with its code.
+        QCOMPARE(CodeListEntry::parse(d.KPLX).code, QStringLiteral("09"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("业主付款修改"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->text(), QStringLiteral("电费"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("202"));
+    });
+    QVERIFY(opened);
+
+    // Without a click, the first row after a reload is the one corrected.
+    m_w->ZH_FkRecord();
+    const QString first = Cell(0, -1);
+    qint32 received = 0;
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [&](FrmZhFKXG &d) { received = d.FK_ID; });
+    QCOMPARE(QString::number(received), first);
+}
+
+void TestOwnerPayments::correctionWritesAndReloads()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("1"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [this](FrmZhFKXG &d) {
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
+        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
+        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
+        // An advance-funded payment under an income item may change its amount.
+        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("300"));
+        Child<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("01 增值税普通发票"));
+        Child<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentIndex(0);
+        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("改后摘要"));
+        Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 9));
+        m_prompts->clear();
+        d.Command2_Click();
+        QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(PaymentAmount(1), Money::fromUnits(3000000));
+    QCOMPARE(Payment(1, QStringLiteral("开票类型")), QStringLiteral("01"));
+    QCOMPARE(Payment(1, QStringLiteral("付款方式")), QStringLiteral("<NULL>"));
+    QCOMPARE(Payment(1, QStringLiteral("付款人")), QStringLiteral("1004"));
+    QCOMPARE(Payment(1, QStringLiteral("摘要")), QStringLiteral("改后摘要"));
+    QCOMPARE(Payment(1, QStringLiteral("开票号")), QString());
+    QVERIFY(Payment(1, QStringLiteral("付款日期")).startsWith(QStringLiteral("2026-11-09")));
+    QCOMPARE(Payment(1, QStringLiteral("CzyDH")), QStringLiteral("1001"));
+    QCOMPARE(Payment(1, QStringLiteral("预收支付")), QStringLiteral("1"));
+    QCOMPARE(Payment(1, QStringLiteral("管理处")), QStringLiteral("01"));
+    // The opener's balance and list follow at once.
+    QCOMPARE(Balance(), QStringLiteral("900.00"));
+    SelectKey(QStringLiteral("1"));
+    QCOMPARE(Cell(Grid()->currentRow(), 3), QStringLiteral("300.00"));
+    QCOMPARE(Cell(Grid()->currentRow(), 5), QStringLiteral("改后摘要"));
+
+    // Moved into another month, it leaves the reloaded list.
+    SelectKey(QStringLiteral("1"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+        Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
+        d.Command2_Click();
+    });
+    QVERIFY(!Keys().contains(QStringLiteral("1")));
+    QCOMPARE(Balance(), QStringLiteral("1200.00"));
+}
+
+void TestOwnerPayments::correctionAmountLock_data()
+{
+    QTest::addColumn<qint32>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // 金额 afterwards
+
+    QTest::newRow("代收代付 amount changed is refused")
+        << 2 << "90" << kAmountLocked << "86.5";
+    QTest::newRow("代收代付 same value in another form passes")
+        << 2 << "86.5000" << kCorrectionDone << "86.5";
+    QTest::newRow("代收代付 with four decimals unchanged passes")
+        << 50 << "12.3456" << kCorrectionDone << "12.3456";
+    QTest::newRow("代收代付 rounded is a change and refused")
+        << 50 << "12.35" << kAmountLocked << "12.3456";
+    QTest::newRow("支出 amount changed is written") << 51 << "-3" << kCorrectionDone << "-3";
+    QTest::newRow("zero is written") << 51 << "0" << kCorrectionDone << "0";
+    QTest::newRow("empty amount") << 51 << "" << kAmountEmpty << "20.125";
+    QTest::newRow("not a number") << 2 << "9O" << kAmountNotNumber << "86.5";
+}
+
+void TestOwnerPayments::correctionAmountLock()
+{
+    QFETCH(qint32, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), key);
+    QVERIFY(row);
+    RecordingOpener opener;
+    FrmZhFKXG d(opener);
+    FillCorrection(d, *row);
+    d.Form_Load();
+    auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
+    amountBox->setText(typed);
+    d.Command2_Click();
+    QCOMPARE(m_prompts->texts(), QStringList{message});
+    QCOMPARE(PaymentAmount(key), *Money::parse(stored));
+    if (message == kAmountLocked) {
+        // The stored amount comes back and nothing is written.
+        QCOMPARE(amountBox->text(), row->amount.toExactString());
+        QCOMPARE(Payment(key, QStringLiteral("CzyDH")), QStringLiteral("1004"));
+        QCOMPARE(opener.reloads, 0);
+    }
+    QCOMPARE(opener.reloads, message == kCorrectionDone ? 1 : 0);
+}
+
+void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("50"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+        // Another staff member as payer and an invoice type gone from its list are shown.
+        auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
+        QCOMPARE(payer->currentText(), QStringLiteral("1004 赵丽"));
+        QCOMPARE(payer->itemText(1), QStringLiteral("1001 张明"));
+        auto *invoice = Child<QComboBox>(&d, QStringLiteral("Combo2"));
+        QCOMPARE(CodeListEntry::parse(invoice->currentText()).code, QStringLiteral("09"));
+        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
+        QCOMPARE(Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
+        Child<QLineEdit>(&d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
+        d.Command2_Click();
+    });
+    QCOMPARE(m_prompts->lastText(), kCorrectionDone);
+    QCOMPARE(Payment(50, QStringLiteral("付款人")), QStringLiteral("1004"));
+    QCOMPARE(Payment(50, QStringLiteral("开票类型")), QStringLiteral("09"));
+    QCOMPARE(Payment(50, QStringLiteral("付款方式")), QStringLiteral("01"));
+    QCOMPARE(Payment(50, QStringLiteral("票据号")), QStringLiteral("PJ10"));
+    QCOMPARE(Payment(50, QStringLiteral("备注")), QStringLiteral("旧备注"));
+
+    // A payment without payer, invoice type or method keeps NULL in all three.
+    SelectKey(QStringLiteral("51"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+        for (const char *combo : {"Combo1", "Combo2", "Combo3"})
+            QCOMPARE(Child<QComboBox>(&d, QString::fromUtf8(combo))->currentText(), QStringLiteral("无"));
+        d.Command2_Click();
+    });
+    for (const char *column : {"开票类型", "付款方式", "付款人"})
+        QCOMPARE(Payment(51, QString::fromUtf8(column)), QStringLiteral("<NULL>"));
+}
+
+void TestOwnerPayments::correctionKeepsEveryStoredDecimal()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("51"));
+    QCOMPARE(Cell(Grid()->currentRow(), 3), QStringLiteral("20.13"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+        QCOMPARE(d.JE, *Money::parse(u"20.125"));
+        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("20.125"));
+        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("只改摘要"));
+        d.Command2_Click();
+    });
+    QCOMPARE(m_prompts->lastText(), kCorrectionDone);
+    QCOMPARE(PaymentAmount(51), *Money::parse(u"20.125"));
+    QCOMPARE(Payment(51, QStringLiteral("摘要")), QStringLiteral("只改摘要"));
+}
+
+void TestOwnerPayments::correctionOfPaymentVoidedMeanwhile()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("51"));
+    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [this](FrmZhFKXG &d) {
+        m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 51"));
+        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
+        m_prompts->clear();
+        d.Command2_Click();
+        QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
+    });
+    QCOMPARE(Payment(51, QStringLiteral("摘要")), QStringLiteral("<NULL>"));
+    QCOMPARE(Payment(51, QStringLiteral("CzyDH")), QStringLiteral("1004"));
+    QVERIFY(!Keys().contains(QStringLiteral("51")));
+}
+
+void TestOwnerPayments::correctionOfPaymentVoidedBeforeOpening()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("51"));
+    m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 51"));
+    m_prompts->clear();
+    QVERIFY(!WithDialog<QDialog>(QStringLiteral("Command17"), [](QDialog &) {}));
+    QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
+    QVERIFY(!Keys().contains(QStringLiteral("51")));
+}
+
+void TestOwnerPayments::correctionWritesOnlyWhatWasLoaded()
+{
+    // The invoice-type list cannot be read: the fields after it are not filled and
+    // must not be written over the stored payment.
+    const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), 50);
+    QVERIFY(row);
+    RecordingOpener opener;
+    FrmZhFKXG d(opener);
+    FillCorrection(d, *row);
+    m_db->exec(QStringLiteral("ALTER TABLE DSDF开票类型New RENAME TO 开票类型暂存"));
+    d.Form_Load();
+    QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
+    QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1004 赵丽"));
+    QVERIFY(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text().isEmpty());
+    Child<QComboBox>(&d, QStringLiteral("Combo1"))->setCurrentIndex(1);
+    m_prompts->clear();
+    d.Command2_Click();
+    QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
+    m_db->exec(QStringLiteral("ALTER TABLE 开票类型暂存 RENAME TO DSDF开票类型New"));
+    QCOMPARE(Payment(50, QStringLiteral("付款人")), QStringLiteral("1001"));
+    QCOMPARE(Payment(50, QStringLiteral("开票类型")), QStringLiteral("09"));
+    QCOMPARE(Payment(50, QStringLiteral("付款方式")), QStringLiteral("01"));
+    QCOMPARE(Payment(50, QStringLiteral("开票号")), QStringLiteral("KP9"));
+    QCOMPARE(Payment(50, QStringLiteral("票据号")), QStringLiteral("PJ9"));
+    QCOMPARE(Payment(50, QStringLiteral("摘要")), QStringLiteral("电费"));
+    QCOMPARE(Payment(50, QStringLiteral("备注")), QStringLiteral("旧备注"));
+    QCOMPARE(PaymentAmount(50), *Money::parse(u"12.3456"));
+}
+
+QTEST_MAIN(TestOwnerPayments)
+#include "tst_owner_payments.moc"
