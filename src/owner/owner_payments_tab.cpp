@@ -4,6 +4,8 @@
 #include "owner/owner_advance_payment_dialog.h"
 #include "owner/owner_payment_correction_dialog.h"
 #include "owner/owner_window.h"
+#include "owner/owner_writeoff_dialog.h"
+#include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
 #include <QHBoxLayout>
@@ -176,8 +178,7 @@ void OwnerPaymentsTab::Command13_Click()
 
 void OwnerPaymentsTab::Command12_Click()
 {
-    // EXPORT: hand MSFlexGrid3 to the export window (Config with an empty sheet name
-    // and title, then shown modally) once that window exists.
+    frmToExcel::ExportModal(m_grid, this);
 }
 
 void OwnerPaymentsTab::Command16_Click()
@@ -209,8 +210,10 @@ void OwnerPaymentsTab::Command15_Click()
 {
     if (!OwnerChosen())
         return;
-    // WRITE-OFF: open FrmZhDSDF here with GYD_DH = the chosen office's code and
-    // ZH_ID = the owner id, once that dialog exists.
+    FrmZhDSDF dialog(&m_window, this);
+    dialog.GYD_DH = m_window.OfficeCode();
+    dialog.ZH_ID = m_window.OwnerId().toInt();
+    dialog.exec();
 }
 
 void OwnerPaymentsTab::Command17_Click()

@@ -5,8 +5,10 @@
 #include "owner/owner_advance_payment_dialog.h"
 #include "owner/owner_payment_correction_dialog.h"
 #include "owner/owner_payments_tab.h"
+#include "owner/owner_writeoff_dialog.h"
 #include "owner/owner_window.h"
 #include "shell/item_tree.h"
+#include "shell/to_excel_window.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -201,6 +203,8 @@ private slots:
     void dialogButtonsNeedAnOwner_data();
     void dialogButtonsNeedAnOwner();
     void correctionWithEmptyListOpensNothing();
+    void exportOffersTheVisibleColumns();
+    void writeOffThroughTheTab();
 
     void advancePaymentThroughTheTab();
     void advancePaymentChecks_data();
@@ -389,6 +393,54 @@ void TestOwnerPayments::correctionWithEmptyListOpensNothing()
     m_prompts->clear();
     QVERIFY(!WithDialog<QDialog>(QStringLiteral("Command17"), [](QDialog &) {}));
     QVERIFY(m_prompts->messages.isEmpty());
+}
+
+void TestOwnerPayments::exportOffersTheVisibleColumns()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    QVector<int> ticked;
+    int rows = -1;
+    QVERIFY(WithDialog<frmToExcel>(QStringLiteral("Command12"), [&](frmToExcel &w) {
+        ticked = w.TickedColumns();
+        rows = w.Grid1->rowCount();
+    }));
+    // Every visible column, none of the hidden codes and key.
+    QCOMPARE(ticked.size(), 12);
+    QCOMPARE(ticked.first(), 0);
+    QVERIFY(rows > 0);
+}
+
+void TestOwnerPayments::writeOffThroughTheTab()
+{
+    // Owner 2 (孙芳) has the open 代收代付 receipt 4 of 120.25 and no payments yet.
+    ChooseOwner(QStringLiteral("@102Z2"));
+    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(Balance(), QStringLiteral("600.00"));
+    QVERIFY(WithDialog<FrmZhDSDF>(QStringLiteral("Command15"), [](FrmZhDSDF &d) {
+        QCOMPARE(d.ZH_ID, 2);
+        QCOMPARE(d.GYD_DH, QStringLiteral("01"));
+        QTableWidget *g = d.Grid();
+        QCOMPARE(g->rowCount(), 1);
+        g->setCurrentCell(0, WriteOffDialog::ColSettle);
+        d.MSFlexGrid1_Click();
+        d.Editor()->setText(QStringLiteral("100"));
+        d.Text1_KeyPress(13);
+        d.Command1_Click();
+        QVERIFY(d.WroteOff());
+    }));
+    // The opener's list shows the write-off payment; the advance balance is untouched.
+    QCOMPARE(Grid()->rowCount(), 1);
+    const QString key = Cell(0, -1);
+    QCOMPARE(Payment(key.toLongLong(), QStringLiteral("预收支付")), QStringLiteral("0"));
+    QCOMPARE(Cell(0, 3), QStringLiteral("100.00"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT SK_ID FROM DSDF代收代付New WHERE FK_ID = ?"), {key}).toString(),
+             QStringLiteral("4"));
+    QCOMPARE(Balance(), QStringLiteral("600.00"));
+
+    // Voiding the write-off payment keeps the receipt linked.
+    Find<QPushButton>(QStringLiteral("Command13"))->click();
+    QCOMPARE(Payment(key.toLongLong(), QStringLiteral("SC")), QStringLiteral("1"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New WHERE SK_ID = 4")).toInt(), 1);
 }
 
 void TestOwnerPayments::advancePaymentThroughTheTab()
