@@ -26,18 +26,7 @@ CodeListEntry StoredChoice(const QVariant &code, const QVariant &name)
 PaymentParty OwnerPaymentParty()
 {
     PaymentParty p;
-    // The owner's party as the owner's other tabs join it, over the payments table.
-    p.ledger = OwnerAdvancePolicy();
-    p.ledger.table = PaymentLedgerTable();
-    p.ledger.writeOffLock = false;
-    p.ledger.amountRule = LedgerAmountRule::RefuseEmpty;
-    p.ledger.insertText = LedgerText::AsTyped;
-    p.ledger.insertRemark = LedgerText::AsTyped;
-    p.ledger.methodTakesTypedText = false;
-    p.ledger.personTakesTypedText = false;
-    p.ledger.chooseVoidMessage = QStringLiteral("请选择需要删除的业主付款记录");
-    p.ledger.voidedMessage = QStringLiteral("数据删除成功！");
-    p.ledger.voidConfirmIcon = MsgIcon::Question;
+    p.ledger = OwnerPaymentPolicy();
     p.advanceBalance = &OwnerBalance;
     p.advanceCaption = QStringLiteral("业主预收支付");
     p.correctionCaption = QStringLiteral("业主付款修改");
