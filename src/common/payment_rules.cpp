@@ -59,17 +59,22 @@ qint64 InsertAdvancePayment(const PaymentParty &party, const LedgerEntry &entry,
 std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QString &partyKey, qint64 key)
 {
     const DbConnection &db = DbConnection::current();
-    // The codes come from the payment itself, the names from their tables.
+    const LedgerPolicy &policy = party.ledger;
+    const QString partyColumn = QStringLiteral("P.") + policy.partyKeyColumn;
+    // The codes come from the payment itself, the names from their tables; the party
+    // joins as in the list, so only a payment the list can show is found.
     QSqlQuery q = db.query(
         QStringLiteral("SELECT X.名称, R.项目, R.金额, R.付款日期, R.摘要, R.开票类型, K.名称, R.开票号, "
                        "R.付款方式, M.名称, R.票据号, R.付款人, E.姓名, R.备注 "
                        "FROM DSDF付款记录New R "
+                       "INNER JOIN %1 P ON R.名称 = %2 "
                        "LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 "
                        "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
                        "LEFT JOIN DSDF收款方式New M ON R.付款方式 = M.代号 "
                        "LEFT JOIN 员工档案 E ON R.付款人 = E.工号 "
-                       "WHERE R.FK_ID = ? AND R.SC = 0 AND R.对象类型 = ? AND R.名称 = ?"),
-        {key, party.ledger.partyKind, partyKey});
+                       "WHERE R.FK_ID = ? AND R.SC = 0 AND R.对象类型 = ? AND R.名称 = ?")
+            .arg(policy.partyTable, policy.partyKeyIsNumber ? db.dialect().intAsText(partyColumn) : partyColumn),
+        {key, policy.partyKind, partyKey});
     if (!q.next())
         return std::nullopt;
     LedgerRow r;

@@ -6,6 +6,8 @@
 // The payments tab sets the public members and shows it modally.
 class FrmZhYSZF : public AdvancePaymentDialog
 {
+    Q_OBJECT
+
 public:
     explicit FrmZhYSZF(LedgerOpener &opener, QWidget *parent = nullptr);
 

@@ -6,6 +6,8 @@
 // members from the selected payment and shows it modally.
 class FrmZhFKXG : public PaymentCorrectionDialog
 {
+    Q_OBJECT
+
 public:
     explicit FrmZhFKXG(LedgerOpener &opener, QWidget *parent = nullptr);
 

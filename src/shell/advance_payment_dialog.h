@@ -18,6 +18,8 @@ class QTreeWidgetItem;
 // the opener sets before showing it.
 class AdvancePaymentDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
 

@@ -16,6 +16,8 @@ class QPlainTextEdit;
 // and employee windows each derive their own with the public members the opener sets.
 class PaymentCorrectionDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
 

@@ -176,7 +176,7 @@ private:
     {
         bool opened = false;
         QTimer::singleShot(0, m_w.get(), [&] {
-            auto *d = dynamic_cast<D *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
             if (auto *any = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 opened = true;
                 if (d)
