@@ -150,6 +150,7 @@ private slots:
     void cancelBringsRowBack();
     void calendarWritesDate();
     void exportOffersEveryColumn();
+    void failedInsertKeepsAddMode();
 };
 
 void TestUnifiedPayments::init()
@@ -573,6 +574,23 @@ void TestUnifiedPayments::exportOffersEveryColumn()
     // The grid has no hidden columns: all ten are offered.
     QCOMPARE(ticked.size(), 10);
     QVERIFY(rows > 0);
+}
+
+void TestUnifiedPayments::failedInsertKeepsAddMode()
+{
+    OpenTab();
+    FillNewPayment();
+    m_db->exec(QStringLiteral("ALTER TABLE DSDF付款记录New RENAME TO 付款备份"));
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QVERIFY(m_prompts->messages[0].text.startsWith(QStringLiteral("错误号: ")));
+    QVERIFY(m_prompts->messages[0].text.contains(QStringLiteral(" 错误描述: ")));
+    QCOMPARE(m_prompts->messages[0].title, QStringLiteral("系统提示"));
+    // Still a new payment: a second 保存 must not rewrite the listed one.
+    QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
+    QCOMPARE(Box(4)->text(), QStringLiteral("25.5"));
+    QCOMPARE(Grid()->rowCount(), 2);
 }
 
 QTEST_MAIN(TestUnifiedPayments)
