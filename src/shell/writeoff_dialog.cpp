@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -82,6 +83,13 @@ void WriteOffDialog::BuildControls()
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);
+    // The editor lies on the viewport: keep it over its cell when the grid scrolls.
+    auto follow = [this] {
+        if (m_editor->isVisible() && m_grid->currentRow() >= 0)
+            m_editor->setGeometry(m_grid->visualRect(m_grid->model()->index(m_grid->currentRow(), ColSettle)));
+    };
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
 
     auto label = [this](const QString &text, int left, int top, int width) {
         auto *l = new QLabel(text, this);
@@ -91,7 +99,7 @@ void WriteOffDialog::BuildControls()
     auto combo = [this](const QString &name, int left, int top) {
         auto *c = new QComboBox(this);
         c->setObjectName(name);
-        c->setGeometry(Twips(left), Twips(top), Twips(1800), Twips(330));
+        c->setGeometry(Twips(left), Twips(top), Twips(1740), Twips(330));
         return c;
     };
     auto box = [this](const QString &name, int left, int top) {
@@ -109,8 +117,8 @@ void WriteOffDialog::BuildControls()
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_date->setCalendarPopup(true);
     m_date->setGeometry(Twips(900), Twips(row1), Twips(1560), Twips(330));
-    label(QStringLiteral("付款人"), 2580, row1, 640);
-    m_payer = combo(QStringLiteral("Combo1"), 3240, row1);
+    label(QStringLiteral("付款人"), 2550, row1, 780);
+    m_payer = combo(QStringLiteral("Combo1"), 3300, row1);
     label(QStringLiteral("开票类型"), 5160, row1, 780);
     m_invoiceType = combo(QStringLiteral("Combo2"), 5955, row1);
     label(QStringLiteral("开票号"), 7890, row1, 640);
@@ -122,8 +130,8 @@ void WriteOffDialog::BuildControls()
     m_remark->setObjectName(QStringLiteral("Text3"));
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_remark->setGeometry(Twips(900), Twips(row2), Twips(1560), Twips(900));
-    label(QStringLiteral("付款方式"), 2580, row2, 640);
-    m_method = combo(QStringLiteral("Combo3"), 3240, row2);
+    label(QStringLiteral("付款方式"), 2550, row2, 780);
+    m_method = combo(QStringLiteral("Combo3"), 3300, row2);
     label(QStringLiteral("票据号"), 5160, row2, 780);
     m_voucherNo = box(QStringLiteral("Text5"), 5955, row2);
 
