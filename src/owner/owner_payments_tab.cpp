@@ -5,6 +5,7 @@
 #include "owner/owner_payment_correction_dialog.h"
 #include "owner/owner_window.h"
 #include "owner/owner_writeoff_dialog.h"
+#include "shell/ledger_grid.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -71,20 +72,7 @@ void OwnerPaymentsTab::resizeEvent(QResizeEvent *event)
 
 void OwnerPaymentsTab::InitPaymentGrid()
 {
-    const std::vector<LedgerColumn> cols = LedgerColumns(m_party.ledger);
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(int(cols.size()));
-    QStringList headers;
-    for (const LedgerColumn &c : cols)
-        headers << c.header;
-    m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int i = 0; i < int(cols.size()); ++i) {
-        m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
-        // The codes and the key stay in the row but are never seen.
-        m_grid->setColumnHidden(i, cols[size_t(i)].align == u' ');
-    }
+    InitLedgerGrid(m_grid, m_party.ledger);
 }
 
 void OwnerPaymentsTab::ClearGrid()
@@ -92,21 +80,6 @@ void OwnerPaymentsTab::ClearGrid()
     m_grid->setRowCount(0);
 }
 
-void OwnerPaymentsTab::WriteRow(int row, const LedgerRow &payment)
-{
-    const std::vector<LedgerColumn> cols = LedgerColumns(m_party.ledger);
-    const QStringList cells = LedgerCells(m_party.ledger, payment);
-    auto put = [&](int col, const QString &text) {
-        auto *item = new QTableWidgetItem(text);
-        const QChar align = cols[size_t(col)].align;
-        item->setTextAlignment(Qt::AlignVCenter
-                               | (align == u'^' ? Qt::AlignHCenter : align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
-        m_grid->setItem(row, col, item);
-    };
-    put(0, QString::number(row + 1));
-    for (int i = 0; i < cells.size(); ++i)
-        put(i + 1, cells[i]);
-}
 
 void OwnerPaymentsTab::ZH_FkRecord()
 {
@@ -114,18 +87,12 @@ void OwnerPaymentsTab::ZH_FkRecord()
     const QString owner = m_window.OwnerId();
     if (owner.isEmpty())
         return;
-    m_grid->setUpdatesEnabled(false);
     try {
-        const std::vector<LedgerRow> rows = LoadLedgerRows(m_party.ledger, owner, m_window.LedgerMonth());
-        m_grid->setRowCount(int(rows.size()));
-        for (int i = 0; i < int(rows.size()); ++i)
-            WriteRow(i, rows[size_t(i)]);
+        FillLedgerGrid(m_grid, m_party.ledger, LoadLedgerRows(m_party.ledger, owner, m_window.LedgerMonth()));
     } catch (const DbError &e) {
-        m_grid->setUpdatesEnabled(true);
         ShowError(e);
         return;
     }
-    m_grid->setUpdatesEnabled(true);
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
     MSFlexGrid3_Click();

@@ -38,7 +38,6 @@ protected:
 
 private:
     bool OwnerChosen() const;
-    void WriteRow(int row, const LedgerRow &payment);
     qint64 CurrentKey() const;
 
     frm业主收支管理 &m_window;

@@ -1,5 +1,7 @@
 #include "shell/ledger_tab.h"
 
+#include "shell/ledger_grid.h"
+
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
 #include "shell/to_excel_window.h"
@@ -263,20 +265,7 @@ QString LedgerTab::PartyName() const
 
 void LedgerTab::InitGrid()
 {
-    const std::vector<LedgerColumn> cols = LedgerColumns(m_policy);
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(int(cols.size()));
-    QStringList headers;
-    for (const LedgerColumn &c : cols)
-        headers << c.header;
-    m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    for (int i = 0; i < int(cols.size()); ++i) {
-        m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
-        // The codes and the key stay in the row but are never seen.
-        m_grid->setColumnHidden(i, cols[size_t(i)].align == u' ');
-    }
+    InitLedgerGrid(m_grid, m_policy);
 }
 
 void LedgerTab::ClearGrid()
@@ -286,18 +275,7 @@ void LedgerTab::ClearGrid()
 
 void LedgerTab::WriteRow(int row, const LedgerRow &record)
 {
-    const std::vector<LedgerColumn> cols = LedgerColumns(m_policy);
-    const QStringList cells = LedgerCells(m_policy, record);
-    auto put = [&](int col, const QString &text) {
-        auto *item = new QTableWidgetItem(text);
-        const QChar align = cols[size_t(col)].align;
-        item->setTextAlignment(Qt::AlignVCenter
-                               | (align == u'^' ? Qt::AlignHCenter : align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
-        m_grid->setItem(row, col, item);
-    };
-    put(0, QString::number(row + 1));
-    for (int i = 0; i < cells.size(); ++i)
-        put(i + 1, cells[i]);
+    WriteLedgerRow(m_grid, row, m_policy, record);
 }
 
 QStringList LedgerTab::RowCells(int row) const
@@ -321,19 +299,12 @@ void LedgerTab::SelectWholeRow(int row)
 void LedgerTab::LoadGrid()
 {
     ClearGrid();
-    m_grid->setUpdatesEnabled(false);
     try {
-        const auto month = m_host.LedgerMonth();
-        const std::vector<LedgerRow> rows = LoadLedgerRows(m_policy, PartyId(), month);
-        m_grid->setRowCount(int(rows.size()));
-        for (int i = 0; i < int(rows.size()); ++i)
-            WriteRow(i, rows[size_t(i)]);
+        FillLedgerGrid(m_grid, m_policy, LoadLedgerRows(m_policy, PartyId(), m_host.LedgerMonth()));
     } catch (const DbError &e) {
-        m_grid->setUpdatesEnabled(true);
         ShowLoaderError(e);
         return;
     }
-    m_grid->setUpdatesEnabled(true);
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
     GridClick();
