@@ -9,7 +9,7 @@
 #include "owner/owner_window.h"
 #include "shell/item_tree.h"
 #include "shell/to_excel_window.h"
-#include "support/test_env.h"
+#include "support/owner_window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,59 +103,19 @@ void FillCorrection(FrmZhFKXG &d, const LedgerRow &row)
 
 } // namespace
 
-class TestOwnerPayments : public QObject
+class TestOwnerPayments : public QObject, protected OwnerWindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordingPrompts> m_prompts;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<frm业主收支管理> m_w;
-
-    template <typename T>
-    T *Find(const QString &name) const
-    {
-        return Child<T>(m_w.get(), name);
-    }
     QTableWidget *Grid() const { return m_w->PaymentsTab()->Grid(); }
-    QString Cell(int row, int col) const
-    {
-        QTableWidget *g = Grid();
-        const QTableWidgetItem *item = g->item(row, col < 0 ? g->columnCount() + col : col);
-        return item ? item->text() : QString();
-    }
+    QString Cell(int row, int col) const { return CellText(Grid(), row, col); }
     QStringList Keys() const
     {
         QStringList keys;
         for (int r = 0; r < Grid()->rowCount(); ++r)
             keys << Cell(r, -1);
         return keys;
-    }
-    QString Balance() const { return Find<QLineEdit>(QStringLiteral("Text6"))->text(); }
-    void ChooseOffice(const QString &code) const
-    {
-        auto *combo = Find<QComboBox>(QStringLiteral("Combo1"));
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(code + u' ')) {
-                combo->setCurrentIndex(i);
-                break;
-            }
-        m_w->Combo1_Click();
-    }
-    void ClickNode(const QString &key) const
-    {
-        QTreeWidgetItem *n = FindNodeByKey(Find<QTreeWidget>(QStringLiteral("TreeView1")), key);
-        QVERIFY2(n, qPrintable(key));
-        m_w->TreeView1_NodeClick(n);
-    }
-    void ChooseOwner(const QString &node, const QString &month = QStringLiteral("11")) const
-    {
-        ChooseOffice(QStringLiteral("01"));
-        Find<QComboBox>(QStringLiteral("Combo11"))->setCurrentText(QStringLiteral("2026"));
-        Find<QComboBox>(QStringLiteral("Combo12"))->setCurrentText(month);
-        ClickNode(QStringLiteral("$1"));
-        ClickNode(node);
     }
     void SelectKey(const QString &key) const
     {
@@ -225,22 +185,12 @@ private slots:
 
 void TestOwnerPayments::init()
 {
-    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
-    m_prompts = std::make_unique<RecordingPrompts>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
-    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
-            QStringLiteral("P01"), QStringLiteral("财务主管"));
-    CanSeeAllOffices = true;
-    m_w = std::make_unique<frm业主收支管理>();
-    m_w->show();
+    SetUpWindow(QString::fromUtf8(kRows));
 }
 
 void TestOwnerPayments::cleanup()
 {
-    m_w.reset();
-    m_clock.reset();
-    m_prompts.reset();
-    m_db.reset();
+    TearDownWindow();
 }
 
 void TestOwnerPayments::listsLivePaymentsOfOwnerAndMonth_data()

@@ -5,7 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
-#include "support/test_env.h"
+#include "support/owner_window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,69 +43,13 @@ QString Sql1(const QString &sql, const QVariantList &params = {})
 
 } // namespace
 
-class TestOwnerWindow : public QObject
+class TestOwnerWindow : public QObject, protected OwnerWindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordingPrompts> m_prompts;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<frm业主收支管理> m_w;
-
-    template <typename T>
-    T *Find(const QString &name) const
-    {
-        T *w = m_w->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
     QTableWidget *Grid(const QString &name) const { return Find<QTableWidget>(name); }
-    QString Cell(const QString &grid, int row, int col) const
-    {
-        QTableWidget *g = Grid(grid);
-        const QTableWidgetItem *item = g->item(row, col < 0 ? g->columnCount() + col : col);
-        return item ? item->text() : QString();
-    }
-    void Click(const QString &button) const { Find<QPushButton>(button)->click(); }
-    void ChooseOffice(const QString &code) const
-    {
-        auto *combo = Find<QComboBox>(QStringLiteral("Combo1"));
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(code + u' ')) {
-                combo->setCurrentIndex(i);
-                break;
-            }
-        m_w->Combo1_Click();
-    }
-    QTreeWidgetItem *Node(const QString &key) const
-    {
-        QTreeWidget *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-    void ClickNode(const QString &key) const
-    {
-        QTreeWidgetItem *n = Node(key);
-        QVERIFY2(n, qPrintable(key));
-        m_w->TreeView1_NodeClick(n);
-    }
-    void ChooseMonth(const QString &year, const QString &month) const
-    {
-        Find<QComboBox>(QStringLiteral("Combo11"))->setCurrentText(year);
-        Find<QComboBox>(QStringLiteral("Combo12"))->setCurrentText(month);
-    }
-    // Owner 1 (刘伟, room 101 of building 1 in office 01) in a month.
-    void ChooseOwner1(const QString &year = QStringLiteral("2026"), const QString &month = QStringLiteral("11")) const
-    {
-        ChooseOffice(QStringLiteral("01"));
-        ChooseMonth(year, month);
-        ClickNode(QStringLiteral("$1"));
-        ClickNode(QStringLiteral("@101Z1"));
-    }
+    QString Cell(const QString &grid, int row, int col) const { return CellText(Grid(grid), row, col); }
     void PickItem(const QString &code) const
     {
         Click(QStringLiteral("Command1"));
@@ -114,7 +58,6 @@ private:
             if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
                 m_w->ReceiptTab()->ItemPicked(*it);
     }
-    QString Balance() const { return Find<QLineEdit>(QStringLiteral("Text6"))->text(); }
 
 private slots:
     void init();
@@ -152,22 +95,12 @@ private slots:
 
 void TestOwnerWindow::init()
 {
-    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
-    m_prompts = std::make_unique<RecordingPrompts>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
-    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
-            QStringLiteral("P01"), QStringLiteral("财务主管"));
-    CanSeeAllOffices = true;
-    m_w = std::make_unique<frm业主收支管理>();
-    m_w->show();
+    SetUpWindow(QString::fromUtf8(kRows));
 }
 
 void TestOwnerWindow::cleanup()
 {
-    m_w.reset();
-    m_clock.reset();
-    m_prompts.reset();
-    m_db.reset();
+    TearDownWindow();
 }
 
 void TestOwnerWindow::loadsWithoutOffice()
@@ -227,7 +160,7 @@ void TestOwnerWindow::opensMaximisedFromTheMenuAndLaysOut()
 
 void TestOwnerWindow::databaseErrorOfASaveIsShown()
 {
-    ChooseOwner1();
+    ChooseOwner();
     DbConnection::current().execute(QStringLiteral("DROP TABLE DSDF代收代付New"));
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("1"));
     m_prompts->clear();
@@ -298,7 +231,7 @@ void TestOwnerWindow::movedOutOwners()
 
 void TestOwnerWindow::ownerClickLoadsListsAndBalance()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("刘伟"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->property("Tag").toString(), QStringLiteral("1"));
     QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 2);
@@ -322,7 +255,7 @@ void TestOwnerWindow::ownerClickLoadsListsAndBalance()
 
 void TestOwnerWindow::buildingClickForgetsOwner()
 {
-    ChooseOwner1();
+    ChooseOwner();
     QVERIFY(Grid(QStringLiteral("MSFlexGrid1"))->rowCount() > 0);
     ClickNode(QStringLiteral("$2"));
     QCOMPARE(m_w->OwnerId(), QString());
@@ -337,7 +270,7 @@ void TestOwnerWindow::buildingClickForgetsOwner()
 
 void TestOwnerWindow::officeChangeForgetsOwner()
 {
-    ChooseOwner1();
+    ChooseOwner();
     Click(QStringLiteral("Command5")); // add mode
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
     ChooseOffice(QStringLiteral("02"));
@@ -358,7 +291,7 @@ void TestOwnerWindow::officeChangeForgetsOwner()
 
 void TestOwnerWindow::newMonthAppliesAtNextClick()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
     QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202610"));
     ClickNode(QStringLiteral("@101Z1"));
@@ -370,7 +303,7 @@ void TestOwnerWindow::newMonthAppliesAtNextClick()
 
 void TestOwnerWindow::receiptAddStoresTrimmedRecord()
 {
-    ChooseOwner1();
+    ChooseOwner();
     Click(QStringLiteral("Command5"));
     QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
     // The picker holds 收入 and 代收代付 only; a top node empties the item and keeps it open.
@@ -454,7 +387,7 @@ void TestOwnerWindow::receiptChecks()
     QFETCH(QString, message);
     QFETCH(bool, focusAmount);
     m_w->activateWindow();
-    ChooseOwner1();
+    ChooseOwner();
     const QString before = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New"));
     Click(QStringLiteral("Command5"));
     if (!item.isEmpty())
@@ -475,7 +408,7 @@ void TestOwnerWindow::receiptChecks()
 
 void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
 {
-    ChooseOwner1(); // row 1: the receipt of office 09 taken by 赵丽
+    ChooseOwner(); // row 1: the receipt of office 09 taken by 赵丽
     const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
     Find<QLineEdit>(QStringLiteral("Text7"))->setText(QStringLiteral("  "));
     Find<QLineEdit>(QStringLiteral("Text4"))->clear();
@@ -506,7 +439,7 @@ void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
 
 void TestOwnerWindow::receiptOfAnotherStaffMemberKeepsReceiver()
 {
-    ChooseOwner1();
+    ChooseOwner();
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo6"))->currentText(), QStringLiteral("1004 赵丽"));
     Find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(QStringLiteral("改备注"));
     Click(QStringLiteral("Command2"));
@@ -540,7 +473,7 @@ void TestOwnerWindow::typedReceiver()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QFETCH(QString, shownAfterReload);
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("12"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("12"));
     Click(QStringLiteral("Command5"));
     PickItem(QStringLiteral("101"));
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
@@ -557,7 +490,7 @@ void TestOwnerWindow::typedReceiver()
 
 void TestOwnerWindow::linkedReceiptIsLocked()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     // Row 2 is the receipt settled by payment 2; void that payment first: the lock stays.
     DbConnection::current().execute(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 2"));
     Grid(QStringLiteral("MSFlexGrid1"))->setCurrentCell(1, 0);
@@ -582,7 +515,7 @@ void TestOwnerWindow::receiptVoid()
         "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "
         "('1', '业主', '101', '2026-12-01', 1, 0), ('1', '业主', '101', '2026-12-02', 2, 0),"
         "('1', '业主', '101', '2026-12-03', 3, 0), ('1', '业主', '101', '2026-12-04', 4, 0)"));
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("12"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("12"));
     QTableWidget *g = Grid(QStringLiteral("MSFlexGrid1"));
     QCOMPARE(g->rowCount(), 4);
     g->setCurrentCell(1, 0);
@@ -615,7 +548,7 @@ void TestOwnerWindow::receiptVoid()
 
 void TestOwnerWindow::changeOrVoidOfVoidedRowIsRefused()
 {
-    ChooseOwner1();
+    ChooseOwner();
     const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
     // Another user voids the receipt meanwhile.
     DbConnection::current().execute(QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = ?"), {key});
@@ -631,7 +564,7 @@ void TestOwnerWindow::changeOrVoidOfVoidedRowIsRefused()
 
 void TestOwnerWindow::cancelAndGridClickKeepMode()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     Click(QStringLiteral("Command5"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
@@ -647,7 +580,7 @@ void TestOwnerWindow::cancelAndGridClickKeepMode()
 
 void TestOwnerWindow::advanceAddDropsLineBreaksAndRefreshesBalance()
 {
-    ChooseOwner1();
+    ChooseOwner();
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
     QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
     Click(QStringLiteral("Command8"));
@@ -688,7 +621,7 @@ void TestOwnerWindow::advanceChecks()
 {
     QFETCH(QString, amount);
     QFETCH(QString, message);
-    ChooseOwner1();
+    ChooseOwner();
     m_prompts->clear();
     Click(QStringLiteral("Command9"));
     QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择需要修改的记录"));
@@ -705,7 +638,7 @@ void TestOwnerWindow::advanceChecks()
 
 void TestOwnerWindow::advanceChangeAndVoid()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     QTableWidget *g = Grid(QStringLiteral("MSFlexGrid2"));
     QCOMPARE(g->rowCount(), 1);
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo7"))->currentText(), QStringLiteral("1004 赵丽"));
@@ -738,7 +671,7 @@ void TestOwnerWindow::advanceChangeAndVoid()
 
 void TestOwnerWindow::exportOffersTheVisibleColumns()
 {
-    ChooseOwner1(QStringLiteral("2026"), QStringLiteral("10"));
+    ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     for (const QString &button : {QStringLiteral("Command4"), QStringLiteral("Command11")}) {
         QVector<int> ticked;
         int rows = -1;

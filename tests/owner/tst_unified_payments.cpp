@@ -6,7 +6,7 @@
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
 #include "shell/to_excel_window.h"
-#include "support/test_env.h"
+#include "support/owner_window_fixture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -55,46 +55,18 @@ qint64 KeyOf(const QString &item, const QString &date)
 
 } // namespace
 
-class TestUnifiedPayments : public QObject
+class TestUnifiedPayments : public QObject, protected OwnerWindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordingPrompts> m_prompts;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<frm业主收支管理> m_w;
-
-    template <typename T>
-    T *Find(const QString &name) const
-    {
-        T *w = m_w->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
     UnifiedPaymentsTab *Tab() const { return m_w->findChild<UnifiedPaymentsTab *>(); }
     QTableWidget *Grid() const { return Find<QTableWidget>(QStringLiteral("Grid1")); }
-    QString Cell(int row, int col) const
-    {
-        const QTableWidgetItem *item = Grid()->item(row, col);
-        return item ? item->text() : QString();
-    }
+    QString Cell(int row, int col) const { return CellText(Grid(), row, col); }
     QLineEdit *Box(int i) const { return Find<QLineEdit>(QStringLiteral("Text16_%1").arg(i)); }
     QComboBox *Combo(const QString &name) const { return Find<QComboBox>(name); }
     QPushButton *Button(int i) const { return Find<QPushButton>(QStringLiteral("Command18_%1").arg(i)); }
     QString BalanceText() const { return Find<QLabel>(QStringLiteral("Label29"))->text(); }
-    void ChooseOffice(const QString &code, bool click = true) const
-    {
-        auto *combo = Combo(QStringLiteral("Combo1"));
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(code + u' ')) {
-                combo->setCurrentIndex(i);
-                break;
-            }
-        if (click)
-            m_w->Combo1_Click();
-    }
     // Office 01 in November 2026, on the 统一付款 tab.
     void OpenTab() const
     {
@@ -155,22 +127,12 @@ private slots:
 
 void TestUnifiedPayments::init()
 {
-    m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData, QString::fromUtf8(kRows));
-    m_prompts = std::make_unique<RecordingPrompts>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
-    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
-            QStringLiteral("P01"), QStringLiteral("财务主管"));
-    CanSeeAllOffices = true;
-    m_w = std::make_unique<frm业主收支管理>();
-    m_w->show();
+    SetUpWindow(QString::fromUtf8(kRows));
 }
 
 void TestUnifiedPayments::cleanup()
 {
-    m_w.reset();
-    m_clock.reset();
-    m_prompts.reset();
-    m_db.reset();
+    TearDownWindow();
 }
 
 void TestUnifiedPayments::listsOfficeKindAndMonth()
