@@ -77,6 +77,12 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
             if (m_tabs->widget(index) == this)
                 SSTab1_Click();
         });
+        // A click on this tab while it is already the current one lists afresh too:
+        // that is how the user sees another office, kind or month without leaving the tab.
+        connect(m_tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
+            if (index >= 0 && m_tabs->widget(index) == this && m_tabs->currentIndex() == index)
+                SSTab1_Click();
+        });
     }
 }
 

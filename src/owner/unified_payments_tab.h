@@ -25,7 +25,7 @@ class UnifiedPaymentsTab : public QWidget
 
 public:
     // Adds itself to the window's tab control as "统一付款" and lists its payments
-    // whenever it becomes the current tab.
+    // whenever it becomes the current tab or its tab is clicked again.
     UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs);
 
     // The handlers and procedures of the tab.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -114,6 +115,7 @@ private slots:
     void insert();
     void changeKeepsStoredPayerOfficeAndKind();
     void changeToOtherKindOnPurpose();
+    void clickOnCurrentTabListsAfresh();
     void changeOrDeleteOfGoneRow();
     void saveWithEmptyListWritesNothing();
     void deletePayment_data();
@@ -383,6 +385,24 @@ void TestUnifiedPayments::changeToOtherKindOnPurpose()
     // The reload lists the employees' payments, the moved one among them.
     QCOMPARE(Grid()->rowCount(), 2);
     QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
+}
+
+void TestUnifiedPayments::clickOnCurrentTabListsAfresh()
+{
+    OpenTab();
+    QCOMPARE(Grid()->rowCount(), 2);
+    // Another kind and office alone change nothing until the tab is clicked.
+    Find<QRadioButton>("Option1_1")->click();
+    QCOMPARE(Grid()->rowCount(), 2);
+    QTabBar *bar = Find<QTabWidget>(QStringLiteral("SSTab1"))->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
+    Find<QRadioButton>("Option1_0")->click();
+    ChooseOffice(QStringLiteral("02"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(Cell(0, 4), QStringLiteral("70.00"));
 }
 
 void TestUnifiedPayments::changeOrDeleteOfGoneRow()
