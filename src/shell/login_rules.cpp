@@ -71,7 +71,8 @@ QVector<PostChoice> LoadPosts(const QString &user)
         {user});
     QVector<PostChoice> out;
     for (const QSqlRecord &r : rows) {
-        for (int i = 0; i < 9; ++i)
+        // A post row with a missing value is a broken staff record, 主要岗位 included.
+        for (int i = 0; i < 10; ++i)
             if (r.value(i).isNull())
                 throw DbError(QStringLiteral("94"), QStringLiteral("无效使用 Null"));
         PostChoice c;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -22,6 +23,29 @@ constexpr int kSliceLeftTwips = 8850;
 constexpr int kSliceWidthTwips = 300;
 constexpr int kRightPieceTwips = 4000;
 constexpr int kMaxStrips = 10000;
+
+// The main window's own icon, in the banner's colours.
+QIcon MainWindowIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 32);
+    g.setColorAt(0, QColor(58, 118, 190));
+    g.setColorAt(1, QColor(24, 70, 140));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("代"));
+    p.end();
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -112,6 +136,7 @@ MDIForm1::MDIForm1()
     g_main = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("物业管理Corvane"));
+    setWindowIcon(MainWindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(YaHei9());
 
@@ -220,6 +245,15 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();
     AppLifecycle::EndProgram();
+}
+
+void MDIForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Restoring from the task bar need not resize the client area, yet the
+    // background is read afresh then too.
+    if (m_mdi && event->type() == QEvent::WindowStateChange && !isMinimized())
+        m_mdi->RedrawBackground();
 }
 
 void CenterInMdiClient(QWidget *window)

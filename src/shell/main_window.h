@@ -41,12 +41,10 @@ class MdiClient : public QMdiArea
 public:
     explicit MdiClient(QWidget *parent);
     static QString BackgroundPath();
+    void RedrawBackground();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void RedrawBackground();
 };
 
 // The main window: menus, banner and the client area in which every task window opens.
@@ -77,6 +75,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QAction *AddItem(class QMenu *menu, const QString &caption);

@@ -85,6 +85,12 @@ private slots:
                                                                    << false << false << empty;
         QTest::newRow("connection fails") << "1001" << "123" << "no-database"
                                           << QStringList{"错误信息：*", "数据库连接失败!"} << false << true << empty;
+        // A broken post record is an error of the attempt: reported, and the dialog stays.
+        const QStringList nullValue{QStringLiteral("94 无效使用 Null")};
+        QTest::newRow("post without a name") << "1001" << "123" << "UPDATE 岗位信息new SET 岗位名称 = NULL WHERE 岗位代号 = 'P01'"
+                                             << nullValue << false << false << empty;
+        QTest::newRow("post without its main flag") << "1001" << "123" << "null-main-flag" << nullValue << false
+                                                    << false << empty;
     }
     void attempt()
     {
@@ -107,6 +113,15 @@ private slots:
         }
         if (setup == QStringLiteral("no-database"))
             db.setSetting(QStringLiteral("DBname"), db.configDir() + QStringLiteral("/missing.db"));
+        if (setup.startsWith(QStringLiteral("UPDATE ")))
+            db.exec(setup);
+        if (setup == QStringLiteral("null-main-flag")) {
+            // The suite's own table may hold no flag at all; ours keeps it NOT NULL.
+            db.exec(QStringLiteral("CREATE TABLE 岗位员工old AS SELECT * FROM 岗位员工new; DROP TABLE 岗位员工new; "
+                                   "CREATE TABLE 岗位员工new (ID INTEGER PRIMARY KEY, 员工代号 TEXT, 岗位代号 TEXT, "
+                                   "主要岗位 INTEGER, 离岗日期 TEXT); INSERT INTO 岗位员工new SELECT * FROM 岗位员工old; "
+                                   "UPDATE 岗位员工new SET 主要岗位 = NULL WHERE 员工代号 = '1001'"));
+        }
         // Values left by an earlier hand-over must not survive an attempt.
         LoginGlobals::assign(QStringList(10, QStringLiteral("stale")));
 
@@ -128,6 +143,8 @@ private slots:
         }
         if (!messages.isEmpty() && messages[0] == QStringLiteral("对不起，您没有岗位，请选择系统管理员"))
             QCOMPARE(prompts.messages[0].icon, MsgIcon::None);
+        if (messages.size() == 1 && messages[0].startsWith(QStringLiteral("94 ")))
+            QCOMPARE(prompts.messages[0].title, kExeName);
         if (setup == QStringLiteral("no-database")) {
             QCOMPARE(prompts.messages[0].title, QStringLiteral("信息文本"));
             QCOMPARE(prompts.messages[1].title, QStringLiteral("连接提示"));

@@ -32,6 +32,7 @@ private slots:
                                      "其他收支管理", "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计",
                                      "退出", "关于软件"}));
         QCOMPARE(main.windowTitle(), QStringLiteral("物业管理Corvane"));
+        QVERIFY(!main.windowIcon().isNull());
     }
 
     void childWindowsExistOnce()
@@ -129,6 +130,13 @@ private slots:
         const QImage plain = main.mdiArea()->background().textureImage();
         QCOMPARE(plain.pixelColor(5, 5), main.mdiArea()->palette().color(QPalette::Button));
         QCOMPARE(plain.size(), main.mdiArea()->viewport()->size());
+        // Minimising and restoring reads the file again, whether or not the size changed.
+        QVERIFY(red.save(path, "BMP"));
+        main.showMinimized();
+        main.showNormal();
+        QApplication::processEvents();
+        QCOMPARE(main.mdiArea()->background().textureImage().pixelColor(5, 5), QColor(Qt::red));
+        QFile::remove(path);
     }
 
     void exitEndsTheProgram()
