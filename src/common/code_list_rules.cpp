@@ -18,6 +18,11 @@ QString CodeListPolicy::errorText(const QString &number, const QString &descript
 {
     if (errorWording == ErrorWording::ColonBlank)
         return QStringLiteral("错误号: ") + number + QStringLiteral("错误描述:") + description;
+    return saveErrorText(number, description);
+}
+
+QString CodeListPolicy::saveErrorText(const QString &number, const QString &description)
+{
     return QStringLiteral("错误号：") + number + QStringLiteral("描述：") + description;
 }
 

@@ -25,11 +25,13 @@ struct CodeListPolicy
     QString receiptColumn;   // usage columns in DSDF收款记录New, DSDF付款记录New, DSDF预收记录
     QString paymentColumn;
     QString advanceColumn;
-    ErrorWording errorWording;
+    ErrorWording errorWording; // of the errors of opening and of 删除; 确定 words them alike in both lists
     bool songTiButtons;      // the five buttons in 宋体 9 point
 
     QString tableName() const { return CodeListTableName(table); }
     QString errorText(const QString &number, const QString &description) const;
+    // The wording of an error met by 确定, the same for both lists.
+    static QString saveErrorText(const QString &number, const QString &description);
 };
 
 const CodeListPolicy &InvoiceTypePolicy();

@@ -228,7 +228,7 @@ void CodeListEditor::Command2_Click()
         Text1[0]->setText(stored.代号);
         showInfo(QStringLiteral("修改成功"));
     } catch (const DbError &e) {
-        ShowError(e);
+        showInfo(CodeListPolicy::saveErrorText(e.number(), e.description()));
     }
 }
 

@@ -347,6 +347,13 @@ private slots:
         QVERIFY(m_prompts->lastText().startsWith(prefix));
         QVERIFY(m_prompts->lastText().contains(middle));
         QCOMPARE(Count(methods, "1 = 1"), 5);
+        // 确定 words its errors alike in both lists.
+        m_prompts->clear();
+        w.Text1[1]->setText("新名");
+        w.Command2->click();
+        QVERIFY(m_prompts->lastText().startsWith("错误号："));
+        QVERIFY(m_prompts->lastText().contains("描述："));
+        QCOMPARE(Count(methods, "名称 = '新名'"), 0);
         m_db->exec("DROP TABLE " + TableOf(methods));
         m_prompts->clear();
         std::unique_ptr<CodeListEditor> again(methods ? static_cast<CodeListEditor *>(new frm收款方式设置)
