@@ -89,6 +89,8 @@ LedgerPolicy OwnerAdvancePolicy()
     p.changedMessage = QStringLiteral("数据修改成功!");
     p.voidedMessage = QStringLiteral("数据删除成功！");
     p.voidConfirmIcon = MsgIcon::Question;
+    p.voidErrorNumberLabel = QStringLiteral("错误号: ");
+    p.voidErrorDescriptionLabel = QStringLiteral(" 错误描述: ");
     return p;
 }
 

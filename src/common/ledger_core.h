@@ -72,6 +72,9 @@ struct LedgerPolicy
     QString changedMessage;
     QString voidedMessage;
     MsgIcon voidConfirmIcon = MsgIcon::Information;
+    // The labels of 删除's error box, around the error's number and description.
+    QString voidErrorNumberLabel = QStringLiteral("错误号：");
+    QString voidErrorDescriptionLabel = QStringLiteral("描述：");
 };
 
 LedgerPolicy OwnerReceiptPolicy();

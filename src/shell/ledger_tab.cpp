@@ -488,7 +488,7 @@ void LedgerTab::VoidClick()
             break;
         }
     } catch (const DbError &e) {
-        ShowHandlerError(e);
+        showInfo(m_policy.voidErrorNumberLabel + e.number() + m_policy.voidErrorDescriptionLabel + e.description());
         return;
     }
     if (m_grid->rowCount() == 1) {

@@ -66,6 +66,8 @@ private slots:
     void loadsWithoutOffice();
     void opensMaximisedFromTheMenuAndLaysOut();
     void databaseErrorOfASaveIsShown();
+    void databaseErrorOfAVoidIsShown_data();
+    void databaseErrorOfAVoidIsShown();
     void officeListsBuildingsShorterPartsFirst();
     void buildingClickAddsRoomsOnce();
     void movedOutOwners();
@@ -169,6 +171,43 @@ void TestOwnerWindow::databaseErrorOfASaveIsShown()
     QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号：")), qPrintable(m_prompts->lastText()));
     QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("40.00"));
+}
+
+void TestOwnerWindow::databaseErrorOfAVoidIsShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("numberLabel");
+    QTest::addColumn<QString>("descriptionLabel");
+    QTest::newRow("receipt") << 0 << "Command3" << "MSFlexGrid1" << "11" << "DSDF代收代付New" << "错误号："
+                             << "描述：";
+    QTest::newRow("advance receipt") << 1 << "Command10" << "MSFlexGrid2" << "10" << "DSDF预收记录" << "错误号: "
+                                     << " 错误描述: ";
+}
+
+void TestOwnerWindow::databaseErrorOfAVoidIsShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    QFETCH(QString, month);
+    QFETCH(QString, dropped);
+    QFETCH(QString, numberLabel);
+    QFETCH(QString, descriptionLabel);
+    ChooseOwner(QStringLiteral("@101Z1"), month);
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(tab);
+    const int rows = Grid(grid)->rowCount();
+    QVERIFY(rows > 0);
+    DbConnection::current().execute(QStringLiteral("DROP TABLE ") + dropped);
+    m_prompts->clear();
+    Click(button);
+    QCOMPARE(m_prompts->messages.size(), 2);
+    const QString text = m_prompts->lastText();
+    QVERIFY2(text.startsWith(numberLabel) && text.contains(descriptionLabel), qPrintable(text));
+    QCOMPARE(Grid(grid)->rowCount(), rows);
 }
 
 void TestOwnerWindow::officeListsBuildingsShorterPartsFirst()
