@@ -564,15 +564,15 @@ bool XlsxSheet::Impl::load(const QByteArray &data)
 
     if (pugi::xml_node cols = Child(part.root(), "cols")) {
         for (pugi::xml_node col : Children(cols, "col")) {
-            ColSpec spec;
-            spec.min = col.attribute("min").as_int(0);
-            spec.max = col.attribute("max").as_int(0);
-            if (spec.min <= 0 || spec.max < spec.min)
+            ColSpec colSpec;
+            colSpec.min = col.attribute("min").as_int(0);
+            colSpec.max = col.attribute("max").as_int(0);
+            if (colSpec.min <= 0 || colSpec.max < colSpec.min)
                 continue;
             for (pugi::xml_attribute a = col.first_attribute(); a; a = a.next_attribute())
                 if (std::strcmp(a.name(), "min") != 0 && std::strcmp(a.name(), "max") != 0)
-                    spec.attrs.push_back({a.name(), a.value()});
-            keptCols.push_back(spec);
+                    colSpec.attrs.push_back({a.name(), a.value()});
+            keptCols.push_back(colSpec);
         }
         part.root().remove_child(cols);
     }

@@ -59,15 +59,7 @@ OwnerPaymentsTab::OwnerPaymentsTab(frm业主收支管理 &window, QWidget *paren
 void OwnerPaymentsTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The grid takes what the panel leaves; the panel stays directly under it.
-    const int gridTop = m_grid->y();
-    const int gridHeight = height() - gridTop - m_panel->height() - Twips(100);
-    const int gridWidth = width() - m_grid->x() - Twips(100);
-    if (gridHeight > 0 && gridWidth > 0) {
-        m_grid->resize(gridWidth, gridHeight);
-        m_panel->move(Twips(195), gridTop + gridHeight);
-        m_panel->resize(std::max(gridWidth - Twips(150), Twips(6000)), m_panel->height());
-    }
+    LayOutLedgerPage(this, m_grid, m_panel);
 }
 
 void OwnerPaymentsTab::InitPaymentGrid()

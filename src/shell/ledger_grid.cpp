@@ -3,6 +3,7 @@
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QTableWidget>
 
 void InitLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy)
@@ -46,4 +47,16 @@ void FillLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy, const std::v
     for (int i = 0; i < int(records.size()); ++i)
         WriteLedgerRow(grid, i, policy, records[size_t(i)]);
     grid->setUpdatesEnabled(true);
+}
+
+void LayOutLedgerPage(QWidget *page, QTableWidget *grid, QWidget *panel)
+{
+    const int gridTop = grid->y();
+    const int gridHeight = page->height() - gridTop - panel->height() - Twips(100);
+    const int gridWidth = page->width() - grid->x() - Twips(100);
+    if (gridHeight > 0 && gridWidth > 0) {
+        grid->resize(gridWidth, gridHeight);
+        panel->move(Twips(195), gridTop + gridHeight);
+        panel->resize(std::max(gridWidth - Twips(150), Twips(6000)), panel->height());
+    }
 }
