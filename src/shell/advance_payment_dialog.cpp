@@ -24,7 +24,7 @@ const char *const kTag = "Tag";
 } // namespace
 
 AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent)
-    : QDialog(parent), m_party(std::move(party)), m_opener(opener)
+    : QDialog(parent), m_party(std::move(party)), m_opener(opener), m_form(this)
 {
     setWindowTitle(m_party.advanceCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -32,25 +32,12 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, LedgerOpener &ope
     setFont(YaHei9());
     setFixedSize(Twips(7665), Twips(4920));
 
-    PaymentForm form(this);
-    m_name = form.name;
-    m_balance = form.balance;
-    m_item = form.item;
-    m_amount = form.amount;
-    m_date = form.date;
-    m_payer = form.payer;
-    m_invoiceType = form.invoiceType;
-    m_invoiceNo = form.invoiceNo;
-    m_method = form.method;
-    m_voucher = form.voucher;
-    m_summary = form.summary;
-    m_remark = form.remark;
 
     m_itemButton = new QPushButton(this);
     m_itemButton->setObjectName(QStringLiteral("Command1"));
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
-    form.itemRow->addWidget(m_itemButton);
+    m_form.itemRow->addWidget(m_itemButton);
     connect(m_itemButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     m_tree = new QTreeWidget(this);
@@ -60,8 +47,8 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, LedgerOpener &ope
     m_tree->hide();
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
 
-    connect(form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(m_form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(m_form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }
 
 void AdvancePaymentDialog::showEvent(QShowEvent *event)
@@ -75,9 +62,9 @@ void AdvancePaymentDialog::Form_Load()
 {
     m_loaded = true;
     const Inputs in = DialogInputs();
-    m_name->setText(in.partyName);
-    m_balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
-    m_date->setDate(appClock().today());
+    m_form.name->setText(in.partyName);
+    m_form.balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
+    m_form.date->setDate(appClock().today());
     LoadItemPickerTree();
     LoadOperatorCombos();
     LoadInvoiceTypeCombos();
@@ -99,7 +86,7 @@ void AdvancePaymentDialog::LoadItemPickerTree()
 void AdvancePaymentDialog::LoadOperatorCombos()
 {
     try {
-        FillCodeListCombo(m_payer, OperatorEntries());
+        FillCodeListCombo(m_form.payer, OperatorEntries());
     } catch (const DbError &e) {
         ShowPaymentLoaderError(e);
     }
@@ -108,7 +95,7 @@ void AdvancePaymentDialog::LoadOperatorCombos()
 void AdvancePaymentDialog::LoadInvoiceTypeCombos()
 {
     try {
-        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
+        FillCodeListCombo(m_form.invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
     } catch (const DbError &e) {
         ShowPaymentLoaderError(e);
     }
@@ -117,7 +104,7 @@ void AdvancePaymentDialog::LoadInvoiceTypeCombos()
 void AdvancePaymentDialog::LoadReceiptMethodCombos()
 {
     try {
-        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+        FillCodeListCombo(m_form.method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
     } catch (const DbError &e) {
         ShowPaymentLoaderError(e);
     }
@@ -129,7 +116,7 @@ void AdvancePaymentDialog::Command1_Click()
         m_tree->hide();
         return;
     }
-    const QPoint below = m_item->mapTo(this, QPoint(0, m_item->height()));
+    const QPoint below = m_form.item->mapTo(this, QPoint(0, m_form.item->height()));
     m_tree->move(below);
     m_tree->show();
     m_tree->raise();
@@ -137,17 +124,17 @@ void AdvancePaymentDialog::Command1_Click()
 
 void AdvancePaymentDialog::TreeView1_NodeClick(QTreeWidgetItem *node)
 {
-    m_item->clear();
-    m_item->setProperty(kTag, QString());
+    m_form.item->clear();
+    m_form.item->setProperty(kTag, QString());
     if (!node)
         return;
     const QString key = NodeKey(node);
     if (!key.contains(u'$'))
         return;
-    m_item->setText(node->text(0));
-    m_item->setProperty(kTag, key.mid(1));
+    m_form.item->setText(node->text(0));
+    m_form.item->setProperty(kTag, key.mid(1));
     m_tree->hide();
-    m_amount->setFocus();
+    m_form.amount->setFocus();
 }
 
 LedgerEntry AdvancePaymentDialog::Entry() const
@@ -156,17 +143,17 @@ LedgerEntry AdvancePaymentDialog::Entry() const
     LedgerEntry e;
     e.partyId = in.partyKey;
     e.partyName = in.partyName;
-    e.itemCode = m_item->property(kTag).toString();
-    e.itemName = m_item->text();
-    e.amountText = m_amount->text();
-    e.date = m_date->date();
-    e.summary = m_summary->toPlainText();
-    e.invoiceNo = m_invoiceNo->text();
-    e.voucherNo = m_voucher->text();
-    e.remark = m_remark->toPlainText();
-    e.invoiceType = ChosenEntry(m_invoiceType);
-    e.method = ChosenEntry(m_method);
-    e.person = ChosenEntry(m_payer);
+    e.itemCode = m_form.item->property(kTag).toString();
+    e.itemName = m_form.item->text();
+    e.amountText = m_form.amount->text();
+    e.date = m_form.date->date();
+    e.summary = m_form.summary->toPlainText();
+    e.invoiceNo = m_form.invoiceNo->text();
+    e.voucherNo = m_form.voucher->text();
+    e.remark = m_form.remark->toPlainText();
+    e.invoiceType = ChosenEntry(m_form.invoiceType);
+    e.method = ChosenEntry(m_form.method);
+    e.person = ChosenEntry(m_form.payer);
     return e;
 }
 
@@ -176,7 +163,7 @@ void AdvancePaymentDialog::Command2_Click()
     if (const auto issue = CheckAdvancePayment(entry.itemCode, entry.amountText)) {
         showInfo(issue->message);
         if (issue->focus == PaymentFocus::Amount)
-            m_amount->setFocus();
+            m_form.amount->setFocus();
         return;
     }
     const Inputs in = DialogInputs();

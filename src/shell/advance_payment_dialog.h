@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/payment_dialog_parts.h"
+
 #include "common/payment_rules.h"
 
 #include <QDialog>
@@ -53,18 +55,7 @@ private:
     PaymentParty m_party;
     LedgerOpener &m_opener;
     bool m_loaded = false;
-    QLineEdit *m_name = nullptr;       // Text6
-    QLineEdit *m_balance = nullptr;    // Text1
-    QLineEdit *m_item = nullptr;       // Text2
+    PaymentForm m_form; // the rows this dialog shares with its twin
     QPushButton *m_itemButton = nullptr; // Command1
-    QLineEdit *m_amount = nullptr;     // Text3
-    QDateEdit *m_date = nullptr;       // DTPicker1
-    QComboBox *m_payer = nullptr;      // Combo1
-    QComboBox *m_invoiceType = nullptr; // Combo2
-    QLineEdit *m_invoiceNo = nullptr;  // Text4
-    QComboBox *m_method = nullptr;     // Combo3
-    QLineEdit *m_voucher = nullptr;    // Text5
-    QPlainTextEdit *m_summary = nullptr; // Text7
-    QPlainTextEdit *m_remark = nullptr;  // Text8
     QTreeWidget *m_tree = nullptr;     // TreeView1
 };

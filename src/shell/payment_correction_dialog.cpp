@@ -34,7 +34,7 @@ void SelectStoredChoice(QComboBox *combo, const QString &choiceText)
 }
 
 PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent)
-    : QDialog(parent), m_party(std::move(party)), m_opener(opener)
+    : QDialog(parent), m_party(std::move(party)), m_opener(opener), m_form(this)
 {
     setWindowTitle(m_party.correctionCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -42,21 +42,8 @@ PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, LedgerOpene
     setFont(YaHei9());
     setFixedSize(Twips(6855), Twips(4635));
 
-    PaymentForm form(this);
-    m_name = form.name;
-    m_balance = form.balance;
-    m_item = form.item;
-    m_amount = form.amount;
-    m_date = form.date;
-    m_payer = form.payer;
-    m_invoiceType = form.invoiceType;
-    m_invoiceNo = form.invoiceNo;
-    m_method = form.method;
-    m_voucher = form.voucher;
-    m_summary = form.summary;
-    m_remark = form.remark;
-    connect(form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(m_form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(m_form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }
 
 void PaymentCorrectionDialog::showEvent(QShowEvent *event)
@@ -75,34 +62,34 @@ void PaymentCorrectionDialog::Form_Load()
     const Inputs in = DialogInputs();
     CenterInMdiClient(this);
     const QDate date = QDate::fromString(in.date, QStringLiteral("yyyy-MM-dd"));
-    m_date->setDate(date);
+    m_form.date->setDate(date);
     m_loaded.date = date.isValid();
-    m_name->setText(in.partyName);
-    m_balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
-    m_item->setText(in.itemName);
-    m_item->setProperty(kTag, in.itemCode);
+    m_form.name->setText(in.partyName);
+    m_form.balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
+    m_form.item->setText(in.itemName);
+    m_form.item->setProperty(kTag, in.itemCode);
     // Every stored decimal is shown, so that an untouched amount is the stored one.
-    m_amount->setText(in.amount.toExactString());
+    m_form.amount->setText(in.amount.toExactString());
     m_loaded.amount = true;
     try {
-        FillCodeListCombo(m_payer, OperatorEntries());
+        FillCodeListCombo(m_form.payer, OperatorEntries());
         // The payer may be another staff member than the operator: shown and kept as stored.
-        SelectStoredChoice(m_payer, in.payer);
+        SelectStoredChoice(m_form.payer, in.payer);
         m_loaded.payer = true;
-        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
-        SelectStoredChoice(m_invoiceType, in.invoiceType);
+        FillCodeListCombo(m_form.invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
+        SelectStoredChoice(m_form.invoiceType, in.invoiceType);
         m_loaded.invoiceType = true;
-        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
-        SelectStoredChoice(m_method, in.method);
+        FillCodeListCombo(m_form.method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+        SelectStoredChoice(m_form.method, in.method);
         m_loaded.method = true;
     } catch (const DbError &e) {
         ShowHandlerError(e);
         return;
     }
-    m_invoiceNo->setText(in.invoiceNo);
-    m_voucher->setText(in.voucherNo);
-    m_summary->setPlainText(in.summary);
-    m_remark->setPlainText(in.remark);
+    m_form.invoiceNo->setText(in.invoiceNo);
+    m_form.voucher->setText(in.voucherNo);
+    m_form.summary->setPlainText(in.summary);
+    m_form.remark->setPlainText(in.remark);
     m_loaded.texts = true;
 }
 
@@ -110,39 +97,39 @@ PaymentCorrection PaymentCorrectionDialog::Correction(const Money &typed, const 
 {
     PaymentCorrection c;
     if (m_loaded.date)
-        c.date = m_date->date();
+        c.date = m_form.date->date();
     // An untouched amount is not written: the stored one stays, every decimal of it.
     if (m_loaded.amount && typed != in.amount)
         c.amount = typed;
     if (m_loaded.payer)
-        c.person = ChosenEntry(m_payer);
+        c.person = ChosenEntry(m_form.payer);
     if (m_loaded.invoiceType)
-        c.invoiceType = ChosenEntry(m_invoiceType);
+        c.invoiceType = ChosenEntry(m_form.invoiceType);
     if (m_loaded.method)
-        c.method = ChosenEntry(m_method);
+        c.method = ChosenEntry(m_form.method);
     if (m_loaded.texts) {
-        c.summary = m_summary->toPlainText();
-        c.invoiceNo = m_invoiceNo->text();
-        c.voucherNo = m_voucher->text();
-        c.remark = m_remark->toPlainText();
+        c.summary = m_form.summary->toPlainText();
+        c.invoiceNo = m_form.invoiceNo->text();
+        c.voucherNo = m_form.voucher->text();
+        c.remark = m_form.remark->toPlainText();
     }
     return c;
 }
 
 void PaymentCorrectionDialog::Command2_Click()
 {
-    if (const auto issue = CheckCorrectionAmount(m_amount->text())) {
+    if (const auto issue = CheckCorrectionAmount(m_form.amount->text())) {
         showInfo(issue->message);
         if (issue->focus == PaymentFocus::Amount)
-            m_amount->setFocus();
+            m_form.amount->setFocus();
         return;
     }
     const Inputs in = DialogInputs();
-    const Money typed = *LedgerAmount(m_amount->text());
+    const Money typed = *LedgerAmount(m_form.amount->text());
     try {
         if (typed != in.amount && ItemKeepsAmount(in.itemCode)) {
             showInfo(kAmountLocked);
-            m_amount->setText(in.amount.toExactString());
+            m_form.amount->setText(in.amount.toExactString());
             return;
         }
         if (UpdatePayment(m_party, in.key, Correction(typed, in)) == LedgerWrite::Gone) {

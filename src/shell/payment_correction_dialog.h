@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/payment_dialog_parts.h"
+
 #include "common/payment_rules.h"
 
 #include <QDialog>
@@ -62,18 +64,7 @@ private:
     LedgerOpener &m_opener;
     bool m_shown = false;
     Loaded m_loaded;
-    QLineEdit *m_name = nullptr;       // Text6
-    QLineEdit *m_balance = nullptr;    // Text1
-    QLineEdit *m_item = nullptr;       // Text2
-    QLineEdit *m_amount = nullptr;     // Text3
-    QDateEdit *m_date = nullptr;       // DTPicker1
-    QComboBox *m_payer = nullptr;      // Combo1
-    QComboBox *m_invoiceType = nullptr; // Combo2
-    QLineEdit *m_invoiceNo = nullptr;  // Text4
-    QComboBox *m_method = nullptr;     // Combo3
-    QLineEdit *m_voucher = nullptr;    // Text5
-    QPlainTextEdit *m_summary = nullptr; // Text7
-    QPlainTextEdit *m_remark = nullptr;  // Text8
+    PaymentForm m_form; // the rows this dialog shares with its twin
 };
 
 // Selects the entry with the code of a stored choice's text ("code name" or "无");
