@@ -496,6 +496,9 @@ struct XlsxSheet::Impl
 
     bool load(const QByteArray &data);
     void dropKeptCell(int row, int column);
+    // Forgets the workbook's own cells inside a block; dropping a formula means the
+    // calculation chain must go too.
+    void dropKeptCells(const XlsxRange &block);
     bool write(QFile &file);
     void writeRow(SheetOutput &out, int row, const std::vector<std::string> &blockRefs);
     void rebuildColumns(pugi::xml_node sheetData);
@@ -629,18 +632,23 @@ void XlsxSheet::Impl::dropKeptCell(int row, int column)
     r->second.cells.erase(c);
 }
 
+void XlsxSheet::Impl::dropKeptCells(const XlsxRange &block)
+{
+    for (auto r = kept.lower_bound(block.firstRow); r != kept.end() && r->first <= block.lastRow(); ++r) {
+        auto &rowCells = r->second.cells;
+        for (auto c = rowCells.lower_bound(block.firstColumn); c != rowCells.end() && c->first <= block.lastColumn();) {
+            if (c->second.formula)
+                formulasDropped = true;
+            c = rowCells.erase(c);
+        }
+    }
+}
+
 void XlsxSheet::clear(const XlsxRange &block)
 {
     if (block.isEmpty())
         return;
-    for (auto r = d->kept.lower_bound(block.firstRow); r != d->kept.end() && r->first <= block.lastRow(); ++r) {
-        auto &rowCells = r->second.cells;
-        for (auto c = rowCells.lower_bound(block.firstColumn); c != rowCells.end() && c->first <= block.lastColumn();) {
-            if (c->second.formula)
-                d->formulasDropped = true;
-            c = rowCells.erase(c);
-        }
-    }
+    d->dropKeptCells(block);
     for (auto r = d->cells.lower_bound(block.firstRow); r != d->cells.end() && r->first <= block.lastRow(); ++r) {
         auto &rowCells = r->second;
         for (auto c = rowCells.lower_bound(block.firstColumn); c != rowCells.end() && c->first <= block.lastColumn();)
@@ -689,14 +697,7 @@ void XlsxSheet::setStreamedBlock(const XlsxRange &block, int style, CellText tex
     d->blockText = std::move(text);
     if (block.isEmpty())
         return;
-    for (auto r = d->kept.lower_bound(block.firstRow); r != d->kept.end() && r->first <= block.lastRow(); ++r) {
-        auto &rowCells = r->second.cells;
-        for (auto c = rowCells.lower_bound(block.firstColumn); c != rowCells.end() && c->first <= block.lastColumn();) {
-            if (c->second.formula)
-                d->formulasDropped = true;
-            c = rowCells.erase(c);
-        }
-    }
+    d->dropKeptCells(block);
 }
 
 void XlsxSheet::Impl::rebuildColumns(pugi::xml_node sheetData)
