@@ -5,7 +5,7 @@
 //
 //   bench_excel_export [rows] [output folder]
 
-#include "common/excel_export.h"
+#include "xlsx/excel_export.h"
 #include "shell/to_excel_window.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/excel_export.h"
+#include "xlsx/excel_export.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "common/excel_export.h"
-#include "common/xlsx_workbook.h"
+#include "xlsx/excel_export.h"
+#include "xlsx/xlsx_workbook.h"
 #include "support/workbook_probe.h"
 
 #include <QCryptographicHash>

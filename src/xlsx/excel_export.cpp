@@ -1,6 +1,6 @@
-#include "common/excel_export.h"
+#include "xlsx/excel_export.h"
 
-#include "common/xlsx_workbook.h"
+#include "xlsx/xlsx_workbook.h"
 
 #include <QDir>
 #include <QFileInfo>
