@@ -1,3 +1,4 @@
+#include "app/register_windows.h"
 #include "common/prompts.h"
 #include "shell/login_window.h"
 #include "shell/startup.h"
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
+    MainWindow::SetWindowRegistrar(RegisterAllWindows);
     const auto login = StartProgram(app.arguments().mid(1));
     const int rc = QApplication::exec();
     setPrompts(nullptr);

@@ -94,7 +94,7 @@ bool CodeListRules::CodeExists(const QString &code) const
 
 CodeListCheck CodeListRules::CheckFields(const CodeListRow &typed, bool addMode) const
 {
-    const QString code = NormalizeCode(typed.代号);
+    const QString code = NormalizeCode(typed.code);
     if (code.isEmpty())
         return CodeListCheckFailure{m_policy.codeEmpty, CodeListField::Code};
     if (code.size() > kMaxCodeLength)
@@ -104,7 +104,7 @@ CodeListCheck CodeListRules::CheckFields(const CodeListRow &typed, bool addMode)
         return CodeListCheckFailure{m_policy.codeHasBlank, CodeListField::Code, true};
     if (addMode && CodeExists(code))
         return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
-    if (typed.名称.trimmed().isEmpty())
+    if (typed.name.trimmed().isEmpty())
         return CodeListCheckFailure{m_policy.nameEmpty, CodeListField::Name};
     return std::nullopt;
 }
@@ -144,11 +144,11 @@ CodeListCheck CodeListRules::CheckRenamed(const QString &storedCode, const QStri
 
 CodeListRow CodeListRules::Insert(const CodeListRow &typed) const
 {
-    const CodeListRow row{NormalizeCode(typed.代号), typed.名称, typed.备注};
+    const CodeListRow row{NormalizeCode(typed.code), typed.name, typed.remark};
     DbConnection::current().insertRow(m_policy.tableName(),
-                                      {{QStringLiteral("代号"), row.代号},
-                                       {QStringLiteral("名称"), row.名称},
-                                       {QStringLiteral("备注"), TextNotNull(row.备注)},
+                                      {{QStringLiteral("代号"), row.code},
+                                       {QStringLiteral("名称"), row.name},
+                                       {QStringLiteral("备注"), TextNotNull(row.remark)},
                                        {QStringLiteral("czydh"), CurrentUserId},
                                        {QStringLiteral("updatedate"), DbConnection::current().date(appClock().today())}});
     return row;
@@ -156,11 +156,11 @@ CodeListRow CodeListRules::Insert(const CodeListRow &typed) const
 
 CodeListRow CodeListRules::Change(const QString &storedCode, const CodeListRow &typed) const
 {
-    const CodeListRow row{NormalizeCode(typed.代号), typed.名称, typed.备注};
+    const CodeListRow row{NormalizeCode(typed.code), typed.name, typed.remark};
     const DbConnection &db = DbConnection::current();
     db.execute(QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE 代号 = ?")
                    .arg(m_policy.tableName()),
-               {row.代号, row.名称, TextNotNull(row.备注), CurrentUserId,
+               {row.code, row.name, TextNotNull(row.remark), CurrentUserId,
                 db.date(appClock().today()), storedCode});
     return row;
 }

@@ -52,9 +52,9 @@ using CodeListCheck = std::optional<CodeListCheckFailure>;
 // One line of the editor's grid.
 struct CodeListRow
 {
-    QString 代号;
-    QString 名称;
-    QString 备注;
+    QString code;
+    QString name;
+    QString remark;
     bool operator==(const CodeListRow &) const = default;
 };
 

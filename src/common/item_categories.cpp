@@ -30,7 +30,7 @@ bool IsTopCategoryText(const QString &text)
 
 QString ItemCategory::parentKey() const
 {
-    return (级别 == 1 ? QStringLiteral("*") : QStringLiteral("$")) + 上级代号;
+    return (level == 1 ? QStringLiteral("*") : QStringLiteral("$")) + parentCode;
 }
 
 const ItemTreeNode *ItemTreePlan::find(const QString &key) const
@@ -67,7 +67,7 @@ ItemTreePlan PlanItemCategoryTree(const QVector<ItemCategory> &rows, const ItemT
         if (parent == depthOf.constEnd() || depthOf.contains(row.key()))
             return false;
         const int depth = parent.value() + 1;
-        plan.nodes.push_back({ItemTreeNode::Kind::Category, row.key(), row.parentKey(), row.名称, depth});
+        plan.nodes.push_back({ItemTreeNode::Kind::Category, row.key(), row.parentKey(), row.name, depth});
         depthOf.insert(row.key(), depth);
         return true;
     };
@@ -116,11 +116,11 @@ QVector<ItemCategory> LoadItemCategories(const ItemTreeOptions &options)
     QSqlQuery q = DbConnection::current().query(sql, params);
     while (q.next()) {
         ItemCategory c;
-        c.代号 = q.value(0).toString();
-        c.名称 = q.value(1).toString();
-        c.上级代号 = q.value(2).toString();
-        c.级别 = q.value(3).toInt();
-        c.顶级类别 = q.value(4).toString();
+        c.code = q.value(0).toString();
+        c.name = q.value(1).toString();
+        c.parentCode = q.value(2).toString();
+        c.level = q.value(3).toInt();
+        c.topCategory = q.value(4).toString();
         out.push_back(c);
     }
     return out;
@@ -138,6 +138,6 @@ QString OrphanCategoriesMessage(const ItemTreePlan &plan)
     QStringList lines;
     lines << QStringLiteral("以下项目类别找不到上级类别（或代号重复），未在树中显示：");
     for (const ItemCategory &c : plan.orphans)
-        lines << QStringLiteral("%1 %2（上级代号 %3）").arg(c.代号, c.名称, c.上级代号);
+        lines << QStringLiteral("%1 %2（上级代号 %3）").arg(c.code, c.name, c.parentCode);
     return lines.join(u'\n');
 }

@@ -27,13 +27,13 @@ inline const QString kItemTreeRootText = QStringLiteral("固定收支项目");
 // One row of DSDF项目类别 as the trees read it.
 struct ItemCategory
 {
-    QString 代号;
-    QString 名称;
-    QString 上级代号;
-    int 级别 = 0;
-    QString 顶级类别;
+    QString code;
+    QString name;
+    QString parentCode;
+    int level = 0;
+    QString topCategory;
 
-    QString key() const { return QStringLiteral("$") + 代号; }
+    QString key() const { return QStringLiteral("$") + code; }
     // "*XMLX00n" for a level-1 category, else "$" + the parent's code.
     QString parentKey() const;
     bool operator==(const ItemCategory &) const = default;

@@ -30,9 +30,9 @@ struct ItemCategoryDraft
 // The shown part of a stored category.
 struct ItemCategoryRecord
 {
-    QString 代号;
-    QString 名称;
-    QString 备注;
+    QString code;
+    QString name;
+    QString remark;
 };
 
 // Checks and statements of the item-category editor; the window asks, shows the

@@ -47,8 +47,8 @@ QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &use
         LoadAuthorizedOffices(userId);
         for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {
             const AuthorizedOffice &a = AuthorizedOffices[i];
-            if (a.商用物业 != 1)
-                out.push_back({a.管理处代号, a.GYD_Name});
+            if (a.commercialUse != 1)
+                out.push_back({a.officeCode, a.officeName});
         }
     }
     return out;

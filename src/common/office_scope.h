@@ -6,9 +6,9 @@
 // An office granted to an employee personally.
 struct AuthorizedOffice
 {
-    QString 管理处代号;
-    QString GYD_Name;
-    qint16 商用物业 = 0;
+    QString officeCode;
+    QString officeName;
+    qint16 commercialUse = 0;
 };
 
 // Set when the main window loads: the department and post hold the right 项目管理.

@@ -18,7 +18,7 @@ QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode)
     QVector<BuildingNode> out;
     while (q.next()) {
         BuildingNode b;
-        b.L_ID = q.value(0).toLongLong();
+        b.buildingId = q.value(0).toLongLong();
         for (int c = 1; c <= 8; ++c)
             b.text += q.value(c).toString();
         out.push_back(std::move(b));
@@ -39,8 +39,8 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
     QVector<RoomOwnerNode> out;
     while (q.next()) {
         RoomOwnerNode r;
-        r.S_ID = q.value(0).toLongLong();
-        r.ZH_ID = q.value(3).toLongLong();
+        r.roomId = q.value(0).toLongLong();
+        r.ownerId = q.value(3).toLongLong();
         QString room;
         if (!q.value(1).isNull())
             room = q.value(1).toString() + q.value(2).toString();

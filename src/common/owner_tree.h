@@ -6,15 +6,15 @@
 // One building of an office as the owner tree lists it.
 struct BuildingNode
 {
-    qint64 L_ID = 0;
+    qint64 buildingId = 0;
     QString text; // the four address parts and suffixes joined, missing parts empty
 };
 
 // One room with one of its owners.
 struct RoomOwnerNode
 {
-    qint64 S_ID = 0;
-    qint64 ZH_ID = 0;
+    qint64 roomId = 0;
+    qint64 ownerId = 0;
     QString text; // room (室 + 字), one blank, owner's name
 };
 

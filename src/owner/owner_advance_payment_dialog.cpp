@@ -3,17 +3,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-FrmZhYSZF::FrmZhYSZF(LedgerOpener &opener, QWidget *parent) : AdvancePaymentDialog(OwnerPaymentParty(), opener, parent)
+OwnerAdvancePaymentDialog::OwnerAdvancePaymentDialog(LedgerOpener &opener, QWidget *parent) : AdvancePaymentDialog(OwnerPaymentParty(), opener, parent)
 {
     setObjectName(QStringLiteral("FrmZhYSZF"));
 }
 
-AdvancePaymentDialog::Inputs FrmZhYSZF::DialogInputs() const
+AdvancePaymentDialog::Inputs OwnerAdvancePaymentDialog::DialogInputs() const
 {
-    return {QString::number(ZH_ID), ZH_Name, JZNY, GYD_DH};
+    return {QString::number(ownerId), ownerName, month, officeCode};
 }
 
-void FrmZhYSZF::showEvent(QShowEvent *event)
+void OwnerAdvancePaymentDialog::showEvent(QShowEvent *event)
 {
     // This one opens centred on the screen, not on the main window.
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,28 +1,28 @@
 #include "owner/owner_payment_correction_dialog.h"
 
-FrmZhFKXG::FrmZhFKXG(LedgerOpener &opener, QWidget *parent)
+OwnerPaymentCorrectionDialog::OwnerPaymentCorrectionDialog(LedgerOpener &opener, QWidget *parent)
     : PaymentCorrectionDialog(OwnerPaymentParty(), opener, parent)
 {
     setObjectName(QStringLiteral("FrmZhFKXG"));
 }
 
-PaymentCorrectionDialog::Inputs FrmZhFKXG::DialogInputs() const
+PaymentCorrectionDialog::Inputs OwnerPaymentCorrectionDialog::DialogInputs() const
 {
     Inputs in;
-    in.partyKey = QString::number(ZH_ID);
-    in.partyName = ZH_Name;
-    in.month = JZNY;
-    in.key = FK_ID;
-    in.itemCode = XM_DH;
-    in.itemName = XM_Name;
-    in.amount = JE;
-    in.date = FKRQ;
-    in.payer = FKR;
-    in.invoiceType = KPLX;
-    in.method = FKFS;
-    in.invoiceNo = KPH;
-    in.voucherNo = PJH;
-    in.summary = ZY;
-    in.remark = BZ;
+    in.partyKey = QString::number(ownerId);
+    in.partyName = ownerName;
+    in.month = month;
+    in.key = paymentKey;
+    in.itemCode = itemCode;
+    in.itemName = itemName;
+    in.amount = amount;
+    in.date = date;
+    in.payer = payer;
+    in.invoiceType = invoiceType;
+    in.method = method;
+    in.invoiceNo = invoiceNo;
+    in.voucherNo = voucherNo;
+    in.summary = summary;
+    in.remark = remark;
     return in;
 }

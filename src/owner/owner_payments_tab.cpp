@@ -24,7 +24,7 @@ void ShowError(const DbError &e)
 
 } // namespace
 
-OwnerPaymentsTab::OwnerPaymentsTab(frm业主收支管理 &window, QWidget *parent)
+OwnerPaymentsTab::OwnerPaymentsTab(OwnerLedgerWindow &window, QWidget *parent)
     : QWidget(parent), m_window(window), m_party(OwnerPaymentParty())
 {
     setFont(YaHei9());
@@ -35,7 +35,7 @@ OwnerPaymentsTab::OwnerPaymentsTab(frm业主收支管理 &window, QWidget *paren
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->move(Twips(45), Twips(45));
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { MSFlexGrid3_Click(); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { selectCurrentPayment(); });
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("Picture4"));
@@ -48,12 +48,12 @@ OwnerPaymentsTab::OwnerPaymentsTab(frm业主收支管理 &window, QWidget *paren
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    button(QStringLiteral("Command14"), QStringLiteral("预收支付"), &OwnerPaymentsTab::Command14_Click);
-    button(QStringLiteral("Command15"), QStringLiteral("代收代付"), &OwnerPaymentsTab::Command15_Click);
-    button(QStringLiteral("Command17"), QStringLiteral("修改"), &OwnerPaymentsTab::Command17_Click);
-    button(QStringLiteral("Command13"), QStringLiteral("删除"), &OwnerPaymentsTab::Command13_Click);
-    button(QStringLiteral("Command12"), QStringLiteral("输出到Excel"), &OwnerPaymentsTab::Command12_Click);
-    button(QStringLiteral("Command16"), QStringLiteral("退出"), &OwnerPaymentsTab::Command16_Click);
+    button(QStringLiteral("Command14"), QStringLiteral("预收支付"), &OwnerPaymentsTab::payFromAdvance);
+    button(QStringLiteral("Command15"), QStringLiteral("代收代付"), &OwnerPaymentsTab::openWriteOff);
+    button(QStringLiteral("Command17"), QStringLiteral("修改"), &OwnerPaymentsTab::correctSelectedPayment);
+    button(QStringLiteral("Command13"), QStringLiteral("删除"), &OwnerPaymentsTab::voidSelectedPayment);
+    button(QStringLiteral("Command12"), QStringLiteral("输出到Excel"), &OwnerPaymentsTab::exportGrid);
+    button(QStringLiteral("Command16"), QStringLiteral("退出"), &OwnerPaymentsTab::closeWindow);
 }
 
 void OwnerPaymentsTab::resizeEvent(QResizeEvent *event)
@@ -73,7 +73,7 @@ void OwnerPaymentsTab::ClearGrid()
 }
 
 
-void OwnerPaymentsTab::ZH_FkRecord()
+void OwnerPaymentsTab::LoadPayments()
 {
     ClearGrid();
     const QString owner = m_window.OwnerId();
@@ -87,10 +87,10 @@ void OwnerPaymentsTab::ZH_FkRecord()
     }
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
-    MSFlexGrid3_Click();
+    selectCurrentPayment();
 }
 
-void OwnerPaymentsTab::MSFlexGrid3_Click()
+void OwnerPaymentsTab::selectCurrentPayment()
 {
     const int row = m_grid->currentRow();
     if (m_grid->rowCount() == 0 || row < 0)
@@ -105,7 +105,7 @@ qint64 OwnerPaymentsTab::CurrentKey() const
     return key ? key->text().toLongLong() : 0;
 }
 
-void OwnerPaymentsTab::Command13_Click()
+void OwnerPaymentsTab::voidSelectedPayment()
 {
     const int row = m_grid->currentRow();
     if (m_grid->rowCount() == 0 || row < 0) {
@@ -118,7 +118,7 @@ void OwnerPaymentsTab::Command13_Click()
         if (VoidLedgerRecord(m_party.ledger, CurrentKey()) == LedgerWrite::Gone) {
             // Voided by somebody else meanwhile: say so and show what is left.
             showInfo(kRecordGoneVoid);
-            ZH_FkRecord();
+            LoadPayments();
             m_window.RefreshAdvanceBalance();
             return;
         }
@@ -131,16 +131,16 @@ void OwnerPaymentsTab::Command13_Click()
     else
         m_grid->removeRow(row);
     m_window.RefreshAdvanceBalance();
-    MSFlexGrid3_Click();
+    selectCurrentPayment();
     showInfo(m_party.ledger.voidedMessage);
 }
 
-void OwnerPaymentsTab::Command12_Click()
+void OwnerPaymentsTab::exportGrid()
 {
-    frmToExcel::ExportModal(m_grid, this);
+    ExportWindow::ExportModal(m_grid, this);
 }
 
-void OwnerPaymentsTab::Command16_Click()
+void OwnerPaymentsTab::closeWindow()
 {
     m_window.CloseLedgerWindow();
 }
@@ -153,29 +153,29 @@ bool OwnerPaymentsTab::OwnerChosen() const
     return false;
 }
 
-void OwnerPaymentsTab::Command14_Click()
+void OwnerPaymentsTab::payFromAdvance()
 {
     if (!OwnerChosen())
         return;
-    FrmZhYSZF dialog(m_window, this);
-    dialog.GYD_DH = m_window.OfficeCode();
-    dialog.ZH_ID = m_window.OwnerId().toInt();
-    dialog.ZH_Name = m_window.OwnerName();
-    dialog.JZNY = m_window.CurrentMonthText();
+    OwnerAdvancePaymentDialog dialog(m_window, this);
+    dialog.officeCode = m_window.OfficeCode();
+    dialog.ownerId = m_window.OwnerId().toInt();
+    dialog.ownerName = m_window.OwnerName();
+    dialog.month = m_window.CurrentMonthText();
     dialog.exec();
 }
 
-void OwnerPaymentsTab::Command15_Click()
+void OwnerPaymentsTab::openWriteOff()
 {
     if (!OwnerChosen())
         return;
-    FrmZhDSDF dialog(&m_window, this);
-    dialog.GYD_DH = m_window.OfficeCode();
-    dialog.ZH_ID = m_window.OwnerId().toInt();
+    OwnerWriteOffDialog dialog(&m_window, this);
+    dialog.officeCode = m_window.OfficeCode();
+    dialog.ownerId = m_window.OwnerId().toInt();
     dialog.exec();
 }
 
-void OwnerPaymentsTab::Command17_Click()
+void OwnerPaymentsTab::correctSelectedPayment()
 {
     if (!OwnerChosen())
         return;
@@ -193,25 +193,25 @@ void OwnerPaymentsTab::Command17_Click()
     }
     if (!stored) {
         showInfo(kRecordGoneChange);
-        ZH_FkRecord();
+        LoadPayments();
         m_window.RefreshAdvanceBalance();
         return;
     }
-    FrmZhFKXG dialog(m_window, this);
-    dialog.ZH_ID = owner.toInt();
-    dialog.ZH_Name = m_window.OwnerName();
-    dialog.JZNY = m_window.CurrentMonthText();
-    dialog.FK_ID = qint32(stored->key);
-    dialog.XM_Name = stored->itemName;
-    dialog.XM_DH = stored->itemCode;
-    dialog.JE = stored->amount;
-    dialog.FKRQ = stored->date.toString(QStringLiteral("yyyy-MM-dd"));
-    dialog.KPLX = stored->invoiceType.text();
-    dialog.FKFS = stored->method.text();
-    dialog.FKR = stored->person.text();
-    dialog.KPH = stored->invoiceNo;
-    dialog.PJH = stored->voucherNo;
-    dialog.ZY = stored->summary;
-    dialog.BZ = stored->remark;
+    OwnerPaymentCorrectionDialog dialog(m_window, this);
+    dialog.ownerId = owner.toInt();
+    dialog.ownerName = m_window.OwnerName();
+    dialog.month = m_window.CurrentMonthText();
+    dialog.paymentKey = qint32(stored->key);
+    dialog.itemName = stored->itemName;
+    dialog.itemCode = stored->itemCode;
+    dialog.amount = stored->amount;
+    dialog.date = stored->date.toString(QStringLiteral("yyyy-MM-dd"));
+    dialog.invoiceType = stored->invoiceType.text();
+    dialog.method = stored->method.text();
+    dialog.payer = stored->person.text();
+    dialog.invoiceNo = stored->invoiceNo;
+    dialog.voucherNo = stored->voucherNo;
+    dialog.summary = stored->summary;
+    dialog.remark = stored->remark;
     dialog.exec();
 }

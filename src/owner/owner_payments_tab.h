@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class frm业主收支管理;
+class OwnerLedgerWindow;
 class QPushButton;
 class QTableWidget;
 
@@ -13,22 +13,24 @@ class QTableWidget;
 // write-off and correction dialogs. Payments are entered only in those dialogs.
 class OwnerPaymentsTab : public QWidget
 {
+    Q_OBJECT
+
 public:
-    explicit OwnerPaymentsTab(frm业主收支管理 &window, QWidget *parent = nullptr);
+    explicit OwnerPaymentsTab(OwnerLedgerWindow &window, QWidget *parent = nullptr);
 
     void InitPaymentGrid();
     // Reloads the owner's payments of the window's month.
-    void ZH_FkRecord();
+    void LoadPayments();
     void ClearGrid();
 
     // Handlers.
-    void MSFlexGrid3_Click(); // selects the current row as a whole
-    void Command13_Click();   // 删除: voids the selected payment
-    void Command12_Click();   // 输出到Excel
-    void Command16_Click();   // 退出
-    void Command14_Click();   // 预收支付
-    void Command15_Click();   // 代收代付
-    void Command17_Click();   // 修改
+    void selectCurrentPayment(); // selects the current row as a whole
+    void voidSelectedPayment();   // 删除: voids the selected payment
+    void exportGrid();   // 输出到Excel
+    void closeWindow();   // 退出
+    void payFromAdvance();   // 预收支付
+    void openWriteOff();   // 代收代付
+    void correctSelectedPayment();   // 修改
 
     QTableWidget *Grid() const { return m_grid; }
     const PaymentParty &Party() const { return m_party; }
@@ -40,7 +42,7 @@ private:
     bool OwnerChosen() const;
     qint64 CurrentKey() const;
 
-    frm业主收支管理 &m_window;
+    OwnerLedgerWindow &m_window;
     PaymentParty m_party;
     QTableWidget *m_grid = nullptr;  // MSFlexGrid3
     QWidget *m_panel = nullptr;      // Picture4

@@ -58,7 +58,7 @@ QIcon TreeImage(int index)
 
 } // namespace
 
-frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
+OwnerLedgerWindow::OwnerLedgerWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm业主收支管理"));
     setWindowTitle(QStringLiteral("业主收支管理"));
@@ -72,11 +72,11 @@ frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
     MakeLabel(this, QStringLiteral("月"), 3060, 255);
     MakeLabel(this, QStringLiteral("管理处"), 195, 780);
     m_office = Place(new QComboBox(this), QStringLiteral("Combo1"), 855, 720, 2790, 300);
-    connect(m_office, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(m_office, &QComboBox::activated, this, [this] { officeChosen(); });
 
     m_tree = Place(new QTreeWidget(this), QStringLiteral("TreeView1"), 45, 1200, 3630, 6225);
     m_tree->setHeaderHidden(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { partyNodeClicked(node); });
 
     m_balanceBox = Place(new QWidget(this), QStringLiteral("Picture1"), 60, 7560, 3630, 975);
     MakeLabel(m_balanceBox, QStringLiteral("预收余额"), 60, 150);
@@ -84,10 +84,10 @@ frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
     m_balance->setReadOnly(true);
     m_movedOut = Place(new QCheckBox(QStringLiteral("显示已迁出业主"), m_balanceBox), QStringLiteral("Check1"), 60, 560,
                        2250, 300);
-    connect(m_movedOut, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(m_movedOut, &QCheckBox::clicked, this, [this] { movedOutToggled(); });
     m_exit = Place(new QPushButton(QStringLiteral("退出"), m_balanceBox), QStringLiteral("Command20"), 2400, 540, 1095,
                    345);
-    connect(m_exit, &QPushButton::clicked, this, [this] { Command20_Click(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { CloseLedgerWindow(); });
 
     m_period = new QLineEdit(this);
     m_period->setObjectName(QStringLiteral("Text9"));
@@ -113,15 +113,15 @@ frm业主收支管理::frm业主收支管理(QWidget *parent) : QWidget(parent)
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
 
-    Form_Load();
+    load();
 }
 
-void frm业主收支管理::ShowError(const DbError &e)
+void OwnerLedgerWindow::ShowError(const DbError &e)
 {
     showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
 }
 
-void frm业主收支管理::Form_Load()
+void OwnerLedgerWindow::load()
 {
     // The status bar: captions and the login's names, then today and the time.
     const QStringList panels{QStringLiteral("操作员"), CurrentUserName, QStringLiteral("部门"), CurrentDeptName,
@@ -175,7 +175,7 @@ void frm业主收支管理::Form_Load()
     LoadOperatorCombos();
 }
 
-void frm业主收支管理::InitPeriodCombos()
+void OwnerLedgerWindow::InitPeriodCombos()
 {
     for (int y = 2000; y <= 2030; ++y)
         m_year->addItem(QString::number(y));
@@ -188,7 +188,7 @@ void frm业主收支管理::InitPeriodCombos()
     m_period->setText(m_year->currentText() + m_month->currentText());
 }
 
-void frm业主收支管理::LoadOfficeList()
+void OwnerLedgerWindow::LoadOfficeList()
 {
     m_office->clear();
     for (const OfficeEntry &office : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
@@ -196,7 +196,7 @@ void frm业主收支管理::LoadOfficeList()
     m_office->setCurrentIndex(-1);
 }
 
-void frm业主收支管理::LoadItemPickerTree()
+void OwnerLedgerWindow::LoadItemPickerTree()
 {
     try {
         ItemTreeOptions picker;
@@ -207,14 +207,14 @@ void frm业主收支管理::LoadItemPickerTree()
         collected.tops = {QStringLiteral("代收代付")};
         m_unifiedItems->clear();
         for (const ItemCategory &c : LoadItemCategories(collected))
-            m_unifiedItems->addItem(c.代号 + u' ' + c.名称, c.代号);
+            m_unifiedItems->addItem(c.code + u' ' + c.name, c.code);
         m_unifiedItems->setCurrentIndex(-1);
     } catch (const DbError &e) {
         ShowError(e);
     }
 }
 
-void frm业主收支管理::LoadInvoiceTypeCombos()
+void OwnerLedgerWindow::LoadInvoiceTypeCombos()
 {
     try {
         const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::InvoiceTypes);
@@ -225,7 +225,7 @@ void frm业主收支管理::LoadInvoiceTypeCombos()
     }
 }
 
-void frm业主收支管理::LoadReceiptMethodCombos()
+void OwnerLedgerWindow::LoadReceiptMethodCombos()
 {
     try {
         const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::ReceiptMethods);
@@ -237,7 +237,7 @@ void frm业主收支管理::LoadReceiptMethodCombos()
     }
 }
 
-void frm业主收支管理::LoadOperatorCombos()
+void OwnerLedgerWindow::LoadOperatorCombos()
 {
     try {
         const QVector<CodeListEntry> entries = OperatorEntries();
@@ -251,36 +251,36 @@ void frm业主收支管理::LoadOperatorCombos()
     }
 }
 
-QString frm业主收支管理::OfficeCode() const
+QString OwnerLedgerWindow::OfficeCode() const
 {
     const QString text = m_office->currentText();
     const qsizetype blank = text.indexOf(u' ');
     return blank < 0 ? text : text.left(blank);
 }
 
-QString frm业主收支管理::CurrentMonthText() const
+QString OwnerLedgerWindow::CurrentMonthText() const
 {
     return m_period->text();
 }
 
-QString frm业主收支管理::OwnerId() const
+QString OwnerLedgerWindow::OwnerId() const
 {
     const QString a = m_receipts->PartyId();
     const QString b = m_advances->PartyId();
     return a.isEmpty() || b.isEmpty() ? QString() : a;
 }
 
-QString frm业主收支管理::OwnerName() const
+QString OwnerLedgerWindow::OwnerName() const
 {
     return m_receipts->PartyName();
 }
 
-PeriodMonth frm业主收支管理::LedgerMonth() const
+PeriodMonth OwnerLedgerWindow::LedgerMonth() const
 {
     return PeriodMonth::fromText(m_period->text()).value_or(PeriodMonth());
 }
 
-void frm业主收支管理::ForgetOwner()
+void OwnerLedgerWindow::ForgetOwner()
 {
     for (LedgerTab *tab : {m_receipts, m_advances}) {
         tab->SetParty(QString(), QString());
@@ -294,7 +294,7 @@ void frm业主收支管理::ForgetOwner()
     m_payments->setRowCount(0);
 }
 
-void frm业主收支管理::Combo1_Click()
+void OwnerLedgerWindow::officeChosen()
 {
     if (m_office->currentText().isEmpty())
         return;
@@ -308,14 +308,14 @@ void frm业主收支管理::Combo1_Click()
     RebuildTree();
 }
 
-void frm业主收支管理::Check1_Click()
+void OwnerLedgerWindow::movedOutToggled()
 {
     if (m_office->currentText().isEmpty())
         return;
     RebuildTree();
 }
 
-void frm业主收支管理::RebuildTree()
+void OwnerLedgerWindow::RebuildTree()
 {
     const QString office = OfficeCode();
     QCoreApplication::processEvents();
@@ -331,7 +331,7 @@ void frm业主收支管理::RebuildTree()
     QApplication::restoreOverrideCursor();
 }
 
-void frm业主收支管理::LoadBuildingNodes(const QString &officeCode)
+void OwnerLedgerWindow::LoadBuildingNodes(const QString &officeCode)
 {
     const QVector<BuildingNode> buildings = LoadOfficeBuildings(officeCode);
     m_tree->clear();
@@ -339,14 +339,14 @@ void frm业主收支管理::LoadBuildingNodes(const QString &officeCode)
     nodes.reserve(buildings.size());
     for (const BuildingNode &b : buildings) {
         auto *node = new QTreeWidgetItem(QStringList{b.text});
-        node->setData(0, Qt::UserRole, BuildingKey(b.L_ID));
+        node->setData(0, Qt::UserRole, BuildingKey(b.buildingId));
         node->setIcon(0, TreeImage(1));
         nodes << node;
     }
     m_tree->addTopLevelItems(nodes);
 }
 
-void frm业主收支管理::TreeView1_NodeClick(QTreeWidgetItem *node)
+void OwnerLedgerWindow::partyNodeClicked(QTreeWidgetItem *node)
 {
     if (!node)
         return;
@@ -358,7 +358,7 @@ void frm业主收支管理::TreeView1_NodeClick(QTreeWidgetItem *node)
             children.reserve(rooms.size());
             for (const RoomOwnerNode &r : rooms) {
                 auto *child = new QTreeWidgetItem(QStringList{r.text});
-                child->setData(0, Qt::UserRole, RoomOwnerKey(r.S_ID, r.ZH_ID));
+                child->setData(0, Qt::UserRole, RoomOwnerKey(r.roomId, r.ownerId));
                 child->setIcon(0, TreeImage(2));
                 children << child;
             }
@@ -391,22 +391,22 @@ void frm业主收支管理::TreeView1_NodeClick(QTreeWidgetItem *node)
     m_advances->SetParty(ownerId, ownerName);
     m_receipts->LoadGrid();
     m_advances->LoadGrid();
-    ZH_FkRecord();
+    ReloadPayments();
     RefreshAdvanceBalance();
     ApplyTabVisibility();
 }
 
-void frm业主收支管理::ZH_FkRecord()
+void OwnerLedgerWindow::ReloadPayments()
 {
-    m_paymentsTab->ZH_FkRecord();
+    m_paymentsTab->LoadPayments();
 }
 
-void frm业主收支管理::ApplyTabVisibility()
+void OwnerLedgerWindow::ApplyTabVisibility()
 {
     // Each tab page holds its own grid and panel, so the tab control shows the right pair.
 }
 
-void frm业主收支管理::RefreshAdvanceBalance()
+void OwnerLedgerWindow::RefreshAdvanceBalance()
 {
     const QString owner = OwnerId();
     if (owner.isEmpty()) {
@@ -416,17 +416,12 @@ void frm业主收支管理::RefreshAdvanceBalance()
     SetAdvanceBalance(OwnerAdvanceBalance(owner.toInt(), m_period->text()));
 }
 
-void frm业主收支管理::SetAdvanceBalance(const Money &balance)
+void OwnerLedgerWindow::SetAdvanceBalance(const Money &balance)
 {
     m_balance->setText(balance.toString());
 }
 
-void frm业主收支管理::Command20_Click()
-{
-    CloseLedgerWindow();
-}
-
-void frm业主收支管理::CloseLedgerWindow()
+void OwnerLedgerWindow::CloseLedgerWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -434,7 +429,7 @@ void frm业主收支管理::CloseLedgerWindow()
         close();
 }
 
-void frm业主收支管理::showEvent(QShowEvent *event)
+void OwnerLedgerWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
@@ -446,7 +441,7 @@ void frm业主收支管理::showEvent(QShowEvent *event)
     }
 }
 
-bool frm业主收支管理::eventFilter(QObject *watched, QEvent *event)
+bool OwnerLedgerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Maximised again whenever it is activated.
     if (event->type() == QEvent::WindowActivate && watched == parentWidget()) {
@@ -457,13 +452,13 @@ bool frm业主收支管理::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frm业主收支管理::resizeEvent(QResizeEvent *event)
+void OwnerLedgerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    layOut();
 }
 
-void frm业主收支管理::Form_Resize()
+void OwnerLedgerWindow::layOut()
 {
     const int statusHeight = m_status->sizeHint().height();
     m_status->setGeometry(0, height() - statusHeight, width(), statusHeight);

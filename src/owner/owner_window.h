@@ -22,12 +22,12 @@ class OwnerPaymentsTab;
 // The owner income and expense window: office, month and owner on the left,
 // the owner's receipts, advance receipts and payments and the office's unified
 // payments on the tabs.
-class frm业主收支管理 : public QWidget, public LedgerHost, public LedgerOpener
+class OwnerLedgerWindow : public QWidget, public LedgerHost, public LedgerOpener
 {
-
+    Q_OBJECT
 
 public:
-    explicit frm业主收支管理(QWidget *parent = nullptr);
+    explicit OwnerLedgerWindow(QWidget *parent = nullptr);
 
     // The window's state as the tabs and dialogs read it.
     QString OfficeCode() const;      // the office list's entry up to its first blank
@@ -36,13 +36,9 @@ public:
     QString OwnerName() const;
 
     // Handlers.
-    void Combo1_Click();
-    void Check1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem *node);
-    void Command20_Click();
-
-    // Reloads the owner's payments of the month.
-    void ZH_FkRecord();
+    void officeChosen();
+    void movedOutToggled();
+    void partyNodeClicked(QTreeWidgetItem *node);
 
     LedgerTab *ReceiptTab() const { return m_receipts; }
     LedgerTab *AdvanceTab() const { return m_advances; }
@@ -55,7 +51,7 @@ public:
     void CloseLedgerWindow() override;
     // LedgerOpener
     void SetAdvanceBalance(const Money &balance) override;
-    void ReloadPayments() override { ZH_FkRecord(); }
+    void ReloadPayments() override; // the owner's payments of the month
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,8 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Load();
-    void Form_Resize();
+    void load();
+    void layOut();
     void LoadBuildingNodes(const QString &officeCode);
     void LoadOfficeList();
     void InitPeriodCombos();

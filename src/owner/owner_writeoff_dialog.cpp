@@ -1,6 +1,6 @@
 #include "owner/owner_writeoff_dialog.h"
 
-FrmZhDSDF::FrmZhDSDF(LedgerOpener *opener, QWidget *parent)
+OwnerWriteOffDialog::OwnerWriteOffDialog(LedgerOpener *opener, QWidget *parent)
     : WriteOffDialog(OwnerWriteOffParty(), QStringLiteral("业主代收代付"), opener, parent)
 {
     setObjectName(QStringLiteral("FrmZhDSDF"));

@@ -4,7 +4,7 @@
 #include "common/ledger_core.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
-#include "shell/ledger_tab.h"
+#include "shell/ledger_host.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -53,7 +53,7 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { Grid1_Click(); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { showCurrentPayment(); });
     BuildPanel();
 
     auto *page = new QVBoxLayout(this);
@@ -67,21 +67,21 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
     m_calendar->hide();
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { MonthView1_SelChange(d); });
-    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { MonthView1_SelChange(d); });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { calendarDatePicked(d); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { calendarDatePicked(d); });
 
     InitUnifiedPaymentGrid();
     if (m_tabs) {
         m_tabs->addTab(this, kUnifiedPaymentName);
         connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
             if (m_tabs->widget(index) == this)
-                SSTab1_Click();
+                tabActivated();
         });
         // A click on this tab while it is already the current one lists afresh too:
         // that is how the user sees another office, kind or month without leaving the tab.
         connect(m_tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
             if (index >= 0 && m_tabs->widget(index) == this && m_tabs->currentIndex() == index)
-                SSTab1_Click();
+                tabActivated();
         });
     }
 }
@@ -102,13 +102,13 @@ void UnifiedPaymentsTab::BuildPanel()
     m_items = new QComboBox(m_panel);
     m_items->setObjectName(QStringLiteral("Combo10"));
     m_items->setMinimumWidth(Twips(3000));
-    connect(m_items, &QComboBox::activated, this, [this] { Combo10_Click(); });
+    connect(m_items, &QComboBox::activated, this, [this] { itemChosen(); });
     m_balance = new QLabel(kUnifiedBalanceCaption, m_panel);
     m_balance->setObjectName(QStringLiteral("Label29"));
     m_calendarButton = new QPushButton(m_panel);
     m_calendarButton->setObjectName(QStringLiteral("Command19"));
     m_calendarButton->setFixedWidth(Twips(300));
-    connect(m_calendarButton, &QPushButton::clicked, this, [this] { Command19_Click(); });
+    connect(m_calendarButton, &QPushButton::clicked, this, [this] { toggleCalendar(); });
     m_method = new QComboBox(m_panel);
     m_method->setObjectName(QStringLiteral("Combo9"));
     m_payer = new QComboBox(m_panel);
@@ -160,7 +160,7 @@ void UnifiedPaymentsTab::BuildPanel()
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new QPushButton(captions[i], m_panel);
         b->setObjectName(QStringLiteral("Command18_%1").arg(i));
-        connect(b, &QPushButton::clicked, this, [this, i] { Command18_Click(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { panelButtonClicked(i); });
         m_buttons << b;
     }
     // On screen: 新增, 保存, 删除, 输出至Excel, 退出.
@@ -220,7 +220,7 @@ void UnifiedPaymentsTab::SelectWholeRow(int row)
     m_grid->selectRow(row);
 }
 
-void UnifiedPaymentsTab::SSTab1_Click()
+void UnifiedPaymentsTab::tabActivated()
 {
     // The tab page holds its own grid and panel, so only the list is left to load.
     LoadUnifiedPayments();
@@ -262,10 +262,10 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
         return;
     }
     SelectWholeRow(0);
-    Grid1_Click();
+    showCurrentPayment();
 }
 
-void UnifiedPaymentsTab::Grid1_Click()
+void UnifiedPaymentsTab::showCurrentPayment()
 {
     const int row = m_grid->currentRow();
     if (m_grid->rowCount() == 0 || row < 0)
@@ -274,7 +274,7 @@ void UnifiedPaymentsTab::Grid1_Click()
     const int item = m_items->findText(Cell(row, 1), Qt::MatchExactly);
     if (item >= 0) {
         m_items->setCurrentIndex(item);
-        Combo10_Click();
+        itemChosen();
     }
 
     // The payer: the listed entry with the stored 工号, else the stored payer as
@@ -312,7 +312,7 @@ void UnifiedPaymentsTab::Grid1_Click()
     SelectWholeRow(row);
 }
 
-void UnifiedPaymentsTab::Combo10_Click()
+void UnifiedPaymentsTab::itemChosen()
 {
     if (m_items->currentIndex() < 0)
         return;
@@ -353,7 +353,7 @@ UnifiedPaymentEntry UnifiedPaymentsTab::Entry() const
     return e;
 }
 
-void UnifiedPaymentsTab::Command18_Click(int index)
+void UnifiedPaymentsTab::panelButtonClicked(int index)
 {
     switch (index) {
     case 0: // 新增 / 取消
@@ -365,7 +365,7 @@ void UnifiedPaymentsTab::Command18_Click(int index)
             if (m_grid->rowCount() == 0)
                 ClearUnifiedPanel();
             else
-                Grid1_Click();
+                showCurrentPayment();
         }
         return;
     case 1: { // 保存
@@ -394,11 +394,11 @@ void UnifiedPaymentsTab::Command18_Click(int index)
                 return;
             }
         }
-        SSTab1_Click();
+        tabActivated();
         return;
     }
     case 2: // 输出至Excel
-        frmToExcel::ExportModal(m_grid, this);
+        ExportWindow::ExportModal(m_grid, this);
         return;
     case 3: // 退出
         m_host.CloseLedgerWindow();
@@ -414,7 +414,7 @@ void UnifiedPaymentsTab::Command18_Click(int index)
         try {
             if (DeleteUnifiedPayment(CurrentKey()) == UnifiedWrite::Gone) {
                 Warn(kRecordGoneVoid);
-                SSTab1_Click();
+                tabActivated();
                 return;
             }
         } catch (const DbError &e) {
@@ -426,7 +426,7 @@ void UnifiedPaymentsTab::Command18_Click(int index)
             ClearUnifiedPanel();
         } else {
             m_grid->removeRow(row);
-            SSTab1_Click();
+            tabActivated();
         }
         Warn(kUnifiedDeleted);
         return;
@@ -436,7 +436,7 @@ void UnifiedPaymentsTab::Command18_Click(int index)
     }
 }
 
-void UnifiedPaymentsTab::Command19_Click()
+void UnifiedPaymentsTab::toggleCalendar()
 {
     // Directly above the date box, its left edge on the box's left edge.
     const QPoint box = m_boxes[Date]->mapTo(this, QPoint(0, 0));
@@ -445,7 +445,7 @@ void UnifiedPaymentsTab::Command19_Click()
     m_calendar->raise();
 }
 
-void UnifiedPaymentsTab::MonthView1_SelChange(const QDate &date)
+void UnifiedPaymentsTab::calendarDatePicked(const QDate &date)
 {
     m_boxes[Date]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
     m_calendar->hide();

@@ -30,14 +30,14 @@ public:
 
     // The handlers and procedures of the tab.
     void InitUnifiedPaymentGrid();
-    void SSTab1_Click(); // this tab became the current one
+    void tabActivated(); // this tab became the current one
     void LoadUnifiedPayments();
-    void Grid1_Click();
-    void Combo10_Click();
-    void Command18_Click(int index); // 新增/取消, 保存, 输出至Excel, 退出, 删除
+    void showCurrentPayment();
+    void itemChosen();
+    void panelButtonClicked(int index); // 新增/取消, 保存, 输出至Excel, 退出, 删除
     void ClearUnifiedPanel();
-    void Command19_Click();
-    void MonthView1_SelChange(const QDate &date);
+    void toggleCalendar();
+    void calendarDatePicked(const QDate &date);
 
     bool IsAddMode() const;
     // The panel's contents as 保存 reads them.

@@ -2,7 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/prompts.h"
-#include "shell/main_window.h"
+#include "shell/mdi_center.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -26,7 +26,7 @@ QTableWidgetItem *Cell(const QString &text, bool centred = false)
 
 } // namespace
 
-CodeListEditor::CodeListEditor(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
+CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
 {
     setObjectName(policy.formName);
     setWindowTitle(policy.caption);
@@ -79,20 +79,20 @@ CodeListEditor::CodeListEditor(const CodeListPolicy &policy, QWidget *parent) : 
         if (policy.songTiButtons)
             (*buttons[i])->setFont(SongTi9());
     }
-    connect(Command1, &QPushButton::clicked, this, &CodeListEditor::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &CodeListEditor::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &CodeListEditor::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &CodeListEditor::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &CodeListEditor::Command5_Click);
-    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
+    connect(Command1, &QPushButton::clicked, this, &CodeListWindow::toggleAdd);
+    connect(Command2, &QPushButton::clicked, this, &CodeListWindow::saveEntry);
+    connect(Command3, &QPushButton::clicked, this, &CodeListWindow::deleteEntry);
+    connect(Command4, &QPushButton::clicked, this, &CodeListWindow::exportList);
+    connect(Command5, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { lineClicked(row); });
 }
 
-void CodeListEditor::ShowError(const DbError &e) const
+void CodeListWindow::ShowError(const DbError &e) const
 {
     showInfo(m_rules.policy().errorText(e.number(), e.description()));
 }
 
-bool CodeListEditor::Form_Load()
+bool CodeListWindow::load()
 {
     MSFlexGrid1->setRowCount(0);
     m_current = -1;
@@ -111,7 +111,7 @@ bool CodeListEditor::Form_Load()
     return true;
 }
 
-void CodeListEditor::showEvent(QShowEvent *event)
+void CodeListWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
@@ -120,27 +120,27 @@ void CodeListEditor::showEvent(QShowEvent *event)
     }
 }
 
-bool CodeListEditor::IsAddMode() const
+bool CodeListWindow::IsAddMode() const
 {
     return Command1->text() == QStringLiteral("取消");
 }
 
-void CodeListEditor::SetLine(int line, const QString &number, const CodeListRow &row)
+void CodeListWindow::SetLine(int line, const QString &number, const CodeListRow &row)
 {
     if (!number.isNull())
         MSFlexGrid1->setItem(line, ColNumber, Cell(number, true));
-    MSFlexGrid1->setItem(line, ColCode, Cell(row.代号));
-    MSFlexGrid1->setItem(line, ColName, Cell(row.名称));
-    MSFlexGrid1->setItem(line, ColRemark, Cell(row.备注));
+    MSFlexGrid1->setItem(line, ColCode, Cell(row.code));
+    MSFlexGrid1->setItem(line, ColName, Cell(row.name));
+    MSFlexGrid1->setItem(line, ColRemark, Cell(row.remark));
 }
 
-QString CodeListEditor::StoredCode(int line) const
+QString CodeListWindow::StoredCode(int line) const
 {
     const QTableWidgetItem *item = MSFlexGrid1->item(line, ColCode);
     return item ? item->text() : QString();
 }
 
-void CodeListEditor::ShowLine(int line)
+void CodeListWindow::ShowLine(int line)
 {
     if (line < 0 || line >= MSFlexGrid1->rowCount())
         return;
@@ -153,18 +153,18 @@ void CodeListEditor::ShowLine(int line)
     MSFlexGrid1->selectRow(line);
 }
 
-void CodeListEditor::ClearFields()
+void CodeListWindow::ClearFields()
 {
     for (QLineEdit *box : Text1)
         box->clear();
 }
 
-CodeListRow CodeListEditor::Typed() const
+CodeListRow CodeListWindow::Typed() const
 {
     return {Text1[0]->text(), Text1[1]->text(), Text1[2]->text()};
 }
 
-void CodeListEditor::Refuse(const CodeListCheckFailure &failure)
+void CodeListWindow::Refuse(const CodeListCheckFailure &failure)
 {
     showInfo(failure.message);
     QLineEdit *box = failure.focus == CodeListField::Code ? Text1[0]
@@ -177,7 +177,7 @@ void CodeListEditor::Refuse(const CodeListCheckFailure &failure)
     }
 }
 
-void CodeListEditor::MSFlexGrid1_Click(int line)
+void CodeListWindow::lineClicked(int line)
 {
     Command1->setText(QStringLiteral("新增"));
     if (MSFlexGrid1->rowCount() == 0)
@@ -185,7 +185,7 @@ void CodeListEditor::MSFlexGrid1_Click(int line)
     ShowLine(line);
 }
 
-void CodeListEditor::Command1_Click()
+void CodeListWindow::toggleAdd()
 {
     if (!IsAddMode()) {
         Command1->setText(QStringLiteral("取消"));
@@ -199,7 +199,7 @@ void CodeListEditor::Command1_Click()
         ShowLine(m_current);
 }
 
-void CodeListEditor::Command2_Click()
+void CodeListWindow::saveEntry()
 {
     const bool adding = IsAddMode();
     if (!adding && (MSFlexGrid1->rowCount() == 0 || m_current < 0))
@@ -219,20 +219,20 @@ void CodeListEditor::Command2_Click()
             return;
         }
         const QString storedCode = StoredCode(m_current);
-        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, typed.名称, QStringLiteral("修改")))
+        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, typed.name, QStringLiteral("修改")))
             return Refuse(*failed);
-        if (const CodeListCheck failed = m_rules.CheckRenamed(storedCode, typed.代号))
+        if (const CodeListCheck failed = m_rules.CheckRenamed(storedCode, typed.code))
             return Refuse(*failed);
         const CodeListRow stored = m_rules.Change(storedCode, typed);
         SetLine(m_current, QString(), stored);
-        Text1[0]->setText(stored.代号);
+        Text1[0]->setText(stored.code);
         showInfo(QStringLiteral("修改成功"));
     } catch (const DbError &e) {
         showInfo(CodeListPolicy::saveErrorText(e.number(), e.description()));
     }
 }
 
-void CodeListEditor::Command3_Click()
+void CodeListWindow::deleteEntry()
 {
     if (MSFlexGrid1->rowCount() == 0 || m_current < 0)
         return;
@@ -255,13 +255,13 @@ void CodeListEditor::Command3_Click()
     }
 }
 
-void CodeListEditor::Command4_Click()
+void CodeListWindow::exportList()
 {
     // The list goes out with no sheet name and no title; the user fills them in.
-    frmToExcel::ExportModal(MSFlexGrid1, this);
+    ExportWindow::ExportModal(MSFlexGrid1, this);
 }
 
-void CodeListEditor::Command5_Click()
+void CodeListWindow::closeWindow()
 {
     if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
         frame->close();

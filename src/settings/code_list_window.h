@@ -13,22 +13,22 @@ class QTableWidget;
 // The editor of one flat code list: a grid of code, name and remark, three boxes
 // under it and add, change, delete and export. The two code lists differ only in
 // their policy.
-class CodeListEditor : public QWidget
+class CodeListWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CodeListEditor(const CodeListPolicy &policy, QWidget *parent = nullptr);
+    explicit CodeListWindow(const CodeListPolicy &policy, QWidget *parent = nullptr);
 
     // Reads the list; false when reading failed (the error has been shown).
-    bool Form_Load();
+    bool load();
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void MSFlexGrid1_Click(int line);
+    void toggleAdd();
+    void saveEntry();
+    void deleteEntry();
+    void exportList();
+    void closeWindow();
+    void lineClicked(int line);
 
     bool IsAddMode() const;
     // The grid line (0 for the first) that 确定 changes and 删除 deletes; -1 for none.
@@ -62,15 +62,19 @@ private:
     bool m_placed = false;
 };
 
-// moc cannot read the names of these two; they add nothing to the meta-object.
-class frm开票类型设置 : public CodeListEditor
+// The two code lists of the settings menu.
+class InvoiceTypeWindow : public CodeListWindow
 {
+    Q_OBJECT
+
 public:
-    explicit frm开票类型设置(QWidget *parent = nullptr) : CodeListEditor(InvoiceTypePolicy(), parent) {}
+    explicit InvoiceTypeWindow(QWidget *parent = nullptr) : CodeListWindow(InvoiceTypePolicy(), parent) {}
 };
 
-class frm收款方式设置 : public CodeListEditor
+class ReceiptMethodWindow : public CodeListWindow
 {
+    Q_OBJECT
+
 public:
-    explicit frm收款方式设置(QWidget *parent = nullptr) : CodeListEditor(ReceiptMethodPolicy(), parent) {}
+    explicit ReceiptMethodWindow(QWidget *parent = nullptr) : CodeListWindow(ReceiptMethodPolicy(), parent) {}
 };

@@ -3,7 +3,7 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/item_tree.h"
-#include "shell/main_window.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>
@@ -45,7 +45,7 @@ void MakeReadOnlyGrey(QLineEdit *box)
 
 } // namespace
 
-frm项目设置::frm项目设置(QWidget *parent) : QWidget(parent)
+ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm项目设置"));
     setWindowTitle(QStringLiteral("项目类别设置"));
@@ -109,14 +109,14 @@ frm项目设置::frm项目设置(QWidget *parent) : QWidget(parent)
         (*buttons[i])->setObjectName(QStringLiteral("Command%1").arg(i + 1));
         (*buttons[i])->setGeometry(Twips(300 + i * 1200), Twips(5550), Twips(1050), Twips(400));
     }
-    connect(Command1, &QPushButton::clicked, this, &frm项目设置::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm项目设置::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm项目设置::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm项目设置::Command4_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    connect(Command1, &QPushButton::clicked, this, &ItemCategoryWindow::toggleAdd);
+    connect(Command2, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
+    connect(Command3, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
+    connect(Command4, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
-bool frm项目设置::Form_Load()
+bool ItemCategoryWindow::load()
 {
     m_selected = nullptr;
     try {
@@ -128,7 +128,7 @@ bool frm项目设置::Form_Load()
     return true;
 }
 
-void frm项目设置::showEvent(QShowEvent *event)
+void ItemCategoryWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
@@ -137,19 +137,19 @@ void frm项目设置::showEvent(QShowEvent *event)
     }
 }
 
-bool frm项目设置::IsAddMode() const
+bool ItemCategoryWindow::IsAddMode() const
 {
     return Command1->text() == QStringLiteral("取消");
 }
 
-QString frm项目设置::GetRootText(const QTreeWidgetItem *node)
+QString ItemCategoryWindow::GetRootText(const QTreeWidgetItem *node)
 {
     while (node && node->parent())
         node = node->parent();
     return node ? node->text(0) : QString();
 }
 
-int frm项目设置::GetNodeLevel(const QTreeWidgetItem *node)
+int ItemCategoryWindow::GetNodeLevel(const QTreeWidgetItem *node)
 {
     int level = 0;
     for (; node; node = node->parent())
@@ -157,7 +157,7 @@ int frm项目设置::GetNodeLevel(const QTreeWidgetItem *node)
     return level;
 }
 
-void frm项目设置::ClearFields()
+void ItemCategoryWindow::ClearFields()
 {
     Text1->clear();
     Text2->clear();
@@ -166,12 +166,12 @@ void frm项目设置::ClearFields()
     Text5->clear();
 }
 
-void frm项目设置::SetCodeLocked(bool locked)
+void ItemCategoryWindow::SetCodeLocked(bool locked)
 {
     Text1->setReadOnly(locked);
 }
 
-void frm项目设置::ShowCategory(QTreeWidgetItem *node)
+void ItemCategoryWindow::ShowCategory(QTreeWidgetItem *node)
 {
     SetCodeLocked(true);
     if (!node || !node->parent()) {
@@ -183,15 +183,15 @@ void frm项目设置::ShowCategory(QTreeWidgetItem *node)
     const auto record = ItemCategoryRules::Read(NodeCode(node));
     if (!record)
         return; // gone meanwhile: the boxes keep what they showed
-    Text1->setText(record->代号);
-    Text2->setText(record->名称);
+    Text1->setText(record->code);
+    Text2->setText(record->name);
     Text3->setText(node->parent()->text(0));
     m_parentCode = NodeCode(node->parent());
     Text4->setText(GetRootText(node));
-    Text5->setPlainText(record->备注);
+    Text5->setPlainText(record->remark);
 }
 
-void frm项目设置::TreeView1_NodeClick(QTreeWidgetItem *node)
+void ItemCategoryWindow::categoryClicked(QTreeWidgetItem *node)
 {
     if (!node)
         return;
@@ -209,7 +209,7 @@ void frm项目设置::TreeView1_NodeClick(QTreeWidgetItem *node)
     }
 }
 
-void frm项目设置::Command1_Click()
+void ItemCategoryWindow::toggleAdd()
 {
     if (!IsAddMode()) {
         ClearFields();
@@ -220,17 +220,17 @@ void frm项目设置::Command1_Click()
     Command1->setText(QStringLiteral("新增"));
     ClearFields();
     if (QTreeWidgetItem *current = TreeView1->currentItem())
-        TreeView1_NodeClick(current);
+        categoryClicked(current);
     else
         m_selected = nullptr;
 }
 
-ItemCategoryDraft frm项目设置::Draft() const
+ItemCategoryDraft ItemCategoryWindow::Draft() const
 {
     return {Text1->text(), Text2->text(), Text5->toPlainText(), Text3->text(), m_parentCode, Text4->text()};
 }
 
-void frm项目设置::Refuse(const ItemCheckFailure &failure)
+void ItemCategoryWindow::Refuse(const ItemCheckFailure &failure)
 {
     showInfo(failure.message);
     switch (failure.focus) {
@@ -253,7 +253,7 @@ void frm项目设置::Refuse(const ItemCheckFailure &failure)
     }
 }
 
-void frm项目设置::Command2_Click()
+void ItemCategoryWindow::saveCategory()
 {
     const bool adding = IsAddMode();
     const ItemCheckFailure noSelection{QStringLiteral("请选择需要修改的项目（顶层项目不能修改）"), ItemField::Tree};
@@ -293,7 +293,7 @@ void frm项目设置::Command2_Click()
     }
 }
 
-void frm项目设置::Command3_Click()
+void ItemCategoryWindow::deleteCategory()
 {
     if (!m_selected || !m_selected->parent())
         return Refuse({QStringLiteral("请选择需要删除的项目（顶层项目不能删除）"), ItemField::Tree});
@@ -315,7 +315,7 @@ void frm项目设置::Command3_Click()
     }
 }
 
-void frm项目设置::Command4_Click()
+void ItemCategoryWindow::closeWindow()
 {
     if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
         frame->close();

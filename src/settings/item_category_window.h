@@ -14,20 +14,21 @@ class QTreeWidgetItem;
 
 // "项目类别设置": the item-category tree under its three fixed top categories, with
 // the fields of one category and add, change and delete.
-// No Q_OBJECT: moc cannot read the class name, and the window needs no signals of its own.
-class frm项目设置 : public QWidget
+class ItemCategoryWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
-    explicit frm项目设置(QWidget *parent = nullptr);
+    explicit ItemCategoryWindow(QWidget *parent = nullptr);
 
     // Builds the tree; false when reading failed (the error has been shown).
-    bool Form_Load();
+    bool load();
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem *node);
+    void toggleAdd();
+    void saveCategory();
+    void deleteCategory();
+    void closeWindow();
+    void categoryClicked(QTreeWidgetItem *node);
 
     // The node the next 保存 or 删除 acts on, nullptr for none.
     QTreeWidgetItem *SelectedNode() const { return m_selected; }

@@ -3,6 +3,7 @@
 #include "common/prompts.h"
 #include "common/settings_store.h"
 #include "shell/main_window.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QFrame>
@@ -42,7 +43,7 @@ QFrame *line(QWidget *parent, const char *name, int top, const QColor &colour)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -72,13 +73,13 @@ frmAbout::frmAbout(QWidget *parent)
     cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setGeometry(Twips(7410), Twips(6525), Twips(1125), Twips(345));
-    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &AboutWindow::closeAbout);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutWindow::showSystemInfo);
 
-    Form_Load();
+    load();
 }
 
-void frmAbout::Form_Load()
+void AboutWindow::load()
 {
     Label7->setText(QStringLiteral("系统信息设置系统%1.%2.%3")
                         .arg(CORVANE_VERSION_MAJOR)
@@ -87,7 +88,7 @@ void frmAbout::Form_Load()
     lblTitle->setText(QStringLiteral("Velmora系统2011版的一部分"));
 }
 
-void frmAbout::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
@@ -96,7 +97,7 @@ void frmAbout::showEvent(QShowEvent *event)
     }
 }
 
-void frmAbout::cmdOK_Click()
+void AboutWindow::closeAbout()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -104,12 +105,12 @@ void frmAbout::cmdOK_Click()
         close();
 }
 
-void frmAbout::cmdSysInfo_Click()
+void AboutWindow::showSystemInfo()
 {
     StartSysInfo();
 }
 
-QString frmAbout::SysInfoCommand()
+QString AboutWindow::SysInfoCommand()
 {
     const QString configured = SettingsStore::value(QStringLiteral("SysInfoPath")).trimmed();
     if (!configured.isEmpty())
@@ -122,7 +123,7 @@ QString frmAbout::SysInfoCommand()
     return {};
 }
 
-void frmAbout::StartSysInfo()
+void AboutWindow::StartSysInfo()
 {
     // The command is started directly, never through a shell.
     const QStringList command = QProcess::splitCommand(SysInfoCommand());
@@ -130,18 +131,18 @@ void frmAbout::StartSysInfo()
         prompts().message(QStringLiteral("此时系统信息不可用"), QString(), MsgIcon::None, MsgButtons::Ok);
 }
 
-void frmAbout::keyPressEvent(QKeyEvent *event)
+void AboutWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (focusWidget() == cmdSysInfo)
-            cmdSysInfo_Click();
+            showSystemInfo();
         else
-            cmdOK_Click();
+            closeAbout();
         return;
     case Qt::Key_Escape:
-        cmdOK_Click();
+        closeAbout();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -7,16 +7,16 @@ class QLabel;
 class QPushButton;
 
 // The About window: product title, version, and the system-information viewer.
-class frmAbout : public QWidget
+class AboutWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
-    void Form_Load();
-    void cmdOK_Click();
-    void cmdSysInfo_Click();
+    void load();
+    void closeAbout();
+    void showSystemInfo();
     // Starts the system-information viewer, or says that there is none.
     void StartSysInfo();
     // The viewer to start: the setting "SysInfoPath" of section DBConfig, else the

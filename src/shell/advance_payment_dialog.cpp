@@ -3,7 +3,7 @@
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
-#include "shell/ledger_tab.h"
+#include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
 
@@ -38,27 +38,27 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, LedgerOpener &ope
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
     m_form.itemRow->addWidget(m_itemButton);
-    connect(m_itemButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(m_itemButton, &QPushButton::clicked, this, [this] { toggleItemTree(); });
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
     m_tree->resize(Twips(3200), Twips(2400));
     m_tree->hide();
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { itemPicked(node); });
 
-    connect(m_form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(m_form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
+    connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });
 }
 
 void AdvancePaymentDialog::showEvent(QShowEvent *event)
 {
     if (!m_loaded)
-        Form_Load();
+        load();
     QDialog::showEvent(event);
 }
 
-void AdvancePaymentDialog::Form_Load()
+void AdvancePaymentDialog::load()
 {
     m_loaded = true;
     const Inputs in = DialogInputs();
@@ -110,7 +110,7 @@ void AdvancePaymentDialog::LoadReceiptMethodCombos()
     }
 }
 
-void AdvancePaymentDialog::Command1_Click()
+void AdvancePaymentDialog::toggleItemTree()
 {
     if (m_tree->isVisible()) {
         m_tree->hide();
@@ -122,7 +122,7 @@ void AdvancePaymentDialog::Command1_Click()
     m_tree->raise();
 }
 
-void AdvancePaymentDialog::TreeView1_NodeClick(QTreeWidgetItem *node)
+void AdvancePaymentDialog::itemPicked(QTreeWidgetItem *node)
 {
     m_form.item->clear();
     m_form.item->setProperty(kTag, QString());
@@ -157,7 +157,7 @@ LedgerEntry AdvancePaymentDialog::Entry() const
     return e;
 }
 
-void AdvancePaymentDialog::Command2_Click()
+void AdvancePaymentDialog::savePayment()
 {
     const LedgerEntry entry = Entry();
     if (const auto issue = CheckAdvancePayment(entry.itemCode, entry.amountText)) {
@@ -179,7 +179,7 @@ void AdvancePaymentDialog::Command2_Click()
     accept();
 }
 
-void AdvancePaymentDialog::Command6_Click()
+void AdvancePaymentDialog::cancelDialog()
 {
     reject();
 }

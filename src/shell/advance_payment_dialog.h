@@ -25,12 +25,12 @@ class AdvancePaymentDialog : public QDialog
 public:
     AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
 
-    // Handlers. Form_Load runs when the dialog is first shown; tests call it directly.
-    void Form_Load();
-    void Command1_Click();                         // opens or closes the item tree
-    void TreeView1_NodeClick(QTreeWidgetItem *node); // picks the item
-    void Command2_Click();                         // 确定
-    void Command6_Click();                         // 取消
+    // Handlers. load() runs when the dialog is first shown; tests call it directly.
+    void load();
+    void toggleItemTree();                         // opens or closes the item tree
+    void itemPicked(QTreeWidgetItem *node); // picks the item
+    void savePayment();                         // 确定
+    void cancelDialog();                         // 取消
 
     // What the dialog was opened for, from the derived dialog's public members.
     struct Inputs

@@ -497,7 +497,7 @@ void LedgerTab::VoidClick()
 
 void LedgerTab::ExportClick()
 {
-    frmToExcel::ExportModal(m_grid, this);
+    ExportWindow::ExportModal(m_grid, this);
 }
 
 void LedgerTab::ItemButtonClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ledger_core.h"
+#include "shell/ledger_host.h"
 
 #include <QWidget>
 
@@ -25,31 +26,6 @@ struct LedgerTabNames
 LedgerTabNames ReceiptTabNames();
 LedgerTabNames AdvanceTabNames();
 
-// What a ledger tab reads from and asks of the window around it.
-class LedgerHost
-{
-public:
-    virtual ~LedgerHost() = default;
-    // The month of the last click on the party tree.
-    virtual PeriodMonth LedgerMonth() const = 0;
-    // The chosen office's code (written into new rows when the policy says so).
-    virtual QString LedgerOffice() const = 0;
-    // Shows the chosen party's advance balance up to the month anew.
-    virtual void RefreshAdvanceBalance() = 0;
-    virtual void CloseLedgerWindow() = 0;
-};
-
-// What the payment dialogs call back on the window that opened them.
-class LedgerOpener
-{
-public:
-    virtual ~LedgerOpener() = default;
-    // The party's balance after the dialog's write, into the 预收余额 box.
-    virtual void SetAdvanceBalance(const Money &balance) = 0;
-    // Reloads the party's payments of the month (ZH_FkRecord, Em_FkRecord).
-    virtual void ReloadPayments() = 0;
-};
-
 // One ledger tab: the grid of a party's records of the month and the entry panel
 // under it. Everything it decides comes from its LedgerPolicy.
 class LedgerTab : public QWidget
@@ -70,7 +46,7 @@ public:
     void LoadGrid();      // LoadReceiptGrid / LoadAdvanceGrid
     void ClearGrid();     // the grid cut to its header
     void ClearPanel();    // ClearReceiptPanel / ClearAdvancePanel
-    void GridClick();     // MSFlexGrid1_Click / MSFlexGrid2_Click: current row into the panel
+    void GridClick();     // the current row into the panel
     void SetBrowseMode(); // the first button back to "新增"
     bool IsAddMode() const;
 

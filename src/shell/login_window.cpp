@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 
-frmLogin::frmLogin(QWidget *parent)
+LoginWindow::LoginWindow(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmLogin"));
@@ -94,15 +94,15 @@ frmLogin::frmLogin(QWidget *parent)
     TxtUser->installEventFilter(this);
     txtPassword->installEventFilter(this);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &frmLogin::List1_DblClick);
+    connect(cmdOK, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(cmdCancel, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &LoginWindow::postChosen);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
 
-void frmLogin::paintEvent(QPaintEvent *)
+void LoginWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
@@ -115,7 +115,7 @@ void frmLogin::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-bool frmLogin::Form_Load(const QStringList &arguments)
+bool LoginWindow::load(const QStringList &arguments)
 {
     const QStringList fields = LoginRules::SplitHandOver(arguments);
     if (!fields.isEmpty()) {
@@ -143,7 +143,7 @@ bool frmLogin::Form_Load(const QStringList &arguments)
     return false;
 }
 
-void frmLogin::cmdOK_Click()
+void LoginWindow::logIn()
 {
     const QString user = TxtUser->text();
     const QString password = txtPassword->text();
@@ -191,25 +191,25 @@ void frmLogin::cmdOK_Click()
     List1->setFocus();
 }
 
-void frmLogin::cmdCancel_Click()
+void LoginWindow::cancelLogin()
 {
     AppLifecycle::EndProgram();
 }
 
-void frmLogin::reject()
+void LoginWindow::reject()
 {
     // Esc is the cancel button.
-    cmdCancel_Click();
+    cancelLogin();
 }
 
-void frmLogin::List1_DblClick()
+void LoginWindow::postChosen()
 {
     const int row = List1->currentRow();
     if (row >= 0 && row < m_posts.size())
         ChoosePost(row);
 }
 
-void frmLogin::ChoosePost(int line)
+void LoginWindow::ChoosePost(int line)
 {
     QStringList trimmed;
     for (const QString &v : m_posts[line].values)
@@ -218,11 +218,11 @@ void frmLogin::ChoosePost(int line)
     ShowMainWindow();
 }
 
-bool frmLogin::ShowMainWindow()
+bool LoginWindow::ShowMainWindow()
 {
-    auto *main = new MDIForm1;
+    auto *main = new MainWindow;
     try {
-        main->Form_Load();
+        main->load();
     } catch (const DbError &e) {
         delete main;
         prompts().message(e.number() + u' ' + e.description(), kExeName, MsgIcon::Information);
@@ -235,7 +235,7 @@ bool frmLogin::ShowMainWindow()
     return true;
 }
 
-void frmLogin::ShowPostList(bool shown)
+void LoginWindow::ShowPostList(bool shown)
 {
     List1->setVisible(shown);
     Label2->setVisible(shown);
@@ -243,7 +243,7 @@ void frmLogin::ShowPostList(bool shown)
     cmdCancel->setVisible(!shown);
 }
 
-bool frmLogin::eventFilter(QObject *watched, QEvent *event)
+bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == TxtUser) {

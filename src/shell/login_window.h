@@ -12,20 +12,20 @@ class QPushButton;
 
 // The login window: the program's first window. It takes the hand-over from the
 // suite's command line, or asks for employee number, password and post.
-class frmLogin : public QDialog
+class LoginWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmLogin(QWidget *parent = nullptr);
+    explicit LoginWindow(QWidget *parent = nullptr);
 
     // Start-up: the program's arguments (without the program name). Returns true
     // when the hand-over opened the main window, false when the login dialog shows.
-    bool Form_Load(const QStringList &arguments);
+    bool load(const QStringList &arguments);
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void List1_DblClick();
+    void logIn();
+    void cancelLogin();
+    void postChosen();
 
     QLineEdit *TxtUser = nullptr;
     QLineEdit *txtPassword = nullptr;

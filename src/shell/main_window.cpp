@@ -16,7 +16,13 @@
 
 namespace {
 
-MDIForm1 *g_main = nullptr;
+MainWindow *g_main = nullptr;
+
+MainWindow::WindowRegistrar &windowRegistrar()
+{
+    static MainWindow::WindowRegistrar registrar;
+    return registrar;
+}
 
 constexpr int kBannerHeightTwips = 810;
 constexpr int kSliceLeftTwips = 8850;
@@ -131,7 +137,7 @@ void MdiClient::RedrawBackground()
     setBackground(QBrush(surface));
 }
 
-MDIForm1::MDIForm1()
+MainWindow::MainWindow()
 {
     g_main = this;
     setObjectName(QStringLiteral("MDIForm1"));
@@ -173,21 +179,22 @@ MDIForm1::MDIForm1()
     QMenu *about = addMenu(QStringLiteral("关于"), QStringLiteral("关于"));
     AddItem(about, QStringLiteral("关于软件"));
 
-    RegisterChildWindows(*this);
+    if (windowRegistrar())
+        windowRegistrar()(*this);
 }
 
-MDIForm1::~MDIForm1()
+MainWindow::~MainWindow()
 {
     if (g_main == this)
         g_main = nullptr;
 }
 
-MDIForm1 *MDIForm1::instance()
+MainWindow *MainWindow::instance()
 {
     return g_main;
 }
 
-QAction *MDIForm1::AddItem(QMenu *menu, const QString &caption)
+QAction *MainWindow::AddItem(QMenu *menu, const QString &caption)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(caption);
@@ -195,23 +202,28 @@ QAction *MDIForm1::AddItem(QMenu *menu, const QString &caption)
     return action;
 }
 
-void MDIForm1::Form_Load()
+void MainWindow::load()
 {
     LoadProjectAuditRight();
 }
 
-void MDIForm1::RegisterChild(const QString &menuItem, ChildFactory factory)
+void MainWindow::SetWindowRegistrar(WindowRegistrar registrar)
+{
+    windowRegistrar() = std::move(registrar);
+}
+
+void MainWindow::RegisterChild(const QString &menuItem, ChildFactory factory)
 {
     m_factories.insert(menuItem, std::move(factory));
 }
 
-QWidget *MDIForm1::OpenChild(const QString &menuItem) const
+QWidget *MainWindow::OpenChild(const QString &menuItem) const
 {
     const QPointer<QMdiSubWindow> sub = m_open.value(menuItem);
     return sub ? sub->widget() : nullptr;
 }
 
-QWidget *MDIForm1::ShowChild(const QString &menuItem)
+QWidget *MainWindow::ShowChild(const QString &menuItem)
 {
     const bool hourglass = menuItem != QStringLiteral("关于软件");
     if (hourglass)
@@ -241,30 +253,17 @@ QWidget *MDIForm1::ShowChild(const QString &menuItem)
     return shown;
 }
 
-void MDIForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     AppLifecycle::EndProgram();
 }
 
-void MDIForm1::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Restoring from the task bar need not resize the client area, yet the
     // background is read afresh then too.
     if (m_mdi && event->type() == QEvent::WindowStateChange && !isMinimized())
         m_mdi->RedrawBackground();
-}
-
-void CenterInMdiClient(QWidget *window)
-{
-    MDIForm1 *main = MDIForm1::instance();
-    if (!window || !main)
-        return;
-    const QSize client = main->mdiArea()->viewport()->size();
-    QWidget *frame = window;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        frame = sub;
-    const QSize own = frame->isWindow() ? frame->frameGeometry().size() : frame->size();
-    frame->move((client.width() - own.width()) / 2, (client.height() - own.height()) / 2);
 }

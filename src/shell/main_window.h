@@ -48,7 +48,7 @@ protected:
 };
 
 // The main window: menus, banner and the client area in which every task window opens.
-class MDIForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -56,15 +56,19 @@ public:
     // Builds a task window; nullptr when its loading failed (the window has said why).
     using ChildFactory = std::function<QWidget *()>;
 
-    MDIForm1();
-    ~MDIForm1() override;
-    static MDIForm1 *instance();
+    MainWindow();
+    ~MainWindow() override;
+    static MainWindow *instance();
 
     // Reads the special right of the logged-in department and post. Throws DbError.
-    void Form_Load();
+    void load();
 
     // Registers the window a menu item opens; items without one open nothing.
     void RegisterChild(const QString &menuItem, ChildFactory factory);
+    // What registers the task windows of every main window built afterwards. The
+    // application sets it once, before the login: the shell knows no task window.
+    using WindowRegistrar = std::function<void(MainWindow &)>;
+    static void SetWindowRegistrar(WindowRegistrar registrar);
     // Shows the single instance of a menu item's window, loading it when it is not open.
     QWidget *ShowChild(const QString &menuItem);
     // The open instance of a menu item's window, or nullptr.
@@ -86,9 +90,3 @@ private:
     QHash<QString, QPointer<QMdiSubWindow>> m_open;
 };
 
-// Places a window at half the difference between the client area's size and its own:
-// centred in the client area for a task window, near the screen's centre for a dialog.
-void CenterInMdiClient(QWidget *window);
-
-// Registers every task window that exists with the main window's menus.
-void RegisterChildWindows(MDIForm1 &main);

@@ -2,8 +2,8 @@
 
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
-#include "shell/ledger_tab.h"
-#include "shell/main_window.h"
+#include "shell/ledger_host.h"
+#include "shell/mdi_center.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
 
@@ -42,20 +42,20 @@ PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, LedgerOpene
     setFont(YaHei9());
     setFixedSize(Twips(6855), Twips(4635));
 
-    connect(m_form.ok, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(m_form.cancel, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
+    connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });
 }
 
 void PaymentCorrectionDialog::showEvent(QShowEvent *event)
 {
     if (!m_shown) {
         m_shown = true;
-        Form_Load();
+        load();
     }
     QDialog::showEvent(event);
 }
 
-void PaymentCorrectionDialog::Form_Load()
+void PaymentCorrectionDialog::load()
 {
     m_shown = true;
     m_loaded = Loaded();
@@ -116,7 +116,7 @@ PaymentCorrection PaymentCorrectionDialog::Correction(const Money &typed, const 
     return c;
 }
 
-void PaymentCorrectionDialog::Command2_Click()
+void PaymentCorrectionDialog::savePayment()
 {
     if (const auto issue = CheckCorrectionAmount(m_form.amount->text())) {
         showInfo(issue->message);
@@ -149,7 +149,7 @@ void PaymentCorrectionDialog::Command2_Click()
     accept();
 }
 
-void PaymentCorrectionDialog::Command6_Click()
+void PaymentCorrectionDialog::cancelDialog()
 {
     reject();
 }

@@ -23,10 +23,10 @@ class PaymentCorrectionDialog : public QDialog
 public:
     PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
 
-    // Handlers. Form_Load runs when the dialog is first shown; tests call it directly.
-    void Form_Load();
-    void Command2_Click(); // 确定
-    void Command6_Click(); // 取消
+    // Handlers. load() runs when the dialog is first shown; tests call it directly.
+    void load();
+    void savePayment(); // 确定
+    void cancelDialog(); // 取消
 
     // What the dialog was opened for, from the derived dialog's public members.
     struct Inputs
@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Fields that Form_Load filled; only these are written back.
+    // Fields that load() filled; only these are written back.
     struct Loaded
     {
         bool date = false, amount = false, payer = false, invoiceType = false, method = false, texts = false;

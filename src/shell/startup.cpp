@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-std::unique_ptr<frmLogin> StartProgram(const QStringList &arguments)
+std::unique_ptr<LoginWindow> StartProgram(const QStringList &arguments)
 {
     QApplication::setApplicationName(kExeName);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
@@ -16,7 +16,7 @@ std::unique_ptr<frmLogin> StartProgram(const QStringList &arguments)
     QApplication::setFont(YaHei9());
     // The program ends by 退出, the main window's close or the login's cancel, never by itself.
     QApplication::setQuitOnLastWindowClosed(false);
-    auto login = std::make_unique<frmLogin>();
-    login->Form_Load(arguments);
+    auto login = std::make_unique<LoginWindow>();
+    login->load(arguments);
     return login;
 }

@@ -1,7 +1,7 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
-#include "shell/main_window.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QAction>
@@ -76,7 +76,7 @@ Qt::Alignment ViewExportGrid::headerAlignment(int column) const
     return m_view->horizontalHeader()->defaultAlignment();
 }
 
-frmToExcel::frmToExcel(QWidget *parent)
+ExportWindow::ExportWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -125,7 +125,7 @@ frmToExcel::frmToExcel(QWidget *parent)
         a->setData(key);
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction *a) { Toolbar1_ButtonClick(a->data().toString()); });
+            [this](QAction *a) { toolbarButtonClicked(a->data().toString()); });
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -142,11 +142,11 @@ frmToExcel::frmToExcel(QWidget *parent)
     Grid1->horizontalHeader()->setSectionsClickable(true);
     // Ticking on the press: a double click then presses twice before it
     // unticks, and no click arrives after it to tick the column again.
-    connect(Grid1, &QTableWidget::cellPressed, this, [this](int, int column) { Grid1_Click(column); });
-    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { Grid1_DblClick(column); });
-    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) { Grid1_Click(column); });
+    connect(Grid1, &QTableWidget::cellPressed, this, [this](int, int column) { tickColumn(column); });
+    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { untickColumn(column); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) { tickColumn(column); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int column) { Grid1_DblClick(column); });
+            [this](int column) { untickColumn(column); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -157,23 +157,23 @@ frmToExcel::frmToExcel(QWidget *parent)
     StatusBar1->addWidget(panel, 1);
 }
 
-void frmToExcel::ExportModal(QTableView *grid, QWidget *parent)
+void ExportWindow::ExportModal(QTableView *grid, QWidget *parent)
 {
-    frmToExcel window(parent);
+    ExportWindow window(parent);
     window.Config(grid, QString(), QString());
     window.exec();
 }
 
-void frmToExcel::Form_Load()
+void ExportWindow::load()
 {
     m_loaded = true;
     CenterInMdiClient(this);
 }
 
-void frmToExcel::Config(QTableView *grid, const QString &sheetName, const QString &title)
+void ExportWindow::Config(QTableView *grid, const QString &sheetName, const QString &title)
 {
     if (!m_loaded)
-        Form_Load();
+        load();
     sourceGrid = grid;
     const ViewExportGrid source(grid);
     const int columns = grid ? source.columnCount() : 0;
@@ -199,7 +199,7 @@ void frmToExcel::Config(QTableView *grid, const QString &sheetName, const QStrin
     Text1[2]->setText(sheetName);
 }
 
-QVector<int> frmToExcel::TickedColumns() const
+QVector<int> ExportWindow::TickedColumns() const
 {
     QVector<int> ticked;
     for (int c = 0; c < Grid1->columnCount(); ++c)
@@ -208,7 +208,7 @@ QVector<int> frmToExcel::TickedColumns() const
     return ticked;
 }
 
-void frmToExcel::Command1_Click()
+void ExportWindow::chooseFile()
 {
     // A save dialog, so that a workbook that does not exist yet can be named.
     const QString path = prompts().saveFileName(QString(), QCoreApplication::applicationDirPath(),
@@ -217,7 +217,7 @@ void frmToExcel::Command1_Click()
         Text1[0]->setText(path);
 }
 
-void frmToExcel::Grid1_Click(int column)
+void ExportWindow::tickColumn(int column)
 {
     if (column < 0 || column >= Grid1->columnCount())
         return;
@@ -230,7 +230,7 @@ void frmToExcel::Grid1_Click(int column)
     item->setTextAlignment(Qt::AlignCenter);
 }
 
-void frmToExcel::Grid1_DblClick(int column)
+void ExportWindow::untickColumn(int column)
 {
     if (column < 0 || column >= Grid1->columnCount())
         return;
@@ -238,7 +238,7 @@ void frmToExcel::Grid1_DblClick(int column)
         item->setText(QString());
 }
 
-bool frmToExcel::To_Execl(QTableView *grid, const QString &title, const QString &sheetName)
+bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName)
 {
     m_error.clear();
     const QString path = Text1[0]->text();
@@ -268,14 +268,14 @@ bool frmToExcel::To_Execl(QTableView *grid, const QString &title, const QString 
     return true;
 }
 
-void frmToExcel::Toolbar1_ButtonClick(const QString &key)
+void ExportWindow::toolbarButtonClicked(const QString &key)
 {
     if (key == QStringLiteral("输出")) {
         if (Text1[2]->text().isEmpty() || Text1[1]->text().isEmpty()) {
             prompts().message(QStringLiteral("请输入标题内容"), QString(), MsgIcon::None, MsgButtons::Ok);
             return;
         }
-        if (To_Execl(sourceGrid, Text1[1]->text(), Text1[2]->text()))
+        if (writeWorkbook(sourceGrid, Text1[1]->text(), Text1[2]->text()))
             accept();
         else
             prompts().message(QStringLiteral("输出到Execl失败: ") + m_error, QString(), MsgIcon::Information,

@@ -41,16 +41,16 @@ private:
 // workbook, the title and the sheet, and writes them.
 //
 // A caller exports a grid with
-//     frmToExcel w;
+//     ExportWindow w;
 //     w.Config(grid, QString(), QString());
 //     w.exec();
-// or frmToExcel::ExportModal(grid).
-class frmToExcel : public QDialog
+// or ExportWindow::ExportModal(grid).
+class ExportWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmToExcel(QWidget *parent = nullptr);
+    explicit ExportWindow(QWidget *parent = nullptr);
 
     // Shows the window modally for the grid, as every export button does.
     static void ExportModal(QTableView *grid, QWidget *parent = nullptr);
@@ -58,14 +58,14 @@ public:
     void Config(QTableView *grid, const QString &sheetName, const QString &title);
     // Writes the ticked columns of the grid to the workbook named in Text1(0);
     // false when nothing was written (LastError() says why).
-    bool To_Execl(QTableView *grid, const QString &title, const QString &sheetName);
+    bool writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName);
     QString LastError() const { return m_error; }
 
-    void Form_Load();
-    void Command1_Click();
-    void Grid1_Click(int column);
-    void Grid1_DblClick(int column);
-    void Toolbar1_ButtonClick(const QString &key);
+    void load();
+    void chooseFile();
+    void tickColumn(int column);
+    void untickColumn(int column);
+    void toolbarButtonClicked(const QString &key);
 
     // The grid columns whose tick cell is not empty, in grid order.
     QVector<int> TickedColumns() const;

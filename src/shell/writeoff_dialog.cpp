@@ -4,8 +4,8 @@
 #include "common/ledger_core.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
-#include "shell/ledger_tab.h"
-#include "shell/main_window.h"
+#include "shell/ledger_host.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -71,7 +71,7 @@ void WriteOffDialog::BuildControls()
     m_grid->verticalHeader()->hide();
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         m_grid->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
-        MSFlexGrid1_Click();
+        settleCellClicked();
     });
 
     m_editor = new QLineEdit(m_grid->viewport());
@@ -138,18 +138,18 @@ void WriteOffDialog::BuildControls()
     m_writeOff = new QPushButton(QStringLiteral("核销"), this);
     m_writeOff->setObjectName(QStringLiteral("Command1"));
     m_writeOff->setGeometry(Twips(7890), Twips(6180), Twips(1140), Twips(400));
-    connect(m_writeOff, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(m_writeOff, &QPushButton::clicked, this, [this] { writeOff(); });
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("Command2"));
     m_cancel->setGeometry(Twips(9240), Twips(6180), Twips(1140), Twips(400));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancelWriteOff(); });
 }
 
 void WriteOffDialog::showEvent(QShowEvent *event)
 {
     // The opener sets the public members between construction and showing.
     if (!m_loaded)
-        Form_Load();
+        load();
     QDialog::showEvent(event);
 }
 
@@ -159,7 +159,7 @@ bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         // Enter belongs to the editor: it must not press the dialog's default button.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Text1_KeyPress(13);
+            editorKeyPressed(13);
             return true;
         }
     }
@@ -184,7 +184,7 @@ void WriteOffDialog::InitGrid()
     m_grid->setColumnHidden(ColItemCode, true);
 }
 
-void WriteOffDialog::Form_Load()
+void WriteOffDialog::load()
 {
     m_loaded = true;
     m_editor->hide();
@@ -252,7 +252,7 @@ void WriteOffDialog::PlaceEditor(int row)
     m_editor->setFocus();
 }
 
-void WriteOffDialog::MSFlexGrid1_Click()
+void WriteOffDialog::settleCellClicked()
 {
     if (m_rules.IsEmpty() || m_grid->rowCount() == 0)
         return;
@@ -269,7 +269,7 @@ void WriteOffDialog::MSFlexGrid1_Click()
     SelectWholeRow(row);
 }
 
-void WriteOffDialog::Text1_KeyPress(int keyAscii)
+void WriteOffDialog::editorKeyPressed(int keyAscii)
 {
     if (keyAscii != 13)
         return;
@@ -308,7 +308,7 @@ WriteOffDetails WriteOffDialog::Details() const
     return d;
 }
 
-void WriteOffDialog::Command1_Click()
+void WriteOffDialog::writeOff()
 {
     if (m_rules.IsEmpty())
         return;
@@ -341,7 +341,7 @@ void WriteOffDialog::Command1_Click()
     accept();
 }
 
-void WriteOffDialog::Command2_Click()
+void WriteOffDialog::cancelWriteOff()
 {
     reject();
 }

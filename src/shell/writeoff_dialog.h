@@ -37,13 +37,13 @@ public:
 
     // Loads the dialog afresh; runs on its first showing, after the opener has set
     // the public members.
-    void Form_Load();
+    void load();
     // A click on the grid's current cell: the editor on the settle column, else hidden.
-    void MSFlexGrid1_Click();
+    void settleCellClicked();
     // A key typed in the amount editor; Enter (13) checks the amount and moves down.
-    void Text1_KeyPress(int keyAscii);
-    void Command1_Click(); // 核销
-    void Command2_Click(); // 取消
+    void editorKeyPressed(int keyAscii);
+    void writeOff(); // 核销
+    void cancelWriteOff(); // 取消
 
     const WriteOffRules &Rules() const { return m_rules; }
     // True once a 核销 has been committed.

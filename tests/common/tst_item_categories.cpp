@@ -18,7 +18,7 @@ QStringList OrphanCodes(const ItemTreePlan &plan)
 {
     QStringList out;
     for (const ItemCategory &c : plan.orphans)
-        out << c.代号;
+        out << c.code;
     return out;
 }
 
@@ -148,7 +148,7 @@ private slots:
         const ItemTreePlan plan = PlanItemCategoryTree(rows, ItemTreeOptions::All());
         QCOMPARE(plan.nodes.size(), 4);
         QCOMPARE(plan.orphans.size(), 1);
-        QCOMPARE(plan.orphans.first().名称, QString("乙"));
+        QCOMPARE(plan.orphans.first().name, QString("乙"));
     }
 
     void emptyTableGivesTheTopsOnly()

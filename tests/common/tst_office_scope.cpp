@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(codes(offices), expected);
         if (!all)
             QCOMPARE(AuthorizedOffices.size() - 1, authorizedUpperBound);
-        QVERIFY(AuthorizedOffices[0].管理处代号.isEmpty());
+        QVERIFY(AuthorizedOffices[0].officeCode.isEmpty());
         QCOMPARE(offices.first().text(), offices.first().code + u' ' + offices.first().name);
     }
 

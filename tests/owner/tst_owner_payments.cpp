@@ -78,27 +78,27 @@ void PickItem(AdvancePaymentDialog &d, const QString &key)
 {
     QTreeWidgetItem *node = FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), key);
     QVERIFY2(node, qPrintable(key));
-    d.TreeView1_NodeClick(node);
+    d.itemPicked(node);
 }
 
 // The public members as the payments tab sets them from a stored payment.
-void FillCorrection(FrmZhFKXG &d, const LedgerRow &row)
+void FillCorrection(OwnerPaymentCorrectionDialog &d, const LedgerRow &row)
 {
-    d.ZH_ID = 1;
-    d.ZH_Name = QStringLiteral("刘伟");
-    d.JZNY = QStringLiteral("202611");
-    d.FK_ID = qint32(row.key);
-    d.XM_DH = row.itemCode;
-    d.XM_Name = row.itemName;
-    d.JE = row.amount;
-    d.FKRQ = row.date.toString(QStringLiteral("yyyy-MM-dd"));
-    d.KPLX = row.invoiceType.text();
-    d.FKFS = row.method.text();
-    d.FKR = row.person.text();
-    d.KPH = row.invoiceNo;
-    d.PJH = row.voucherNo;
-    d.ZY = row.summary;
-    d.BZ = row.remark;
+    d.ownerId = 1;
+    d.ownerName = QStringLiteral("刘伟");
+    d.month = QStringLiteral("202611");
+    d.paymentKey = qint32(row.key);
+    d.itemCode = row.itemCode;
+    d.itemName = row.itemName;
+    d.amount = row.amount;
+    d.date = row.date.toString(QStringLiteral("yyyy-MM-dd"));
+    d.invoiceType = row.invoiceType.text();
+    d.method = row.method.text();
+    d.payer = row.person.text();
+    d.invoiceNo = row.invoiceNo;
+    d.voucherNo = row.voucherNo;
+    d.summary = row.summary;
+    d.remark = row.remark;
 }
 
 } // namespace
@@ -122,7 +122,7 @@ private:
         for (int r = 0; r < Grid()->rowCount(); ++r)
             if (Cell(r, -1) == key) {
                 Grid()->setCurrentCell(r, 1);
-                m_w->PaymentsTab()->MSFlexGrid3_Click();
+                m_w->PaymentsTab()->selectCurrentPayment();
                 return;
             }
         QFAIL(qPrintable(QStringLiteral("no payment ") + key));
@@ -350,7 +350,7 @@ void TestOwnerPayments::exportOffersTheVisibleColumns()
     ChooseOwner(QStringLiteral("@101Z1"));
     QVector<int> ticked;
     int rows = -1;
-    QVERIFY(WithDialog<frmToExcel>(QStringLiteral("Command12"), [&](frmToExcel &w) {
+    QVERIFY(WithDialog<ExportWindow>(QStringLiteral("Command12"), [&](ExportWindow &w) {
         ticked = w.TickedColumns();
         rows = w.Grid1->rowCount();
     }));
@@ -366,16 +366,16 @@ void TestOwnerPayments::writeOffThroughTheTab()
     ChooseOwner(QStringLiteral("@102Z2"));
     QCOMPARE(Grid()->rowCount(), 0);
     QCOMPARE(Balance(), QStringLiteral("600.00"));
-    QVERIFY(WithDialog<FrmZhDSDF>(QStringLiteral("Command15"), [](FrmZhDSDF &d) {
-        QCOMPARE(d.ZH_ID, 2);
-        QCOMPARE(d.GYD_DH, QStringLiteral("01"));
+    QVERIFY(WithDialog<OwnerWriteOffDialog>(QStringLiteral("Command15"), [](OwnerWriteOffDialog &d) {
+        QCOMPARE(d.ownerId, 2);
+        QCOMPARE(d.officeCode, QStringLiteral("01"));
         QTableWidget *g = d.Grid();
         QCOMPARE(g->rowCount(), 1);
         g->setCurrentCell(0, WriteOffDialog::ColSettle);
-        d.MSFlexGrid1_Click();
+        d.settleCellClicked();
         d.Editor()->setText(QStringLiteral("100"));
-        d.Text1_KeyPress(13);
-        d.Command1_Click();
+        d.editorKeyPressed(13);
+        d.writeOff();
         QVERIFY(d.WroteOff());
     }));
     // The opener's list shows the write-off payment; the advance balance is untouched.
@@ -396,11 +396,11 @@ void TestOwnerPayments::writeOffThroughTheTab()
 void TestOwnerPayments::advancePaymentThroughTheTab()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
-    const bool opened = WithDialog<FrmZhYSZF>(QStringLiteral("Command14"), [this](FrmZhYSZF &d) {
-        QCOMPARE(d.ZH_ID, 1);
-        QCOMPARE(d.ZH_Name, QStringLiteral("刘伟"));
-        QCOMPARE(d.JZNY, QStringLiteral("202611"));
-        QCOMPARE(d.GYD_DH, QStringLiteral("01"));
+    const bool opened = WithDialog<OwnerAdvancePaymentDialog>(QStringLiteral("Command14"), [this](OwnerAdvancePaymentDialog &d) {
+        QCOMPARE(d.ownerId, 1);
+        QCOMPARE(d.ownerName, QStringLiteral("刘伟"));
+        QCOMPARE(d.month, QStringLiteral("202611"));
+        QCOMPARE(d.officeCode, QStringLiteral("01"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主预收支付"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text6"))->text(), QStringLiteral("刘伟"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
@@ -422,7 +422,7 @@ void TestOwnerPayments::advancePaymentThroughTheTab()
         Child<QLineEdit>(&d, QStringLiteral("Text4"))->setText(QStringLiteral(" KP1 "));
         Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->setPlainText(QStringLiteral(" 备注 "));
         m_prompts->clear();
-        d.Command2_Click();
+        d.savePayment();
         QVERIFY(!d.isVisible());
         // The window was refreshed before the success box.
         QCOMPARE(m_prompts->texts(), QStringList{kPaymentDone});
@@ -475,11 +475,11 @@ void TestOwnerPayments::advancePaymentChecks()
     QFETCH(QString, message);
     QFETCH(bool, focusAmount);
     RecordingOpener opener;
-    FrmZhYSZF d(opener);
-    d.ZH_ID = 2;
-    d.ZH_Name = QStringLiteral("孙芳");
-    d.JZNY = QStringLiteral("202611");
-    d.GYD_DH = QStringLiteral("01");
+    OwnerAdvancePaymentDialog d(opener);
+    d.ownerId = 2;
+    d.ownerName = QStringLiteral("孙芳");
+    d.month = QStringLiteral("202611");
+    d.officeCode = QStringLiteral("01");
     d.show();
     QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("600.00"));
     if (!itemKey.isEmpty())
@@ -489,7 +489,7 @@ void TestOwnerPayments::advancePaymentChecks()
     Child<QPushButton>(&d, QStringLiteral("Command2"))->setFocus();
     const int before = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
     m_prompts->clear();
-    d.Command2_Click();
+    d.savePayment();
     const int after = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
     if (message.isEmpty()) {
         QCOMPARE(m_prompts->texts(), QStringList{kPaymentDone});
@@ -513,14 +513,14 @@ void TestOwnerPayments::advancePaymentChecks()
 void TestOwnerPayments::advancePaymentWithEveryListOnNone()
 {
     RecordingOpener opener;
-    FrmZhYSZF d(opener);
-    d.ZH_ID = 2;
-    d.JZNY = QStringLiteral("202611");
-    d.GYD_DH = QStringLiteral("01");
-    d.Form_Load();
+    OwnerAdvancePaymentDialog d(opener);
+    d.ownerId = 2;
+    d.month = QStringLiteral("202611");
+    d.officeCode = QStringLiteral("01");
+    d.load();
     PickItem(d, QStringLiteral("$301"));
     Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
-    d.Command2_Click();
+    d.savePayment();
     const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
     QCOMPARE(Payment(key, QStringLiteral("名称")), QStringLiteral("2"));
     for (const char *column : {"开票类型", "付款方式", "付款人"})
@@ -533,10 +533,10 @@ void TestOwnerPayments::advancePaymentAfterMaintenanceLogin()
 {
     LoginAs(QStringLiteral("超级用户"), QString(), QString(), QString(), QString(), QString());
     RecordingOpener opener;
-    FrmZhYSZF d(opener);
-    d.ZH_ID = 2;
-    d.JZNY = QStringLiteral("202611");
-    d.Form_Load();
+    OwnerAdvancePaymentDialog d(opener);
+    d.ownerId = 2;
+    d.month = QStringLiteral("202611");
+    d.load();
     auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
     QCOMPARE(payer->count(), 1);
     QCOMPARE(payer->itemText(0), QStringLiteral("无"));
@@ -546,23 +546,23 @@ void TestOwnerPayments::correctionReceivesTheStoredPayment()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("50"));
-    const bool opened = WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
-        QCOMPARE(d.ZH_ID, 1);
-        QCOMPARE(d.ZH_Name, QStringLiteral("刘伟"));
-        QCOMPARE(d.JZNY, QStringLiteral("202611"));
-        QCOMPARE(d.FK_ID, 50);
-        QCOMPARE(d.XM_DH, QStringLiteral("202"));
-        QCOMPARE(d.XM_Name, QStringLiteral("电费"));
-        QCOMPARE(d.JE, *Money::parse(u"12.3456"));
-        QCOMPARE(d.FKRQ, QStringLiteral("2026-11-20"));
-        QCOMPARE(d.FKR, QStringLiteral("1004 赵丽"));
-        QCOMPARE(d.FKFS, QStringLiteral("01 现金"));
-        QCOMPARE(d.KPH, QStringLiteral("KP9"));
-        QCOMPARE(d.PJH, QStringLiteral("PJ9"));
-        QCOMPARE(d.ZY, QStringLiteral("电费"));
-        QCOMPARE(d.BZ, QStringLiteral("旧备注"));
+    const bool opened = WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
+        QCOMPARE(d.ownerId, 1);
+        QCOMPARE(d.ownerName, QStringLiteral("刘伟"));
+        QCOMPARE(d.month, QStringLiteral("202611"));
+        QCOMPARE(d.paymentKey, 50);
+        QCOMPARE(d.itemCode, QStringLiteral("202"));
+        QCOMPARE(d.itemName, QStringLiteral("电费"));
+        QCOMPARE(d.amount, *Money::parse(u"12.3456"));
+        QCOMPARE(d.date, QStringLiteral("2026-11-20"));
+        QCOMPARE(d.payer, QStringLiteral("1004 赵丽"));
+        QCOMPARE(d.method, QStringLiteral("01 现金"));
+        QCOMPARE(d.invoiceNo, QStringLiteral("KP9"));
+        QCOMPARE(d.voucherNo, QStringLiteral("PJ9"));
+        QCOMPARE(d.summary, QStringLiteral("电费"));
+        QCOMPARE(d.remark, QStringLiteral("旧备注"));
         // An invoice type that its list no longer holds still comes with its code.
-        QCOMPARE(CodeListEntry::parse(d.KPLX).code, QStringLiteral("09"));
+        QCOMPARE(CodeListEntry::parse(d.invoiceType).code, QStringLiteral("09"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主付款修改"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->text(), QStringLiteral("电费"));
@@ -571,10 +571,10 @@ void TestOwnerPayments::correctionReceivesTheStoredPayment()
     QVERIFY(opened);
 
     // Without a click, the first row after a reload is the one corrected.
-    m_w->ZH_FkRecord();
+    m_w->ReloadPayments();
     const QString first = Cell(0, -1);
     qint32 received = 0;
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [&](FrmZhFKXG &d) { received = d.FK_ID; });
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [&](OwnerPaymentCorrectionDialog &d) { received = d.paymentKey; });
     QCOMPARE(QString::number(received), first);
 }
 
@@ -582,7 +582,7 @@ void TestOwnerPayments::correctionWritesAndReloads()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("1"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [this](FrmZhFKXG &d) {
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [this](OwnerPaymentCorrectionDialog &d) {
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
         QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
         QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
@@ -593,7 +593,7 @@ void TestOwnerPayments::correctionWritesAndReloads()
         Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("改后摘要"));
         Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 9));
         m_prompts->clear();
-        d.Command2_Click();
+        d.savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
         QVERIFY(!d.isVisible());
     });
@@ -615,9 +615,9 @@ void TestOwnerPayments::correctionWritesAndReloads()
 
     // Moved into another month, it leaves the reloaded list.
     SelectKey(QStringLiteral("1"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
-        d.Command2_Click();
+        d.savePayment();
     });
     QVERIFY(!Keys().contains(QStringLiteral("1")));
     QCOMPARE(Balance(), QStringLiteral("1200.00"));
@@ -653,12 +653,12 @@ void TestOwnerPayments::correctionAmountLock()
     const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), key);
     QVERIFY(row);
     RecordingOpener opener;
-    FrmZhFKXG d(opener);
+    OwnerPaymentCorrectionDialog d(opener);
     FillCorrection(d, *row);
-    d.Form_Load();
+    d.load();
     auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
     amountBox->setText(typed);
-    d.Command2_Click();
+    d.savePayment();
     QCOMPARE(m_prompts->texts(), QStringList{message});
     QCOMPARE(PaymentAmount(key), *Money::parse(stored));
     if (message == kAmountLocked) {
@@ -674,7 +674,7 @@ void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("50"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         // Another staff member as payer and an invoice type gone from its list are shown.
         auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
         QCOMPARE(payer->currentText(), QStringLiteral("1004 赵丽"));
@@ -685,7 +685,7 @@ void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
         QCOMPARE(Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
         Child<QLineEdit>(&d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
-        d.Command2_Click();
+        d.savePayment();
     });
     QCOMPARE(m_prompts->lastText(), kCorrectionDone);
     QCOMPARE(Payment(50, QStringLiteral("付款人")), QStringLiteral("1004"));
@@ -696,10 +696,10 @@ void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
 
     // A payment without payer, invoice type or method keeps NULL in all three.
     SelectKey(QStringLiteral("51"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         for (const char *combo : {"Combo1", "Combo2", "Combo3"})
             QCOMPARE(Child<QComboBox>(&d, QString::fromUtf8(combo))->currentText(), QStringLiteral("无"));
-        d.Command2_Click();
+        d.savePayment();
     });
     for (const char *column : {"开票类型", "付款方式", "付款人"})
         QCOMPARE(Payment(51, QString::fromUtf8(column)), QStringLiteral("<NULL>"));
@@ -710,11 +710,11 @@ void TestOwnerPayments::correctionKeepsEveryStoredDecimal()
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("51"));
     QCOMPARE(Cell(Grid()->currentRow(), 3), QStringLiteral("20.13"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [](FrmZhFKXG &d) {
-        QCOMPARE(d.JE, *Money::parse(u"20.125"));
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
+        QCOMPARE(d.amount, *Money::parse(u"20.125"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("20.125"));
         Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("只改摘要"));
-        d.Command2_Click();
+        d.savePayment();
     });
     QCOMPARE(m_prompts->lastText(), kCorrectionDone);
     QCOMPARE(PaymentAmount(51), *Money::parse(u"20.125"));
@@ -725,11 +725,11 @@ void TestOwnerPayments::correctionOfPaymentVoidedMeanwhile()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("51"));
-    WithDialog<FrmZhFKXG>(QStringLiteral("Command17"), [this](FrmZhFKXG &d) {
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [this](OwnerPaymentCorrectionDialog &d) {
         m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 51"));
         Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
         m_prompts->clear();
-        d.Command2_Click();
+        d.savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
     });
     QCOMPARE(Payment(51, QStringLiteral("摘要")), QStringLiteral("<NULL>"));
@@ -755,16 +755,16 @@ void TestOwnerPayments::correctionWritesOnlyWhatWasLoaded()
     const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), 50);
     QVERIFY(row);
     RecordingOpener opener;
-    FrmZhFKXG d(opener);
+    OwnerPaymentCorrectionDialog d(opener);
     FillCorrection(d, *row);
     m_db->exec(QStringLiteral("ALTER TABLE DSDF开票类型New RENAME TO 开票类型暂存"));
-    d.Form_Load();
+    d.load();
     QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
     QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1004 赵丽"));
     QVERIFY(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text().isEmpty());
     Child<QComboBox>(&d, QStringLiteral("Combo1"))->setCurrentIndex(1);
     m_prompts->clear();
-    d.Command2_Click();
+    d.savePayment();
     QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
     m_db->exec(QStringLiteral("ALTER TABLE 开票类型暂存 RENAME TO DSDF开票类型New"));
     QCOMPARE(Payment(50, QStringLiteral("付款人")), QStringLiteral("1001"));

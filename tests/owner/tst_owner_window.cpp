@@ -2,7 +2,7 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "owner/owner_window.h"
-#include "shell/main_window.h"
+#include "app/register_windows.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 #include "support/owner_window_fixture.h"
@@ -128,10 +128,10 @@ void TestOwnerWindow::loadsWithoutOffice()
 void TestOwnerWindow::opensMaximisedFromTheMenuAndLaysOut()
 {
     m_w.reset();
-    MDIForm1 main;
+    MainWindow main;
     main.resize(1200, 800);
     main.show();
-    RegisterChildWindows(main);
+    RegisterAllWindows(main);
     main.RegisterChild(QStringLiteral("其他"), [] { return new QLabel(QStringLiteral("other")); });
     QWidget *w = main.ShowChild(QStringLiteral("业主收支管理"));
     QVERIFY(w);
@@ -715,7 +715,7 @@ void TestOwnerWindow::exportOffersTheVisibleColumns()
         QVector<int> ticked;
         int rows = -1;
         QTimer::singleShot(0, [&] {
-            if (auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+            if (auto *w = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
                 ticked = w->TickedColumns();
                 rows = w->Grid1->rowCount();
                 w->close();

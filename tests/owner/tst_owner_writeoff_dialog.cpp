@@ -64,7 +64,7 @@ private:
     std::unique_ptr<RecordingPrompts> m_prompts;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<Opener> m_opener;
-    std::unique_ptr<FrmZhDSDF> m_dlg;
+    std::unique_ptr<OwnerWriteOffDialog> m_dlg;
 
     template <typename T>
     T *Find(const QString &name) const
@@ -83,23 +83,23 @@ private:
     }
     void Open(qint32 owner = 7)
     {
-        m_dlg = std::make_unique<FrmZhDSDF>(m_opener.get());
-        m_dlg->ZH_ID = owner;
-        m_dlg->GYD_DH = QStringLiteral("05");
-        m_dlg->Form_Load();
+        m_dlg = std::make_unique<OwnerWriteOffDialog>(m_opener.get());
+        m_dlg->ownerId = owner;
+        m_dlg->officeCode = QStringLiteral("05");
+        m_dlg->load();
         m_dlg->show(); // modeless in tests: show() never blocks
         QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
     }
     void ClickCell(int row, int col)
     {
         Grid()->setCurrentCell(row, col, QItemSelectionModel::NoUpdate);
-        m_dlg->MSFlexGrid1_Click();
+        m_dlg->settleCellClicked();
     }
     // Types a text into the editor and presses Enter.
     void Enter(const QString &text)
     {
         Editor()->setText(text);
-        m_dlg->Text1_KeyPress(13);
+        m_dlg->editorKeyPressed(13);
     }
     int Payments() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")); }
     int Links() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")); }
@@ -255,7 +255,7 @@ private slots:
         Find<QPlainTextEdit>(QStringLiteral("Text3"))->setPlainText(QStringLiteral(" 代缴 "));
         Find<QDateEdit>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
         const int payments = Payments();
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(Payments(), payments + 2);
         QCOMPARE(Links(), 4);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '7' AND 对象类型 = '业主'"
@@ -278,7 +278,7 @@ private slots:
         ClickCell(0, 6);
         Editor()->setText(QStringLiteral("40")); // typed, never confirmed
         const int payments = Payments();
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(Payments(), payments);
         QCOMPARE(m_opener->reloads, 1);
         QVERIFY(m_prompts->messages.isEmpty());
@@ -289,12 +289,12 @@ private slots:
     {
         Open(99);
         QCOMPARE(Grid()->rowCount(), 0);
-        m_dlg->MSFlexGrid1_Click();
+        m_dlg->settleCellClicked();
         QVERIFY(Editor()->isHidden());
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(m_opener->reloads, 0);
         QVERIFY(m_dlg->isVisible());
-        m_dlg->Command2_Click();
+        m_dlg->cancelWriteOff();
         QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
     }
 
@@ -310,7 +310,7 @@ private slots:
         Enter(QStringLiteral("40"));
         Enter(QStringLiteral("20"));
         const int payments = Payments();
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
         QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
@@ -324,7 +324,7 @@ private slots:
 
         DbConnection::current().execute(QStringLiteral("DROP TRIGGER refuse_second_link"));
         m_prompts->clear();
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(Payments(), payments + 2);
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
         QCOMPARE(m_opener->reloads, 1);
@@ -339,7 +339,7 @@ private slots:
         m_db->exec("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, SC) VALUES (50, '7', '业主', 'D2', 5, 0);"
                    "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (50, 2)");
         const int payments = Payments();
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(m_prompts->texts(),
                  QStringList{QStringLiteral(
                      "第2行的收款记录已被其他用户核销，余额现为15.00，本次结算金额20.00大于余额，本次核销没有保存任何记录")});
@@ -353,7 +353,7 @@ private slots:
         m_prompts->clear();
         ClickCell(1, 6);
         Enter(QStringLiteral("15"));
-        m_dlg->Command1_Click();
+        m_dlg->writeOff();
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
         QCOMPARE(Payments(), payments + 1);
     }

@@ -80,7 +80,7 @@ private:
         for (int i = 0; i < items->count(); ++i)
             if (items->itemText(i).startsWith(code + u' '))
                 items->setCurrentIndex(i);
-        Tab()->Combo10_Click();
+        Tab()->itemChosen();
     }
     // 新增 and a complete new payment of item 203.
     void FillNewPayment() const
@@ -177,8 +177,8 @@ void TestUnifiedPayments::emptyMonthClearsPanel()
     OpenTab();
     QVERIFY(!BalanceText().isEmpty());
     Find<QComboBox>("Combo12")->setCurrentText(QStringLiteral("10"));
-    m_w->TreeView1_NodeClick(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
-    Tab()->SSTab1_Click();
+    m_w->partyNodeClicked(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
+    Tab()->tabActivated();
     QCOMPARE(Grid()->rowCount(), 0);
     QCOMPARE(Combo("Combo10")->currentIndex(), -1);
     QCOMPARE(BalanceText(), QString());
@@ -458,7 +458,7 @@ void TestUnifiedPayments::deletePayment()
     QFETCH(bool, yes);
     OpenTab();
     Grid()->setCurrentCell(row, 0);
-    Tab()->Grid1_Click();
+    Tab()->showCurrentPayment();
     const qint64 key = Grid()->item(row, 0)->data(Qt::UserRole).toLongLong();
     const QString other = Cell(1 - row, 1);
     m_prompts->clear();
@@ -490,7 +490,7 @@ void TestUnifiedPayments::deleteOnlyRowKeepsBalanceText()
 {
     OpenTab();
     Find<QRadioButton>("Option1_1")->click();
-    Tab()->SSTab1_Click();
+    Tab()->tabActivated();
     QCOMPARE(Grid()->rowCount(), 1);
     const QString balance = BalanceText();
     QCOMPARE(balance, QStringLiteral("本项目余额：-200.00"));
@@ -515,7 +515,7 @@ void TestUnifiedPayments::cancelBringsRowBack()
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
     // In add mode a row click fills the panel; 保存 then adds a copy.
     Grid()->setCurrentCell(1, 0);
-    Tab()->Grid1_Click();
+    Tab()->showCurrentPayment();
     QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
     Button(0)->click();
     QCOMPARE(Button(0)->text(), QStringLiteral("新增"));
@@ -546,7 +546,7 @@ void TestUnifiedPayments::exportOffersEveryColumn()
     QVector<int> ticked;
     int rows = -1;
     QTimer::singleShot(0, [&] {
-        if (auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+        if (auto *w = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
             ticked = w->TickedColumns();
             rows = w->Grid1->rowCount();
             w->close();

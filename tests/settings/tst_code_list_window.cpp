@@ -49,17 +49,17 @@ class TestCodeListWindow : public QObject
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingPrompts> m_prompts;
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<CodeListEditor> m_window;
+    std::unique_ptr<CodeListWindow> m_window;
 
-    CodeListEditor &Open(bool methods)
+    CodeListWindow &Open(bool methods)
     {
         if (methods)
-            m_window = std::make_unique<frm收款方式设置>();
+            m_window = std::make_unique<ReceiptMethodWindow>();
         else
-            m_window = std::make_unique<frm开票类型设置>();
+            m_window = std::make_unique<InvoiceTypeWindow>();
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
-        if (!m_window->Form_Load())
+        if (!m_window->load())
             qFatal("loading failed");
         return *m_window;
     }
@@ -70,7 +70,7 @@ class TestCodeListWindow : public QObject
             .scalar("SELECT COUNT(*) FROM " + TableOf(methods) + " WHERE " + where, params)
             .toInt();
     }
-    static void Type(CodeListEditor &w, const QString &code, const QString &name, const QString &remark)
+    static void Type(CodeListWindow &w, const QString &code, const QString &name, const QString &remark)
     {
         w.Text1[0]->setText(code);
         w.Text1[1]->setText(name);
@@ -106,7 +106,7 @@ private slots:
     void opening()
     {
         QFETCH(bool, methods);
-        CodeListEditor &w = Open(methods);
+        CodeListWindow &w = Open(methods);
         QCOMPARE(w.objectName(), methods ? QString("frm收款方式设置") : QString("frm开票类型设置"));
         QCOMPARE(w.windowTitle(), methods ? QString("收款方式设置") : QString("开票类型设置"));
         QCOMPARE(w.MSFlexGrid1->horizontalHeaderItem(1)->text(), methods ? QString("收款代号") : QString("票据代号"));
@@ -123,7 +123,7 @@ private slots:
     void emptyList()
     {
         m_db->exec("DELETE FROM DSDF开票类型New");
-        CodeListEditor &w = Open(false);
+        CodeListWindow &w = Open(false);
         QCOMPARE(w.MSFlexGrid1->rowCount(), 0);
         QVERIFY(w.Text1[0]->text().isEmpty());
         w.Command2->click();
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(int, focus);
-        CodeListEditor &w = Open(methods);
+        CodeListWindow &w = Open(methods);
         w.Command1->click();
         QVERIFY(w.IsAddMode());
         QVERIFY(w.Text1[0]->hasFocus());
@@ -216,8 +216,8 @@ private slots:
         QFETCH(QString, newCode);
         QFETCH(QString, message);
         QFETCH(bool, written);
-        CodeListEditor &w = Open(methods);
-        w.MSFlexGrid1_Click(line);
+        CodeListWindow &w = Open(methods);
+        w.lineClicked(line);
         const QString oldCode = w.Text1[0]->text();
         w.Text1[0]->setText(newCode);
         w.Text1[1]->setText("新名");
@@ -261,8 +261,8 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, message);
         QFETCH(bool, deleted);
-        CodeListEditor &w = Open(methods);
-        w.MSFlexGrid1_Click(line);
+        CodeListWindow &w = Open(methods);
+        w.lineClicked(line);
         const QString code = w.Text1[0]->text();
         const QString name = w.Text1[1]->text();
         // The stored code of the line counts, not what the code box holds now.
@@ -288,8 +288,8 @@ private slots:
 
     void cancelAndGridClickLeaveAddMode()
     {
-        CodeListEditor &w = Open(true);
-        w.MSFlexGrid1_Click(2);
+        CodeListWindow &w = Open(true);
+        w.lineClicked(2);
         w.Command1->click();
         Type(w, "X", "Y", "Z");
         w.Command1->click();
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(w.Text1[0]->text(), QString("03"));
         w.Command1->click();
         Type(w, "X", "Y", "Z");
-        w.MSFlexGrid1_Click(1);
+        w.lineClicked(1);
         QVERIFY(!w.IsAddMode());
         QCOMPARE(w.Text1[1]->text(), QString("银行转账"));
         QCOMPARE(w.Text1[2]->text(), QString("转账"));
@@ -306,10 +306,10 @@ private slots:
 
     void exportButtonOpensTheExportWindow()
     {
-        CodeListEditor &w = Open(false);
+        CodeListWindow &w = Open(false);
         QString seen;
         QTimer::singleShot(0, [&] {
-            if (auto *dialog = qobject_cast<frmToExcel *>(QApplication::activeModalWidget())) {
+            if (auto *dialog = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
                 seen = dialog->Grid1 ? "export window" : "";
                 dialog->reject();
             }
@@ -340,8 +340,8 @@ private slots:
         QFETCH(bool, methods);
         QFETCH(QString, prefix);
         QFETCH(QString, middle);
-        CodeListEditor &w = Open(methods);
-        w.MSFlexGrid1_Click(4);
+        CodeListWindow &w = Open(methods);
+        w.lineClicked(4);
         m_db->exec("DROP TABLE DSDF预收记录");
         w.Command3->click();
         QVERIFY(m_prompts->lastText().startsWith(prefix));
@@ -356,9 +356,9 @@ private slots:
         QCOMPARE(Count(methods, "名称 = '新名'"), 0);
         m_db->exec("DROP TABLE " + TableOf(methods));
         m_prompts->clear();
-        std::unique_ptr<CodeListEditor> again(methods ? static_cast<CodeListEditor *>(new frm收款方式设置)
-                                                      : new frm开票类型设置);
-        QVERIFY(!again->Form_Load());
+        std::unique_ptr<CodeListWindow> again(methods ? static_cast<CodeListWindow *>(new ReceiptMethodWindow)
+                                                      : new InvoiceTypeWindow);
+        QVERIFY(!again->load());
         QVERIFY(m_prompts->lastText().startsWith(prefix));
     }
 };

@@ -2,7 +2,7 @@
 #include "common/login_globals.h"
 #include "settings/item_category_window.h"
 #include "shell/item_tree.h"
-#include "shell/main_window.h"
+#include "app/register_windows.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -37,15 +37,15 @@ int CountRows(const QString &where, const QVariantList &params = {})
 }
 
 // A click on a node as the user makes it: it becomes the tree's current node too.
-void Click(frm项目设置 &w, const QString &key)
+void Click(ItemCategoryWindow &w, const QString &key)
 {
     QTreeWidgetItem *node = FindNodeByKey(w.TreeView1, key);
     QVERIFY2(node, qPrintable(key));
     w.TreeView1->setCurrentItem(node);
-    w.TreeView1_NodeClick(node);
+    w.categoryClicked(node);
 }
 
-QString FocusName(const frm项目设置 &w)
+QString FocusName(const ItemCategoryWindow &w)
 {
     for (QWidget *field : {static_cast<QWidget *>(w.TreeView1), static_cast<QWidget *>(w.Text1),
                            static_cast<QWidget *>(w.Text2), static_cast<QWidget *>(w.Text3)})
@@ -63,14 +63,14 @@ class TestItemCategoryWindow : public QObject
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingPrompts> m_prompts;
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<frm项目设置> m_window;
+    std::unique_ptr<ItemCategoryWindow> m_window;
 
-    frm项目设置 &Open()
+    ItemCategoryWindow &Open()
     {
-        m_window = std::make_unique<frm项目设置>();
+        m_window = std::make_unique<ItemCategoryWindow>();
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
-        if (!m_window->Form_Load())
+        if (!m_window->load())
             qFatal("loading failed");
         return *m_window;
     }
@@ -93,7 +93,7 @@ private slots:
 
     void opening()
     {
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
         QStringList tops;
         for (int i = 0; i < 3; ++i)
@@ -113,7 +113,7 @@ private slots:
         m_db->exec("INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
                    "('O1', '孤儿', 'GONE', 2, '收入'), ('O2', '孤儿之子', 'O1', 3, '收入'),"
                    "('Z9', '最后', 'XMLX003', 1, '支出')");
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(m_prompts->lastText().contains("O1 孤儿"));
         QVERIFY(m_prompts->lastText().contains("O2 孤儿之子"));
@@ -124,7 +124,7 @@ private slots:
 
     void browseClick()
     {
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         Click(w, "$A1");
         QCOMPARE(w.Text1->text(), QString("A1"));
         QCOMPARE(w.Text2->text(), QString("甲一"));
@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         const int before = CountRows("1 = 1");
         w.Command1->click();
         QVERIFY(w.IsAddMode());
@@ -210,7 +210,7 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, top);
         QFETCH(QVariant, storedRemark);
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         w.Command1->click();
         w.Text1->setText(code);
         Click(w, parent); // typed values survive the click in add mode
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, message);
         QFETCH(bool, written);
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         if (!key.isEmpty())
             Click(w, key);
         // Even with every field filled, a top or no choice is no category to change.
@@ -305,7 +305,7 @@ private slots:
         QFETCH(bool, confirmYes);
         QFETCH(QStringList, messages);
         QFETCH(bool, deleted);
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         if (!key.isEmpty())
             Click(w, key);
         m_prompts->answers = {confirmYes ? MsgAnswer::Yes : MsgAnswer::No};
@@ -334,7 +334,7 @@ private slots:
 
     void cancelShowsTheSelectedNodeAgain()
     {
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         Click(w, "$A1");
         w.Command1->click();
         QVERIFY(w.Text1->text().isEmpty());
@@ -353,7 +353,7 @@ private slots:
 
     void errorsShowTheirWording()
     {
-        frm项目设置 &w = Open();
+        ItemCategoryWindow &w = Open();
         Click(w, "$W");
         m_db->exec("DROP TABLE DSDF收款记录New");
         w.Text2->setText("改名");
@@ -369,13 +369,14 @@ private slots:
 
     void menuOpensTheWindowOnce()
     {
-        MDIForm1 main;
+        MainWindow main;
+        RegisterAllWindows(main);
         QWidget *shown = main.ShowChild("项目设置");
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), QString("frm项目设置"));
         QCOMPARE(main.ShowChild("项目设置"), shown);
         // 退出 closes the whole child window, not just its contents.
-        static_cast<frm项目设置 *>(shown)->Command4->click();
+        static_cast<ItemCategoryWindow *>(shown)->Command4->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.OpenChild("项目设置"));
         // A window whose loading fails is not opened; it has shown its error.

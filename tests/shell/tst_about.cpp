@@ -1,5 +1,5 @@
 #include "shell/about_window.h"
-#include "shell/main_window.h"
+#include "app/register_windows.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -14,11 +14,11 @@ class TestAbout : public QObject
     Q_OBJECT
 
 private:
-    frmAbout *open(MDIForm1 &main)
+    AboutWindow *open(MainWindow &main)
     {
         main.resize(1000, 700);
         main.show();
-        auto *about = qobject_cast<frmAbout *>(main.ShowChild(QStringLiteral("关于软件")));
+        auto *about = qobject_cast<AboutWindow *>(main.ShowChild(QStringLiteral("关于软件")));
         QApplication::processEvents();
         return about;
     }
@@ -27,8 +27,9 @@ private slots:
     void showsTitleAndVersion()
     {
         TestDatabase db;
-        MDIForm1 main;
-        frmAbout *about = open(main);
+        MainWindow main;
+        RegisterAllWindows(main);
+        AboutWindow *about = open(main);
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("关于Velmora系统2011版"));
         QCOMPARE(about->Label7->text(), QStringLiteral("系统信息设置系统%1.%2.%3")
@@ -63,8 +64,9 @@ private slots:
         TestDatabase db;
         db.setSetting(QStringLiteral("SysInfoPath"), db.configDir() + QStringLiteral("/no-such-viewer"));
         RecordingPrompts prompts;
-        MDIForm1 main;
-        frmAbout *about = open(main);
+        MainWindow main;
+        RegisterAllWindows(main);
+        AboutWindow *about = open(main);
         QApplication::setActiveWindow(&main);
         (focusOnSysInfo ? about->cmdSysInfo : about->cmdOK)->setFocus();
         QTest::keyClick(focusOnSysInfo ? static_cast<QWidget *>(about->cmdSysInfo) : about->cmdOK, Qt::Key(key));
@@ -98,8 +100,8 @@ private slots:
         qputenv("PATH", db.configDir().toUtf8() + "/empty");
 
         RecordingPrompts prompts;
-        frmAbout about;
-        about.cmdSysInfo_Click();
+        AboutWindow about;
+        about.showSystemInfo();
         qputenv("PATH", path);
         QCOMPARE(prompts.texts(), started ? QStringList() : QStringList{QStringLiteral("此时系统信息不可用")});
         if (started)

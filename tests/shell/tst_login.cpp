@@ -41,7 +41,7 @@ private slots:
     }
     void cleanup()
     {
-        delete MDIForm1::instance();
+        delete MainWindow::instance();
         AppLifecycle::SetEndProgramHandler({});
         DbConnection::close();
     }
@@ -126,8 +126,8 @@ private slots:
         LoginGlobals::assign(QStringList(10, QStringLiteral("stale")));
 
         RecordingPrompts prompts;
-        frmLogin login;
-        login.Form_Load({});
+        LoginWindow login;
+        login.load({});
         QVERIFY(login.isVisible());
         login.TxtUser->setText(user);
         login.txtPassword->setText(password);
@@ -149,7 +149,7 @@ private slots:
             QCOMPARE(prompts.messages[0].title, QStringLiteral("信息文本"));
             QCOMPARE(prompts.messages[1].title, QStringLiteral("连接提示"));
         }
-        QCOMPARE(MDIForm1::instance() != nullptr && MDIForm1::instance()->isVisible(), mainShown);
+        QCOMPARE(MainWindow::instance() != nullptr && MainWindow::instance()->isVisible(), mainShown);
         QCOMPARE(login.isVisible(), !mainShown);
         QCOMPARE(m_ended, ended);
         if (!ended && !(user.isEmpty() || password.isEmpty()))
@@ -160,14 +160,14 @@ private slots:
     {
         TestDatabase db(TestDatabase::WithDemoData);
         RecordingPrompts prompts;
-        frmLogin login;
-        login.Form_Load({});
+        LoginWindow login;
+        login.load({});
         login.TxtUser->setText(QStringLiteral("1002"));
         login.txtPassword->setText(QStringLiteral("123"));
-        login.cmdOK_Click();
+        login.logIn();
 
         QVERIFY(prompts.messages.isEmpty());
-        QVERIFY(!MDIForm1::instance());
+        QVERIFY(!MainWindow::instance());
         QVERIFY(login.List1->isVisible());
         QVERIFY(login.Label2->isVisible());
         QVERIFY(!login.cmdOK->isVisible());
@@ -181,13 +181,13 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!login.List1->isVisible());
         QVERIFY(login.cmdOK->isVisible());
-        login.cmdOK_Click();
+        login.logIn();
         QVERIFY(login.List1->isVisible());
         QCOMPARE(login.List1->count(), 2);
 
         login.List1->setCurrentRow(1);
-        login.List1_DblClick();
-        QVERIFY(MDIForm1::instance() && MDIForm1::instance()->isVisible());
+        login.postChosen();
+        QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
         QCOMPARE(CurrentUserId, QStringLiteral("1002"));
         QCOMPARE(CurrentUserName, QStringLiteral("李红"));
         QCOMPARE(CurrentDeptCode, QStringLiteral("0101"));
@@ -247,7 +247,7 @@ private slots:
         RecordingPrompts prompts;
         const auto login = StartProgram(arguments);
 
-        QCOMPARE(MDIForm1::instance() != nullptr && MDIForm1::instance()->isVisible(), mainShown);
+        QCOMPARE(MainWindow::instance() != nullptr && MainWindow::instance()->isVisible(), mainShown);
         QCOMPARE(login->isVisible(), !mainShown);
         QCOMPARE(m_ended, false);
         const QStringList texts = prompts.texts();
@@ -257,7 +257,7 @@ private slots:
                      qPrintable(texts[i]));
         QCOMPARE(LoginGlobals::values(), globals);
         if (mainShown) {
-            QVERIFY(MDIForm1::instance()->isMaximized());
+            QVERIFY(MainWindow::instance()->isMaximized());
             QVERIFY(CanSeeAllOffices); // 财务部 / 财务主管 holds 项目管理
         } else {
             QVERIFY(login->Label1->text().startsWith(u'V'));
@@ -269,8 +269,8 @@ private slots:
     {
         TestDatabase db(TestDatabase::WithDemoData);
         RecordingPrompts prompts;
-        frmLogin login;
-        login.Form_Load({});
+        LoginWindow login;
+        login.load({});
         QApplication::setActiveWindow(&login);
         login.TxtUser->setFocus();
         QTest::keyClick(login.TxtUser, Qt::Key_Return);

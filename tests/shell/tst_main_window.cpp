@@ -1,5 +1,6 @@
 #include "shell/app_lifecycle.h"
 #include "shell/main_window.h"
+#include "shell/mdi_center.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ class TestMainWindow : public QObject
 private slots:
     void menusInOrder()
     {
-        MDIForm1 main;
+        MainWindow main;
         QStringList menus;
         QStringList items;
         for (QAction *menuAction : main.menuBar()->actions()) {
@@ -37,7 +38,7 @@ private slots:
 
     void childWindowsExistOnce()
     {
-        MDIForm1 main;
+        MainWindow main;
         main.resize(1000, 700);
         main.show();
         int loads = 0;
@@ -75,7 +76,7 @@ private slots:
 
     void centerInClientArea()
     {
-        MDIForm1 main;
+        MainWindow main;
         main.resize(1000, 700);
         main.show();
         main.RegisterChild(QStringLiteral("固定大小"), [] {
@@ -119,7 +120,7 @@ private slots:
         QImage red(8, 8, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(path, "BMP"));
-        MDIForm1 main;
+        MainWindow main;
         main.resize(800, 600);
         main.show();
         QCOMPARE(main.mdiArea()->background().textureImage().pixelColor(5, 5), QColor(Qt::red));
@@ -143,7 +144,7 @@ private slots:
     {
         bool ended = false;
         AppLifecycle::SetEndProgramHandler([&ended] { ended = true; });
-        MDIForm1 main;
+        MainWindow main;
         main.findChild<QAction *>(QStringLiteral("退出"))->trigger();
         QVERIFY(ended);
         ended = false;

@@ -38,7 +38,7 @@ QTableWidget *MakeLedgerGrid(QWidget *parent = nullptr)
     return grid;
 }
 
-QString Tick(const frmToExcel &w, int column)
+QString Tick(const ExportWindow &w, int column)
 {
     return w.Grid1->item(0, column)->text();
 }
@@ -56,7 +56,7 @@ private slots:
     void configFillsTheChooser()
     {
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
-        frmToExcel w;
+        ExportWindow w;
         w.Config(grid.get(), QString(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("输出到Excel表"));
         QCOMPARE(w.Grid1->columnCount(), 4);
@@ -85,7 +85,7 @@ private slots:
     void clicksTickAndDoubleClicksUntick()
     {
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
-        frmToExcel w;
+        ExportWindow w;
         w.Config(grid.get(), QString(), QString());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -123,11 +123,11 @@ private slots:
         QFETCH(QStringList, titles);
         RecordingPrompts prompts;
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
-        frmToExcel w;
+        ExportWindow w;
         w.Config(grid.get(), sheet, title);
         w.Text1[0]->setText(file.isEmpty() ? QString() : m_dir.filePath(file));
         w.show();
-        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        w.toolbarButtonClicked(QStringLiteral("输出"));
         QCOMPARE(prompts.texts(), messages);
         QStringList shownTitles;
         for (const RecordedMessage &m : prompts.messages)
@@ -159,16 +159,16 @@ private slots:
         QTableView view;
         view.setModel(&model);
         view.setColumnWidth(0, 100);
-        frmToExcel w;
+        ExportWindow w;
         w.Config(&view, QString(), QString());
         const QString file = m_dir.filePath(QStringLiteral("view%1.xlsx").arg(showExcel));
         w.Text1[0]->setText(file);
         w.Text1[1]->setText(QStringLiteral("清单"));
         w.Text1[2]->setText(QStringLiteral("清单"));
         w.Check1->setChecked(showExcel);
-        w.Grid1_DblClick(2);
+        w.untickColumn(2);
         w.show();
-        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        w.toolbarButtonClicked(QStringLiteral("输出"));
         QCOMPARE(prompts.texts(), QStringList());
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -190,32 +190,32 @@ private slots:
     {
         RecordingPrompts prompts;
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
-        frmToExcel w;
+        ExportWindow w;
         w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
         const QString file = m_dir.filePath(QStringLiteral("none.xlsx"));
         w.Text1[0]->setText(file);
         for (int c = 0; c < 3; ++c)
-            w.Grid1_DblClick(c);
+            w.untickColumn(c);
         w.show();
-        w.Toolbar1_ButtonClick(QStringLiteral("输出"));
+        w.toolbarButtonClicked(QStringLiteral("输出"));
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("输出到Execl失败: 没有选择要输出的列")});
         QCOMPARE(prompts.messages.first().title, QString());
         QVERIFY(w.isVisible());
         QCOMPARE(w.Text1[0]->text(), file);
         QVERIFY(!QFile::exists(file));
-        w.Toolbar1_ButtonClick(QStringLiteral("退出"));
+        w.toolbarButtonClicked(QStringLiteral("退出"));
         QVERIFY(!w.isVisible());
     }
 
     void fileDialogFillsThePath()
     {
         RecordingPrompts prompts;
-        frmToExcel w;
+        ExportWindow w;
         w.Text1[0]->setText(QStringLiteral("kept.xlsx"));
-        w.Command1_Click();
+        w.chooseFile();
         QCOMPARE(w.Text1[0]->text(), QStringLiteral("kept.xlsx"));
         prompts.fileNames << QStringLiteral("/tmp/chosen.xlsx");
-        w.Command1_Click();
+        w.chooseFile();
         QCOMPARE(w.Text1[0]->text(), QStringLiteral("/tmp/chosen.xlsx"));
     }
 
@@ -229,7 +229,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("modal.xlsx"));
         bool driven = false;
         QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<frmToExcel *>(QApplication::activeModalWidget());
+            auto *w = qobject_cast<ExportWindow *>(QApplication::activeModalWidget());
             if (!w)
                 return;
             driven = true;
@@ -246,7 +246,7 @@ private slots:
                 w->close();
         });
         guard.start(20000);
-        frmToExcel::ExportModal(grid.get());
+        ExportWindow::ExportModal(grid.get());
         QVERIFY(driven);
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(prompts.opened, QStringList{file});

@@ -18,7 +18,7 @@ void OwnerWindowFixture::SetUpWindow(const QString &extraRows)
     LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
             QStringLiteral("P01"), QStringLiteral("财务主管"));
     CanSeeAllOffices = true;
-    m_w = std::make_unique<frm业主收支管理>();
+    m_w = std::make_unique<OwnerLedgerWindow>();
     m_w->show();
 }
 
@@ -50,7 +50,7 @@ void OwnerWindowFixture::ChooseOffice(const QString &code, bool click) const
             break;
         }
     if (click)
-        m_w->Combo1_Click();
+        m_w->officeChosen();
 }
 
 void OwnerWindowFixture::ChooseMonth(const QString &year, const QString &month) const
@@ -68,7 +68,7 @@ void OwnerWindowFixture::ClickNode(const QString &key) const
 {
     QTreeWidgetItem *n = Node(key);
     QVERIFY2(n, qPrintable(key));
-    m_w->TreeView1_NodeClick(n);
+    m_w->partyNodeClicked(n);
 }
 
 void OwnerWindowFixture::ChooseOwner(const QString &node, const QString &month, const QString &year) const

@@ -42,5 +42,5 @@ protected:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingPrompts> m_prompts;
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<frm业主收支管理> m_w;
+    std::unique_ptr<OwnerLedgerWindow> m_w;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/money.h"
+#include "common/period_month.h"
+
+#include <QString>
+
+// What a ledger tab reads from and asks of the window around it.
+class LedgerHost
+{
+public:
+    virtual ~LedgerHost() = default;
+    // The month of the last click on the party tree.
+    virtual PeriodMonth LedgerMonth() const = 0;
+    // The chosen office's code (written into new rows when the policy says so).
+    virtual QString LedgerOffice() const = 0;
+    // Shows the chosen party's advance balance up to the month anew.
+    virtual void RefreshAdvanceBalance() = 0;
+    virtual void CloseLedgerWindow() = 0;
+};
+
+// What the payment dialogs call back on the window that opened them.
+class LedgerOpener
+{
+public:
+    virtual ~LedgerOpener() = default;
+    // The party's balance after the dialog's write, into the 预收余额 box.
+    virtual void SetAdvanceBalance(const Money &balance) = 0;
+    // Reloads the party's payments of the month.
+    virtual void ReloadPayments() = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Places a window at half the difference between the client area's size and its own:
+// centred in the client area for a task window, near the screen's centre for a dialog.
+void CenterInMdiClient(QWidget *window);
