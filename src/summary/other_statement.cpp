@@ -1,0 +1,151 @@
+#include "summary/other_statement.h"
+
+#include "common/db_connection.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kChunk = 1000;
+
+// What differs between the receipt and the payment block.
+struct BlockPolicy
+{
+    QString label;
+    QString table;
+    QString key;
+    QString dateColumn;
+    QString methodColumn;
+    QString personColumn;
+    QString topCategory; // empty: any
+};
+
+BlockPolicy policyOf(OtherStatementBlock block)
+{
+    if (block == OtherStatementBlock::Income)
+        return {QStringLiteral("收入"), QStringLiteral("DSDF收款记录New"), QStringLiteral("SK_ID"),
+                QStringLiteral("收款日期"), QStringLiteral("收款方式"), QStringLiteral("收款人"), QStringLiteral("收入")};
+    return {QStringLiteral("支出"), QStringLiteral("DSDF付款记录New"), QStringLiteral("FK_ID"),
+            QStringLiteral("付款日期"), QStringLiteral("付款方式"), QStringLiteral("付款人"), QString()};
+}
+
+struct Record
+{
+    QDateTime date;
+    qint64 key = 0;
+    OtherStatementRow row;
+};
+
+QString marks(qsizetype n)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < n; ++i)
+        list << QStringLiteral("?");
+    return list.join(u',');
+}
+
+QString text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementRequest &request)
+{
+    QVector<Record> records;
+    const QSet<QString> items(request.itemCodes.cbegin(), request.itemCodes.cend());
+    if (items.isEmpty())
+        return records;
+    QStringList offices;
+    QSet<QString> seen;
+    for (const QString &code : request.officeCodes) {
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            offices << code;
+        }
+    }
+    DbConnection &db = DbConnection::current();
+    db.setCommandTimeout(0);
+    const QString topCondition = policy.topCategory.isEmpty() ? QStringLiteral("c.代号 IS NOT NULL")
+                                                              : QStringLiteral("c.顶级类别 = ?");
+    for (qsizetype from = 0; from < offices.size(); from += kChunk) {
+        const QStringList chunk = offices.mid(from, kChunk);
+        const QString sql =
+            QStringLiteral("SELECT r.%1, c.代号, r.名称, c.名称, r.金额, r.%2, r.摘要, t.名称, r.开票号, m.名称, "
+                           "r.票据号, e.姓名, r.备注 FROM %3 r "
+                           "LEFT JOIN DSDF项目类别 c ON c.代号 = r.项目 "
+                           "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
+                           "LEFT JOIN DSDF开票类型New t ON t.代号 = r.开票类型 "
+                           "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
+                           "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
+                           "AND r.管理处 IN (%7)")
+                .arg(policy.key, policy.dateColumn, policy.table, policy.methodColumn, policy.personColumn,
+                     topCondition, marks(chunk.size()));
+        QVariantList params;
+        if (!policy.topCategory.isEmpty())
+            params << policy.topCategory;
+        params << QStringLiteral("其他") << db.date(request.firstDay) << db.date(request.lastDay.addDays(1));
+        for (const QString &code : chunk)
+            params << code;
+        QSqlQuery q = db.query(sql, params);
+        while (q.next()) {
+            if (!items.contains(q.value(1).toString()))
+                continue;
+            Record record;
+            record.key = q.value(0).toLongLong();
+            record.date = Dialect::readDateTime(q.value(5));
+            OtherStatementRow &row = record.row;
+            row.cells[1] = policy.label;
+            row.cells[2] = text(q.value(2));
+            row.cells[3] = text(q.value(3));
+            if (!q.value(4).isNull())
+                row.amount = Money::fromVariant(q.value(4));
+            row.cells[4] = row.amount.value_or(Money()).toString();
+            row.cells[5] = record.date.isValid() ? record.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            for (int column = 6; column < OtherStatementRow::kColumns; ++column)
+                row.cells[column] = text(q.value(column));
+            records.append(std::move(record));
+        }
+    }
+    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
+        return a.date != b.date ? a.date < b.date : a.key < b.key;
+    });
+    return records;
+}
+
+} // namespace
+
+void OtherStatement::appendBlock(OtherStatementBlock block, const OtherStatementRequest &request)
+{
+    const QVector<Record> records = readRecords(policyOf(block), request);
+    Money subtotal;
+    for (const Record &record : records) {
+        OtherStatementRow row = record.row;
+        row.cells[0] = nextIndex();
+        const Money amount = row.amount.value_or(Money());
+        subtotal += amount;
+        m_grandTotal += amount;
+        m_rows.append(std::move(row));
+    }
+    if (subtotal.isZero())
+        return;
+    OtherStatementRow total;
+    total.kind = OtherStatementRow::Kind::Subtotal;
+    total.cells[0] = nextIndex();
+    total.cells[2] = QStringLiteral("合计");
+    total.amount = subtotal;
+    total.cells[4] = subtotal.toString();
+    m_rows.append(std::move(total));
+}
+
+void OtherStatement::appendGrandTotal()
+{
+    OtherStatementRow total;
+    total.kind = OtherStatementRow::Kind::GrandTotal;
+    total.cells[0] = nextIndex();
+    total.cells[2] = QStringLiteral("总计");
+    total.amount = m_grandTotal;
+    total.cells[4] = m_grandTotal.toString();
+    m_rows.append(std::move(total));
+}

@@ -1,0 +1,253 @@
+#include "summary/summary_engine.h"
+
+#include "common/db_connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+// Codes per IN list, well below SQL Server's 2,100 parameters.
+constexpr qsizetype kChunk = 1000;
+
+struct Category
+{
+    QString code;
+    QString name;
+};
+
+// The record tables a summary reads.
+struct RecordTable
+{
+    QString name;
+    QString dateColumn;
+    bool hasItem;
+};
+
+const RecordTable kReceipts{QStringLiteral("DSDF收款记录New"), QStringLiteral("收款日期"), true};
+const RecordTable kPayments{QStringLiteral("DSDF付款记录New"), QStringLiteral("付款日期"), true};
+const RecordTable kAdvances{QStringLiteral("DSDF预收记录"), QStringLiteral("收款日期"), false};
+
+QString partyKind(SummaryTab tab)
+{
+    switch (tab) {
+    case SummaryTab::ByOwner:
+        return QStringLiteral("业主");
+    case SummaryTab::ByEmployee:
+        return QStringLiteral("员工");
+    case SummaryTab::ByOther:
+        break;
+    }
+    return QStringLiteral("其他");
+}
+
+QString marks(qsizetype n)
+{
+    QStringList list;
+    list.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        list << QStringLiteral("?");
+    return list.join(u',');
+}
+
+std::optional<Money> unitsOrEmpty(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return Money::fromUnits(value.toLongLong());
+}
+
+// Where the amounts come from; the row loop is the same for both forms.
+class SumSource
+{
+public:
+    virtual ~SumSource() = default;
+    virtual QVector<Category> categories(const SummaryGroup &group) = 0;
+    virtual std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) = 0;
+};
+
+SummaryResult buildRows(const SummarySelection &selection, SumSource &source, const SummaryProgress &progress)
+{
+    SummaryGridBuilder grid;
+    const int count = int(selection.groups.size());
+    for (int i = 0; i < count; ++i) {
+        const SummaryGroup &group = selection.groups[i];
+        if (progress)
+            progress(i + 1, count);
+        grid.beginGroup(group.text);
+        for (const Category &category : source.categories(group))
+            grid.addCategory(group.text, category.name, source.sum(kReceipts, group, category.code),
+                             source.sum(kPayments, group, category.code));
+        grid.addAdvance(group.text, source.sum(kAdvances, group, QString()));
+    }
+    grid.finish();
+    return {grid.rows(), grid.totals()};
+}
+
+// Every group's sums at once: one grouped query per table (per chunk of groups).
+class GroupedSums final : public SumSource
+{
+public:
+    explicit GroupedSums(const SummarySelection &selection)
+    {
+        const DbConnection &db = DbConnection::current();
+        const QSet<QString> wanted(selection.itemCodes.cbegin(), selection.itemCodes.cend());
+        QSqlQuery items = db.query(QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 ORDER BY 代号"));
+        while (items.next()) {
+            const QString code = items.value(0).toString();
+            if (wanted.contains(code))
+                m_categories.append({code, items.value(1).toString()});
+        }
+        QStringList codes;
+        QSet<QString> seen;
+        for (const SummaryGroup &group : selection.groups) {
+            if (!seen.contains(group.code)) {
+                seen.insert(group.code);
+                codes << group.code;
+            }
+        }
+        for (qsizetype from = 0; from < codes.size(); from += kChunk) {
+            const QStringList chunk = codes.mid(from, kChunk);
+            load(selection, kReceipts, chunk);
+            load(selection, kPayments, chunk);
+            load(selection, kAdvances, chunk);
+        }
+    }
+
+    QVector<Category> categories(const SummaryGroup &) override { return m_categories; }
+
+    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) override
+    {
+        const auto it = m_sums.constFind(key(table, group.code, item));
+        if (it == m_sums.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    static QString key(const RecordTable &table, const QString &group, const QString &item)
+    {
+        return table.name + u'\x1f' + group + u'\x1f' + item;
+    }
+
+    void load(const SummarySelection &selection, const RecordTable &table, const QStringList &groupCodes)
+    {
+        const DbConnection &db = DbConnection::current();
+        const QString itemColumn = table.hasItem ? QStringLiteral("r.项目") : QStringLiteral("''");
+        const QString sum = db.dialect().moneyUnitsSum(QStringLiteral("r.金额"));
+        QVariantList params;
+        QString from;
+        QString groupColumn;
+        QString where;
+        if (selection.tab == SummaryTab::ByEmployee) {
+            // Each record once per department, however many posts its employee holds there.
+            groupColumn = QStringLiteral("p.职能部门代号");
+            from = QStringLiteral("%1 r JOIN 员工档案 e ON e.工号 = r.名称 "
+                                  "JOIN (SELECT DISTINCT 工号, 职能部门代号 FROM 岗位信息new "
+                                  "WHERE 职能部门代号 IN (%2)) p ON p.工号 = r.名称")
+                       .arg(table.name, marks(groupCodes.size()));
+            for (const QString &code : groupCodes)
+                params << code;
+            where = QStringLiteral(" AND e.离职日期 IS NULL");
+        } else {
+            groupColumn = QStringLiteral("r.管理处");
+            from = table.name + QStringLiteral(" r");
+            where = QStringLiteral(" AND r.管理处 IN (%1)").arg(marks(groupCodes.size()));
+        }
+        const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE r.SC = 0 AND r.对象类型 = ? "
+                                           "AND r.%5 >= ? AND r.%5 < ?%6 GROUP BY %1%7")
+                                .arg(groupColumn, itemColumn, sum, from, table.dateColumn, where,
+                                     table.hasItem ? QStringLiteral(", r.项目") : QString());
+        params << partyKind(selection.tab) << db.date(selection.firstDay) << db.date(selection.lastDay.addDays(1));
+        if (selection.tab != SummaryTab::ByEmployee) {
+            for (const QString &code : groupCodes)
+                params << code;
+        }
+        QSqlQuery q = db.query(sql, params);
+        while (q.next()) {
+            if (auto value = unitsOrEmpty(q.value(2)))
+                m_sums.insert(key(table, q.value(0).toString(), q.value(1).toString()), *value);
+        }
+    }
+
+    QVector<Category> m_categories;
+    QHash<QString, Money> m_sums;
+};
+
+// One query per group and category, and the categories again for every group.
+class OneByOneSums final : public SumSource
+{
+public:
+    explicit OneByOneSums(const SummarySelection &selection) : m_selection(selection) {}
+
+    QVector<Category> categories(const SummaryGroup &) override
+    {
+        QVector<Category> out;
+        const QStringList &codes = m_selection.itemCodes;
+        if (codes.isEmpty())
+            return out;
+        QVariantList params(codes.cbegin(), codes.cend());
+        QSqlQuery q = DbConnection::current().query(
+            QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 WHERE 代号 IN (%1) ORDER BY 代号").arg(marks(codes.size())),
+            params);
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+        return out;
+    }
+
+    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) override
+    {
+        const DbConnection &db = DbConnection::current();
+        const QString day = db.dialect().dayText(QStringLiteral("r.") + table.dateColumn);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 r").arg(db.dialect().moneyUnitsSum(QStringLiteral("r.金额")),
+                                                                table.name);
+        QVariantList params;
+        if (m_selection.tab == SummaryTab::ByEmployee)
+            sql += QStringLiteral(" JOIN 员工档案 e ON e.工号 = r.名称");
+        sql += QStringLiteral(" WHERE r.SC = 0 AND r.对象类型 = ? AND %1 BETWEEN ? AND ?").arg(day);
+        params << partyKind(m_selection.tab) << m_selection.firstDay.toString(QStringLiteral("yyyyMMdd"))
+               << m_selection.lastDay.toString(QStringLiteral("yyyyMMdd"));
+        if (m_selection.tab == SummaryTab::ByEmployee) {
+            sql += QStringLiteral(" AND e.离职日期 IS NULL AND EXISTS (SELECT 1 FROM 岗位信息new p "
+                                  "WHERE p.工号 = r.名称 AND p.职能部门代号 = ?)");
+        } else {
+            sql += QStringLiteral(" AND r.管理处 = ?");
+        }
+        params << group.code;
+        if (table.hasItem) {
+            sql += QStringLiteral(" AND r.项目 = ?");
+            params << item;
+        }
+        return unitsOrEmpty(db.scalar(sql, params));
+    }
+
+private:
+    const SummarySelection &m_selection;
+};
+
+} // namespace
+
+QStringList SummaryItemCodes(const QStringList &tickedKeys)
+{
+    QStringList codes;
+    for (const QString &key : tickedKeys) {
+        if (key.startsWith(u'$'))
+            codes << key.mid(1);
+    }
+    return codes;
+}
+
+SummaryResult RunSummary(const SummarySelection &selection, const SummaryProgress &progress)
+{
+    DbConnection::current().setCommandTimeout(0);
+    GroupedSums sums(selection);
+    return buildRows(selection, sums, progress);
+}
+
+SummaryResult RunSummaryOneByOne(const SummarySelection &selection, const SummaryProgress &progress)
+{
+    DbConnection::current().setCommandTimeout(0);
+    OneByOneSums sums(selection);
+    return buildRows(selection, sums, progress);
+}
