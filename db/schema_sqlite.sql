@@ -145,6 +145,8 @@ CREATE TABLE DSDF收款记录New (
 );
 CREATE INDEX DSDF收款记录New_party ON DSDF收款记录New (对象类型, 名称, 收款日期);
 CREATE INDEX DSDF收款记录New_office ON DSDF收款记录New (管理处, 收款日期);
+-- The balance of an office's item (the unified payments' save check) reads from this index alone.
+CREATE INDEX DSDF收款记录New_item ON DSDF收款记录New (管理处, 项目, 对象类型, SC, 金额);
 
 CREATE TABLE DSDF预收记录 (
     YS_ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -188,6 +190,8 @@ CREATE TABLE DSDF付款记录New (
 );
 CREATE INDEX DSDF付款记录New_party ON DSDF付款记录New (对象类型, 名称, 付款日期);
 CREATE INDEX DSDF付款记录New_office ON DSDF付款记录New (管理处, 付款日期);
+-- The balance of an office's item (the unified payments' save check) reads from this index alone.
+CREATE INDEX DSDF付款记录New_item ON DSDF付款记录New (管理处, 项目, 对象类型, SC, 金额);
 
 CREATE TABLE DSDF代收代付New (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

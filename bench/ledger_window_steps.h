@@ -1,0 +1,40 @@
+#pragma once
+
+#include "large_site.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class frm业主收支管理;
+class QTreeWidgetItem;
+
+// The owner window on a site file, driven as a user drives it: through its
+// controls, found by name, and its handlers. Each step prepares what comes before
+// the measured part, calls measure() right before it and returns the rows shown.
+class WindowSteps
+{
+public:
+    explicit WindowSteps(const QString &siteFile);
+    ~WindowSteps();
+
+    // Clicks the busy owner in the busy month: the three grids fill.
+    qint64 ownerClick(const SiteParties &site, const std::function<void()> &measure);
+    // The normal owner is on show for another month; the month is switched and the owner clicked.
+    qint64 monthSwitch(const SiteParties &site, const std::function<void()> &measure);
+    // Chooses the office and clicks every building, so that the whole tree is read.
+    qint64 officeTree(const SiteParties &site, const std::function<void()> &measure);
+    // Opens the write-off dialog of the write-off owner.
+    qint64 writeOffDialog(const SiteParties &site, const std::function<void()> &measure);
+
+    frm业主收支管理 &window() const { return *m_window; }
+    void chooseOffice(const QString &code) const;
+    void chooseMonth(const PeriodMonth &month) const;
+    QTreeWidgetItem *node(const QString &key) const;
+    void click(const QString &key) const;
+    // Rows of the receipts, advance receipts and payments grids together.
+    qint64 ledgerRows() const;
+
+private:
+    std::unique_ptr<frm业主收支管理> m_window;
+};
