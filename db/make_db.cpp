@@ -1,8 +1,12 @@
 // Builds an SQLite database file from the scripts in db/:
-//   corvane-makedb OUTPUT.db SCRIPT.sql [SCRIPT.sql ...]
-// Refuses to touch an existing file.
+//   corvane-makedb [--to-this-month] OUTPUT.db SCRIPT.sql [SCRIPT.sql ...]
+// With --to-this-month the records are moved by whole months so that the
+// latest falls in the current month (see demo_months.h). Refuses to touch an
+// existing file.
 #include "common/db_connection.h"
+#include "common/prompts.h"
 #include "common/sql_script.h"
+#include "demo_months.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,10 +15,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool toThisMonth = args.removeAll(QStringLiteral("--to-this-month")) > 0;
     QTextStream err(stderr);
     if (args.size() < 2) {
-        err << "usage: corvane-makedb OUTPUT.db SCRIPT.sql [SCRIPT.sql ...]\n";
+        err << "usage: corvane-makedb [--to-this-month] OUTPUT.db SCRIPT.sql [SCRIPT.sql ...]\n";
         return 2;
     }
     const QString out = args[0];
@@ -27,6 +32,8 @@ int main(int argc, char **argv)
         DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, out});
         for (const QString &script : args.mid(1))
             RunSqlScriptFile(script);
+        if (toThisMonth)
+            MoveDemoRecordsToMonth(appClock().today());
         DbConnection::close();
     } catch (const DbError &e) {
         DbConnection::close();

@@ -1,19 +1,80 @@
-# Installs the Debian packages the build needs, when any is missing.
-# Sourced by run-demo.sh and run-tests.sh.
-corvane_install_deps() {
-    local pkgs=(build-essential cmake ninja-build pkg-config
-                qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc unixodbc-dev
-                libzip-dev libpugixml-dev fonts-noto-cjk "$@")
-    local missing=()
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# Installs the Debian packages the build needs, when any is missing, and tries
+# the optional ones without failing. Sourced by run-demo.sh and run-tests.sh.
+
+# What the program needs to build and run; qt6-translations-l10n gives Qt's
+# own dialogs and buttons their Chinese texts.
+CORVANE_REQUIRED=(build-essential cmake ninja-build pkg-config
+                  qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc unixodbc-dev
+                  libzip-dev libpugixml-dev fonts-noto-cjk qt6-translations-l10n)
+
+corvane_missing_packages() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Prints the command that installs the packages, or nothing when this shell
+# cannot install (no apt-get, or neither root nor sudo).
+corvane_installer() {
+    command -v apt-get >/dev/null 2>&1 || return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "apt-get"
+    elif command -v sudo >/dev/null 2>&1; then
+        echo "sudo apt-get"
+    fi
+}
+
+corvane_apt_updated=
+corvane_apt_install() {
+    local apt=$1; shift
+    if [ -z "$corvane_apt_updated" ]; then
+        $apt update -q || return 1
+        corvane_apt_updated=1
+    fi
+    DEBIAN_FRONTEND=noninteractive $apt install -y -q --no-install-recommends "$@"
+}
+
+# corvane_install_deps [OPTIONAL_PACKAGE...]
+# Fails only when a required package is missing and cannot be installed.
+corvane_install_deps() {
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "Not a Debian system: make sure these (or your system's equivalents) are installed:"
+        echo "  ${CORVANE_REQUIRED[*]}"
+        [ $# -gt 0 ] && echo "  optional, for the workbook tests: $*"
+        return 0
+    fi
+    local required=() optional=()
+    mapfile -t required < <(corvane_missing_packages "${CORVANE_REQUIRED[@]}")
+    mapfile -t optional < <(corvane_missing_packages "$@")
+    [ ${#required[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && return 0
+
+    local apt
+    apt=$(corvane_installer)
+    if [ ${#required[@]} -gt 0 ]; then
+        [ -n "$apt" ] && echo "Installing: ${required[*]}"
+        if [ -z "$apt" ] || ! corvane_apt_install "$apt" "${required[@]}"; then
+            echo >&2
+            echo "Cannot install the packages the build needs. Install them by hand, as root:" >&2
+            echo "  apt-get install ${required[*]}" >&2
+            [ ${#optional[@]} -gt 0 ] && echo "Optional, for the workbook tests: apt-get install ${optional[*]}" >&2
+            return 1
+        fi
+    fi
+    if [ ${#optional[@]} -gt 0 ]; then
+        echo "Trying the optional packages: ${optional[*]}"
+        local p left=()
+        if [ -z "$apt" ] || ! corvane_apt_install "$apt" "${optional[@]}"; then
+            for p in "${optional[@]}"; do
+                [ -n "$apt" ] && corvane_apt_install "$apt" "$p" >/dev/null 2>&1 || left+=("$p")
+            done
+        fi
+        if [ ${#left[@]} -gt 0 ]; then
+            echo "Could not install the optional ${left[*]}; the tests that need them are skipped."
+            echo "To run them, install by hand, as root: apt-get install ${left[*]}"
+        fi
+    fi
+    return 0
 }
 
 corvane_build() {
