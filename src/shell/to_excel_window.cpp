@@ -28,6 +28,17 @@ QRect TwipsRect(int left, int top, int width, int height)
 
 } // namespace
 
+int TwipsOfPixels(int pixels)
+{
+    // Twips() drops what is short of a pixel, so a width laid out in twips
+    // lies between 15 px and 15 px + 14. The sheet counts widths in hundreds
+    // of twips (characters): a whole number of characters in that span is the
+    // width the grid was given (1600 twips: 106 px, back to 1600, not 1590).
+    const int low = pixels * 15;
+    const int characters = (low + 99) / 100 * 100;
+    return pixels > 0 && characters <= low + 14 ? characters : low;
+}
+
 ViewExportGrid::ViewExportGrid(const QTableView *view)
     : m_view(view), m_model(view ? view->model() : nullptr), m_locale(view ? view->locale() : QLocale())
 {
@@ -62,10 +73,22 @@ QString ViewExportGrid::cellText(int row, int column) const
     return value.toString();
 }
 
+QVariant ViewExportGrid::cellValue(int row, int column) const
+{
+    // A model's raw value: a typed display value its delegate formats, or the
+    // edit role beside a display text.
+    const QModelIndex index = m_model->index(row, column);
+    for (int role : {Qt::DisplayRole, Qt::EditRole}) {
+        const QVariant value = m_model->data(index, role);
+        if (value.isValid() && value.typeId() != QMetaType::QString)
+            return value;
+    }
+    return {};
+}
+
 int ViewExportGrid::columnWidthTwips(int column) const
 {
-    // A hidden column counts as width 0.
-    return m_view->columnWidth(column) * 15;
+    return TwipsOfPixels(m_view->columnWidth(column));
 }
 
 Qt::Alignment ViewExportGrid::headerAlignment(int column) const

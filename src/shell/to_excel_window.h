@@ -17,6 +17,9 @@ class QToolButton;
 class QFrame;
 class QAbstractItemDelegate;
 
+// The width in twips of a column the grid shows in pixels.
+int TwipsOfPixels(int pixels);
+
 // The grid behind any table view as the export reads it: header texts, widths,
 // and each cell's text as the view shows it.
 class ViewExportGrid final : public ExportGrid
@@ -28,6 +31,7 @@ public:
     int dataRowCount() const override;
     QString headerText(int column) const override;
     QString cellText(int row, int column) const override;
+    QVariant cellValue(int row, int column) const override;
     int columnWidthTwips(int column) const override;
     Qt::Alignment headerAlignment(int column) const;
 

@@ -1,5 +1,6 @@
 #include "xlsx/excel_export.h"
 
+#include "xlsx/export_cells.h"
 #include "xlsx/xlsx_workbook.h"
 
 #include <QDir>
@@ -85,6 +86,12 @@ bool ExcelExport::Write(const ExportGrid &grid, const ExcelExportRequest &reques
     const int headerRowStyle = book.style(headerRow);
     const int headerStyle = book.style(header);
     const int dataStyle = book.style(data);
+    XlsxFormat amount = data;
+    amount.numberFormat = QStringLiteral("0.00");
+    XlsxFormat day = data;
+    day.numberFormat = QStringLiteral("yyyy-mm-dd");
+    const int amountStyle = book.style(amount);
+    const int dayStyle = book.style(day);
 
     const QString lines[3] = {request.title, request.tag, PrintDateLine(request.printDate)};
     const int lineStyles[3] = {titleStyle, tagStyle, dateStyle};
@@ -100,9 +107,21 @@ bool ExcelExport::Write(const ExportGrid &grid, const ExcelExportRequest &reques
         sheet->setColumnWidth(k + 1, SheetColumnWidth(grid.columnWidthTwips(columns[k])));
         sheet->setText(4, k + 1, grid.headerText(columns[k]), headerStyle);
     }
-    if (dataRows > 0)
-        sheet->setStreamedBlock({5, 1, dataRows, n}, dataStyle,
-                                [&grid, &columns](int row, int column) { return grid.cellText(row, columns[column]); });
+    if (dataRows > 0) {
+        auto cell = [&](int row, int column) {
+            const int c = columns[column];
+            const QString text = grid.cellText(row, c);
+            const ExportCell typed = ClassifyExportCell(text, grid.cellValue(row, c));
+            switch (typed.kind) {
+            case ExportCell::Amount: return XlsxCell::fromNumber(typed.number, amountStyle);
+            case ExportCell::Date: return XlsxCell::fromNumber(typed.number, dayStyle);
+            case ExportCell::Whole: return XlsxCell::fromNumber(typed.number);
+            case ExportCell::Text: break;
+            }
+            return XlsxCell::fromText(text);
+        };
+        sheet->setStreamedBlock({5, 1, dataRows, n}, dataStyle, cell);
+    }
 
     return book.save(request.path, error);
 }

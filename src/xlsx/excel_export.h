@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 // A grid as the export reads it: one header row, then data rows, every cell as
@@ -16,6 +17,8 @@ public:
     virtual int dataRowCount() const = 0;
     virtual QString headerText(int column) const = 0;
     virtual QString cellText(int row, int column) const = 0;
+    // The typed value behind the text (a raw amount), where the grid has one.
+    virtual QVariant cellValue(int, int) const { return {}; }
     virtual int columnWidthTwips(int column) const = 0;
 };
 
@@ -26,11 +29,13 @@ public:
     QStringList headers;
     QVector<int> widthsTwips;
     QVector<QStringList> rows;
+    QVector<QVariantList> values; // optional typed values, by row and column
 
     int columnCount() const override { return int(headers.size()); }
     int dataRowCount() const override { return int(rows.size()); }
     QString headerText(int column) const override { return headers.value(column); }
     QString cellText(int row, int column) const override { return rows.value(row).value(column); }
+    QVariant cellValue(int row, int column) const override { return values.value(row).value(column); }
     int columnWidthTwips(int column) const override { return widthsTwips.value(column); }
 };
 

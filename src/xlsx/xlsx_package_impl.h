@@ -57,4 +57,5 @@ struct XlsxWorkbook::Impl
     std::string relPrefix();
     int fontFor(double size);
     int borderThin();
+    int numberFormatId(const QString &code);
 };

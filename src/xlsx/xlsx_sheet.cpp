@@ -162,7 +162,13 @@ void XlsxSheet::clear(const XlsxRange &block)
 void XlsxSheet::setText(int row, int column, const QString &text, int style)
 {
     d->dropKeptCell(row, column);
-    d->cells[row][column] = {text, style};
+    d->cells[row][column] = XlsxCell::fromText(text, style);
+}
+
+void XlsxSheet::setNumber(int row, int column, double number, int style)
+{
+    d->dropKeptCell(row, column);
+    d->cells[row][column] = XlsxCell::fromNumber(number, style);
 }
 
 void XlsxSheet::setStyle(int row, int column, int style)
@@ -190,11 +196,11 @@ void XlsxSheet::merge(const XlsxRange &block)
     d->newMerges.push_back(block);
 }
 
-void XlsxSheet::setStreamedBlock(const XlsxRange &block, int style, CellText text)
+void XlsxSheet::setStreamedBlock(const XlsxRange &block, int style, CellValue value)
 {
     d->block = block;
     d->blockStyle = style;
-    d->blockText = std::move(text);
+    d->blockValue = std::move(value);
     if (block.isEmpty())
         return;
     d->dropKeptCells(block);

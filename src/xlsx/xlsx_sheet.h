@@ -26,6 +26,7 @@ public:
     void clear(const XlsxRange &block);
 
     void setText(int row, int column, const QString &text, int style = 0);
+    void setNumber(int row, int column, double number, int style = 0);
     // An empty cell that carries a format.
     void setStyle(int row, int column, int style);
     void setRowStyle(int row, int style);
@@ -33,11 +34,12 @@ public:
     void setColumnWidth(int column, double width);
     void merge(const XlsxRange &block);
 
-    // Texts of a large block, asked for cell by cell while the sheet is saved,
+    // Values of a large block, asked for cell by cell while the sheet is saved,
     // so that no copy of them is held. The callback gets the row and column
-    // offsets inside the block. One such block per sheet.
-    using CellText = std::function<QString(int rowOffset, int columnOffset)>;
-    void setStreamedBlock(const XlsxRange &block, int style, CellText text);
+    // offsets inside the block; a cell without a style of its own takes the
+    // block's. One such block per sheet.
+    using CellValue = std::function<XlsxCell(int rowOffset, int columnOffset)>;
+    void setStreamedBlock(const XlsxRange &block, int style, CellValue value);
 
     // Makes a hidden sheet visible.
     void show();

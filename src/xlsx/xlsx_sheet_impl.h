@@ -81,11 +81,8 @@ struct KeptRow
     std::map<int, KeptCell> cells;
 };
 
-struct NewCell
-{
-    QString text;
-    int style = 0;
-};
+// A cell written by the program; its style is always set.
+using NewCell = XlsxCell;
 
 } // namespace xlsx::detail
 
@@ -107,7 +104,7 @@ struct XlsxSheet::Impl
     std::vector<XlsxRange> newMerges;
     XlsxRange block;
     int blockStyle = 0;
-    CellText blockText;
+    CellValue blockValue;
     bool formulasDropped = false;
     bool visibilityChanged = false;
 

@@ -112,7 +112,8 @@ void XlsxSheet::Impl::writeRow(SheetOutput &out, int row, const std::vector<std:
     }
     b += '>';
 
-    auto writeNew = [&](const std::string &letters, const QString &text, int s) {
+    auto writeNew = [&](const std::string &letters, const XlsxCell &cell) {
+        const int s = cell.style < 0 ? blockStyle : cell.style;
         b += '<';
         b += p;
         b += "c r=\"";
@@ -124,7 +125,20 @@ void XlsxSheet::Impl::writeRow(SheetOutput &out, int row, const std::vector<std:
             b += std::to_string(s);
             b += '"';
         }
-        if (text.isEmpty()) {
+        if (cell.kind == XlsxCell::Number) {
+            b += "><";
+            b += p;
+            b += "v>";
+            b += ShortestNumberText(cell.number);
+            b += "</";
+            b += p;
+            b += "v></";
+            b += p;
+            b += "c>";
+            return;
+        }
+        const QString &text = cell.text;
+        if (cell.kind == XlsxCell::Empty || text.isEmpty()) {
             b += "/>";
             return;
         }
@@ -146,7 +160,7 @@ void XlsxSheet::Impl::writeRow(SheetOutput &out, int row, const std::vector<std:
     const int rowOffset = row - block.firstRow;
     if (inBlock && !nr && (!kr || kr->cells.empty())) {
         for (int i = 0; i < block.columns; ++i)
-            writeNew(blockRefs[size_t(i)], blockText ? blockText(rowOffset, i) : QString(), blockStyle);
+            writeNew(blockRefs[size_t(i)], blockValue ? blockValue(rowOffset, i) : XlsxCell());
     } else {
         auto k = kr ? kr->cells.begin() : std::map<int, KeptCell>::const_iterator();
         const auto kEnd = kr ? kr->cells.end() : std::map<int, KeptCell>::const_iterator();
@@ -162,10 +176,10 @@ void XlsxSheet::Impl::writeRow(SheetOutput &out, int row, const std::vector<std:
             if (c == INT_MAX)
                 break;
             if (c == nc)
-                writeNew(ColumnLettersAscii(c), n->second.text, n->second.style);
+                writeNew(ColumnLettersAscii(c), n->second);
             else if (c == bcol)
                 writeNew(blockRefs[size_t(c - block.firstColumn)],
-                         blockText ? blockText(rowOffset, c - block.firstColumn) : QString(), blockStyle);
+                         blockValue ? blockValue(rowOffset, c - block.firstColumn) : XlsxCell());
             else
                 b += k->second.xml;
             if (c == kc)

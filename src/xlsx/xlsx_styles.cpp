@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_package_impl.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace xlsx::detail;
@@ -47,6 +48,36 @@ int XlsxWorkbook::Impl::borderThin()
     return thinBorder;
 }
 
+int XlsxWorkbook::Impl::numberFormatId(const QString &code)
+{
+    if (code.isEmpty())
+        return 0;
+    // Formats every spreadsheet application knows by number.
+    if (code == QLatin1String("0"))
+        return 1;
+    if (code == QLatin1String("0.00"))
+        return 2;
+    if (code == QLatin1String("@"))
+        return 49;
+    pugi::xml_node formats = Child(styles.root(), "numFmts");
+    if (!formats) {
+        formats = styles.root().prepend_child(styles.n("numFmts").c_str());
+        formats.append_attribute("count") = 0;
+    }
+    const std::string wanted = Utf8(code);
+    int last = 163; // custom formats are numbered from 164
+    for (pugi::xml_node f : Children(formats, "numFmt")) {
+        if (wanted == f.attribute("formatCode").value())
+            return f.attribute("numFmtId").as_int();
+        last = std::max(last, f.attribute("numFmtId").as_int());
+    }
+    pugi::xml_node f = formats.append_child(styles.n("numFmt").c_str());
+    f.append_attribute("numFmtId") = last + 1;
+    f.append_attribute("formatCode") = wanted.c_str();
+    SetCount(formats, "numFmt");
+    return last + 1;
+}
+
 int XlsxWorkbook::style(const XlsxFormat &format)
 {
     for (const auto &[f, index] : d->formats)
@@ -69,6 +100,7 @@ int XlsxWorkbook::style(const XlsxFormat &format)
         }
     const int font = d->fontFor(format.fontSize);
     const int border = format.thinBorders ? d->borderThin() : 0;
+    const int numberFormat = d->numberFormatId(format.numberFormat);
     pugi::xml_node xfs = Child(st.root(), "cellXfs");
     if (Children(xfs, "xf").empty()) {
         pugi::xml_node plain = xfs.append_child(st.n("xf").c_str());
@@ -76,7 +108,7 @@ int XlsxWorkbook::style(const XlsxFormat &format)
             plain.append_attribute(a) = 0;
     }
     pugi::xml_node xf = xfs.append_child(st.n("xf").c_str());
-    xf.append_attribute("numFmtId") = 0;
+    xf.append_attribute("numFmtId") = numberFormat;
     xf.append_attribute("fontId") = font;
     xf.append_attribute("fillId") = 0;
     xf.append_attribute("borderId") = border;
@@ -86,6 +118,8 @@ int XlsxWorkbook::style(const XlsxFormat &format)
         xf.append_attribute("applyFont") = 1;
     if (border != 0)
         xf.append_attribute("applyBorder") = 1;
+    if (numberFormat != 0)
+        xf.append_attribute("applyNumberFormat") = 1;
     if (format.horizontal != XlsxFormat::HGeneral || format.vertical != XlsxFormat::VBottom) {
         xf.append_attribute("applyAlignment") = 1;
         pugi::xml_node al = xf.append_child(st.n("alignment").c_str());

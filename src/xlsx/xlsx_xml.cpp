@@ -1,6 +1,7 @@
 #include "xlsx/xlsx_xml.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -152,6 +153,11 @@ std::string RangeRef(const XlsxRange &r)
 std::string NumberText(double d)
 {
     return QString::number(d, 'g', 15).toStdString();
+}
+
+std::string ShortestNumberText(double d)
+{
+    return QString::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 void AppendEscapedAttr(std::string &out, const char *value)

@@ -103,6 +103,8 @@ bool ParseCellRef(const char *ref, int *row, int *column);
 bool ParseRangeRef(const std::string &ref, XlsxRange *range);
 std::string RangeRef(const XlsxRange &r);
 std::string NumberText(double d);
+// The shortest text that reads back as exactly the same double.
+std::string ShortestNumberText(double d);
 
 void AppendEscapedAttr(std::string &out, const char *value);
 // Text as UTF-8 element content: markup characters escaped, characters XML cannot hold dropped.

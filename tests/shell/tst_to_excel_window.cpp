@@ -1,4 +1,5 @@
 #include "shell/to_excel_window.h"
+#include "shell/ui_units.h"
 #include "support/test_env.h"
 #include "support/workbook_probe.h"
 
@@ -181,9 +182,34 @@ private slots:
         QCOMPARE(cells["B4"]["v"].toString(), QStringLiteral("数量"));
         QCOMPARE(cells["A5"]["v"].toString(), QStringLiteral("张三"));
         QCOMPARE(cells["B5"]["v"].toString(), QStringLiteral("12.5"));
-        QCOMPARE(cells["B6"]["v"].toString(), QStringLiteral("3"));
+        // A typed value shown as the delegate shows it; a small whole number is a number.
+        QCOMPARE(cells["B6"]["v"].toVariant().toString(), QStringLiteral("3"));
+        QCOMPARE(cells["B6"]["type"].toString(), QStringLiteral("int"));
         QVERIFY(!cells.contains("C4"));
         QCOMPARE(book["sheet"]["清单"]["widths"]["A"][0].toDouble(), 15.0);
+    }
+
+    // A column laid out in twips goes to the sheet with the width in
+    // characters it was given, not one rounded through pixels.
+    void widthsInCharacters_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<double>("characters");
+        QTest::newRow("序") << 500 << 5.0;
+        QTest::newRow("金额") << 1600 << 16.0;
+        QTest::newRow("项目") << 2500 << 25.0;
+        QTest::newRow("摘要") << 4000 << 40.0;
+        QTest::newRow("not whole characters") << 1215 << 12.15;
+        QTest::newRow("hidden") << 0 << 0.0;
+    }
+    void widthsInCharacters()
+    {
+        QFETCH(int, twips);
+        QFETCH(double, characters);
+        QTableWidget grid(1, 1);
+        grid.setColumnWidth(0, Twips(twips));
+        const ViewExportGrid source(&grid);
+        QCOMPARE(ExcelExport::SheetColumnWidth(source.columnWidthTwips(0)), characters);
     }
 
     void failedExportKeepsTheWindowOpen()

@@ -22,7 +22,7 @@ for ws in wb.worksheets:
             "h": cell.alignment.horizontal, "va": cell.alignment.vertical,
             "border": [b.left.style, b.right.style, b.top.style, b.bottom.style],
             "fill": colour(cell.fill.fgColor) if cell.fill.fill_type else None,
-            "numFmt": cell.number_format}
+            "numFmt": cell.number_format, "type": type(cell.value).__name__}
     widths = {k: [d.width, bool(d.hidden)] for k, d in ws.column_dimensions.items() if d.customWidth or d.hidden}
     out["sheet"][ws.title] = {"cells": cells, "merged": sorted(str(m) for m in ws.merged_cells.ranges),
                               "widths": widths, "maxRow": ws.max_row, "maxColumn": ws.max_column}

@@ -15,7 +15,7 @@ bool RunPython(const QString &code, const QStringList &arguments, QString *outpu
 // The workbook as openpyxl sees it:
 // { "sheets": [names], "states": [visibility], "definedNames": [names],
 //   "sheet": { name: { "cells": { "A1": { "v", "sz", "bold", "h", "va", "border": [l, r, t, b],
-//                                       "fill", "numFmt" } },
+//                                       "fill", "numFmt", "type": Python type of the value } },
 //                      "merged": ["A1:C1", ...], "widths": { "A": [width, hidden] },
 //                      "maxRow", "maxColumn" } } }
 // An empty object when the file cannot be read (the error goes to *error).

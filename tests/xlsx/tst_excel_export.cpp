@@ -251,7 +251,7 @@ private slots:
         PlainExportGrid g = MakeGrid({"t"}, {1000}, 0);
         const QStringList texts = {QStringLiteral("  前后空格  "), QStringLiteral("a&b<c>d\"e'f"),
                                    QStringLiteral("两行\n文字"), QStringLiteral("😀 U+1F600"), QStringLiteral("0012"),
-                                   QStringLiteral("=1+1"), QStringLiteral("12.50")};
+                                   QStringLiteral("=1+1")};
         for (const QString &t : texts)
             g.rows << QStringList{t};
         g.rows << QStringList{QStringLiteral("bell\x07gone")};
@@ -262,6 +262,62 @@ private slots:
         for (int i = 0; i < texts.size(); ++i)
             QCOMPARE(Value(book, "T", "A" + QString::number(i + 5)), texts[i]);
         QCOMPARE(Value(book, "T", "A" + QString::number(texts.size() + 5)), QStringLiteral("bellgone"));
+    }
+
+    // Amounts and dates become numbers and dates a sheet can compute with,
+    // showing the grid's text; what a number would change stays text.
+    void cellTypes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        const QString general = QStringLiteral("General");
+        const QString amount = QStringLiteral("0.00");
+        const QString str = QStringLiteral("str");
+        QTest::newRow("amount") << "1234.50" << QVariant() << "float" << QVariant(1234.5) << amount;
+        QTest::newRow("negative amount") << "-0.75" << QVariant() << "float" << QVariant(-0.75) << amount;
+        QTest::newRow("amount with its exact value behind") << "12.35" << QVariant(12.3456) << "float"
+                                                            << QVariant(12.3456) << amount;
+        QTest::newRow("typed value that would show otherwise") << "12.35" << QVariant(12.0) << "float"
+                                                               << QVariant(12.35) << amount;
+        QTest::newRow("date") << "2026-12-05" << QVariant() << "datetime" << QVariant("2026-12-05 00:00:00")
+                              << "yyyy-mm-dd";
+        QTest::newRow("row number") << "7" << QVariant() << "int" << QVariant(7) << general;
+        QTest::newRow("code with a leading zero") << "0012" << QVariant() << str << QVariant("0012") << general;
+        QTest::newRow("invoice number") << "12345678" << QVariant(12345678) << str << QVariant("12345678") << general;
+        QTest::newRow("long digit string") << "1234567890123456789" << QVariant() << str
+                                           << QVariant("1234567890123456789") << general;
+        QTest::newRow("amount with a leading zero") << "012.50" << QVariant() << str << QVariant("012.50") << general;
+        QTest::newRow("three decimals") << "1.234" << QVariant() << str << QVariant("1.234") << general;
+        QTest::newRow("grouped digits") << "1,234.50" << QVariant() << str << QVariant("1,234.50") << general;
+        QTest::newRow("no such day") << "2026-02-30" << QVariant() << str << QVariant("2026-02-30") << general;
+        QTest::newRow("before March 1900") << "1900-02-28" << QVariant() << str << QVariant("1900-02-28") << general;
+        QTest::newRow("text") << "FP1001" << QVariant() << str << QVariant("FP1001") << general;
+    }
+    void cellTypes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, typed);
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        PlainExportGrid g = MakeGrid({QStringLiteral("值"), QStringLiteral("旁")}, {1600, 1600}, 0);
+        g.rows << QStringList{text, QStringLiteral("旁")};
+        g.values << QVariantList{typed};
+        const QString file = path(QStringLiteral("types.xlsx"));
+        QString error;
+        QVERIFY2(ExcelExport::Write(g, Request(file, QStringLiteral("T"), {0, 1}), &error), qPrintable(error));
+        const QJsonObject book = dump(file);
+        const QJsonObject cell = Cell(book, "T", "A5");
+        QCOMPARE(cell["type"].toString(), type);
+        QCOMPARE(cell["v"].toVariant(), value);
+        QCOMPARE(cell["numFmt"].toString(), format);
+        // The cell keeps the block's font and frame whatever its type.
+        QCOMPARE(cell["sz"].toDouble(), 10.5);
+        QCOMPARE(Strings(cell["border"]), (QStringList{"thin", "thin", "thin", "thin"}));
+        QCOMPARE(Cell(book, "T", "B5")["type"].toString(), QStringLiteral("str"));
     }
 
     // Random grids and choices of columns, checked against the plain reading
