@@ -110,6 +110,10 @@ void BannerPicture::paintEvent(QPaintEvent *)
 MdiClient::MdiClient(QWidget *parent)
     : QMdiArea(parent)
 {
+    // A maximised ledger must not pull the next window it hands over to into
+    // its maximised state: fixed-size windows keep their size. The ledgers
+    // maximise themselves whenever they are activated.
+    setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 QString MdiClient::BackgroundPath()
@@ -232,13 +236,23 @@ QWidget *MainWindow::ShowChild(const QString &menuItem)
     QPointer<QMdiSubWindow> sub = m_open.value(menuItem);
     if (!sub && m_factories.contains(menuItem)) {
         if (QWidget *window = m_factories.value(menuItem)()) {
-            // A window that asks for its own title bar (no control box, say) keeps it.
-            const Qt::WindowFlags hints = window->windowFlags() & Qt::CustomizeWindowHint
-                ? (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::SubWindow
-                : Qt::WindowFlags();
+            const bool fixedSize = window->minimumSize() == window->maximumSize();
+            // A window that asks for its own title bar (no control box, say)
+            // keeps it; a window of fixed size gets no minimise or maximise button.
+            Qt::WindowFlags hints;
+            if (window->windowFlags() & Qt::CustomizeWindowHint)
+                hints = (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::SubWindow;
+            else if (fixedSize)
+                hints = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowCloseButtonHint;
             sub = m_mdi->addSubWindow(window, hints);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(window->windowIcon());
+            if (fixedSize) {
+                // The frame keeps the window's size, so nothing can maximise it.
+                sub->adjustSize();
+                sub->setFixedSize(sub->size());
+            }
             m_open.insert(menuItem, sub);
         }
     }
