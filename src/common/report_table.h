@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// What a report row is: a record, a subtotal, the unified payments, the grand total.
+enum class ReportRowKind : std::uint8_t { Detail, Subtotal, Unified, Total };
+
+// The rows of a report grid without widgets: one flat array of cell texts, so that
+// 100,000 rows cost one allocation per non-empty, non-shared text. Column 0 (序)
+// is not stored: it is the row's own number, which the grid model shows.
+class ReportTable
+{
+public:
+    explicit ReportTable(int columns = 0) : m_columns(columns) {}
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return int(m_rows.size()); }
+    void reserve(int rows);
+    void clear();
+
+    // Appends a row of empty cells and returns its index.
+    int appendRow(ReportRowKind kind);
+    void setText(int row, int column, const QString &text) { m_cells[index(row, column)] = text; }
+    const QString &text(int row, int column) const { return m_cells[index(row, column)]; }
+    // The row's amount as a value, beside its "0.00" text.
+    void setAmount(int row, Money amount) { m_rows[size_t(row)].amount = amount; }
+    Money amount(int row) const { return m_rows[size_t(row)].amount; }
+    ReportRowKind kind(int row) const { return m_rows[size_t(row)].kind; }
+    // Cells drawn in the subtotal colours.
+    void setColoured(int row, int column) { m_rows[size_t(row)].coloured |= (1u << column); }
+    bool isColoured(int row, int column) const { return (m_rows[size_t(row)].coloured >> column) & 1u; }
+
+    // Every row as its texts joined by "|", with 序 in column 0: what a test compares.
+    QStringList lines() const;
+
+private:
+    struct RowInfo
+    {
+        ReportRowKind kind = ReportRowKind::Detail;
+        std::uint32_t coloured = 0;
+        Money amount;
+    };
+    size_t index(int row, int column) const { return size_t(row) * size_t(m_columns) + size_t(column); }
+
+    int m_columns = 0;
+    std::vector<RowInfo> m_rows;
+    std::vector<QString> m_cells;
+};

@@ -1,0 +1,242 @@
+#include "shell/report_frame.h"
+
+#include "common/login_globals.h"
+#include "common/prompts.h"
+#include "shell/to_excel_window.h"
+#include "shell/ui_units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QFrame *PanelFrame(QWidget *parent, const QString &name, const QRect &twips)
+{
+    auto *frame = PlaceAt(new QFrame(parent), name, twips);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QDateEdit *DatePicker(QWidget *parent, const QString &name, const QRect &twips, const QDate &value)
+{
+    auto *picker = PlaceAt(new QDateEdit(parent), name, twips);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setDate(value);
+    return picker;
+}
+
+} // namespace
+
+ReportFrame::ReportFrame(const QString &objectName, const QString &caption, const ReportFrameDesign &design,
+                         QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setFont(YaHei9());
+    resize(Twips(15420), Twips(9300));
+
+    m_frame1 = PanelFrame(this, QStringLiteral("Frame1"), design.frame1);
+    m_frame2 = PanelFrame(this, QStringLiteral("Frame2"), design.frame2);
+    m_frame3 = PanelFrame(this, QStringLiteral("Frame3"), design.frame3);
+
+    m_title = PlaceAt(new QLabel(caption, m_frame2), design.titleName, design.title);
+    QFont titleFont = YaHei9();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->adjustSize();
+    m_grid = PlaceAt(new ReportGrid(m_frame2), QStringLiteral("MSFlexGrid1"), design.grid);
+
+    // The range runs from the first day of the current month to today.
+    const QDate today = appClock().today();
+    PlaceAt(new QLabel(QStringLiteral("开始日期"), m_frame3), QStringLiteral("Label2"), design.startLabel);
+    m_start = DatePicker(m_frame3, QStringLiteral("DTPicker1"), design.startPicker, QDate(today.year(), today.month(), 1));
+    PlaceAt(new QLabel(QStringLiteral("结束日期"), m_frame3), QStringLiteral("Label3"), design.endLabel);
+    m_end = DatePicker(m_frame3, QStringLiteral("DTPicker2"), design.endPicker, today);
+
+    m_progress = PlaceAt(new QProgressBar(m_frame3), QStringLiteral("ProgressBar1"), design.progress);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_run = PlaceAt(new QPushButton(QStringLiteral("统计"), m_frame3), QStringLiteral("Command1"), design.runButton);
+    m_export = PlaceAt(new QPushButton(QStringLiteral("输出到Excel"), m_frame3), QStringLiteral("Command2"),
+                       design.exportButton);
+    m_exit = PlaceAt(new QPushButton(QStringLiteral("退出"), m_frame3), QStringLiteral("Command3"), design.exitButton);
+    connect(m_run, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+    buildStatusBar();
+}
+
+void ReportFrame::buildStatusBar()
+{
+    const QStringList panels{QStringLiteral("操作员"), CurrentUserName, QStringLiteral("部门"), CurrentDeptName,
+                             QStringLiteral("岗位"), CurrentPostName, QStringLiteral("代收代付管理")};
+    const int widths[] = {0, 1440, 0, 2400, 0, 1800, 1440};
+    for (int i = 0; i < panels.size(); ++i) {
+        auto *panel = new QLabel(panels[i], m_status);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        if (widths[i] > 0)
+            panel->setMinimumWidth(Twips(widths[i]));
+        m_status->addWidget(panel, i == 6 ? 1 : 0);
+    }
+    auto *day = new QLabel(m_status);
+    day->setObjectName(QStringLiteral("StatusPanel8"));
+    auto *time = new QLabel(m_status);
+    time->setObjectName(QStringLiteral("StatusPanel9"));
+    m_status->addPermanentWidget(day);
+    m_status->addPermanentWidget(time);
+    auto tick = [day, time] {
+        const QDateTime now = appClock().now();
+        day->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
+        time->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    };
+    tick();
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, tick);
+    timer->start(1000);
+}
+
+void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
+{
+    m_upperTree = upper;
+    m_lowerTree = lower;
+}
+
+void ReportFrame::Command2_Click()
+{
+    frmToExcel::ExportModal(m_grid, this);
+}
+
+void ReportFrame::Command3_Click()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void ReportFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void ReportFrame::Form_Resize()
+{
+    // Every length in pixels; each step stands alone and a negative size skips it.
+    const int statusHeight = m_status->sizeHint().height();
+    m_status->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    auto sized = [](QWidget *w, int width, int height) {
+        if (width >= 0 && height >= 0)
+            w->resize(width, height);
+    };
+    m_frame1->move(m_frame1->x(), 0);
+    sized(m_frame1, m_frame1->width(), height() - m_frame1->y() - statusHeight);
+    if (m_upperTree && m_lowerTree) {
+        const int treeHeight = (m_frame1->height() - m_upperTree->y()) / 2;
+        sized(m_upperTree, m_upperTree->width(), treeHeight);
+        m_lowerTree->move(m_lowerTree->x(), m_upperTree->height() + m_upperTree->y() + Twips(30));
+        sized(m_lowerTree, m_lowerTree->width(), m_upperTree->height() - Twips(90));
+    }
+    m_frame2->move(m_frame1->x() + m_frame1->width() + Twips(15), m_frame1->y());
+    sized(m_frame2, width() - m_frame2->x() - Twips(30), m_frame2->height());
+    sized(m_frame2, m_frame2->width(), height() - m_frame2->y() - m_frame3->height() - statusHeight);
+    m_frame3->setGeometry(m_frame2->x(), m_frame2->y() + m_frame2->height(), m_frame2->width(), m_frame3->height());
+    m_title->move((m_frame2->width() - m_title->width()) / 2, m_title->y());
+    sized(m_grid, m_grid->width(), m_frame2->height() - m_grid->y() - Twips(90));
+    sized(m_grid, m_frame2->width() - m_grid->x() - Twips(90), m_grid->height());
+    sized(m_progress, m_frame3->width() - m_progress->x() - Twips(90), m_progress->height());
+}
+
+void ReportFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (!m_watchingFrame) {
+            sub->installEventFilter(this);
+            m_watchingFrame = true;
+        }
+        sub->showMaximized();
+    }
+}
+
+bool ReportFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Maximised again whenever it is activated.
+    if (event->type() == QEvent::WindowActivate && watched == parentWidget()) {
+        auto *sub = static_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub->isMaximized())
+            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportFrame::closeEvent(QCloseEvent *event)
+{
+    // A run lets window events through once; a close that arrives then waits for
+    // the run's end, so the run never works on a window that is gone.
+    if (m_running) {
+        m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ReportFrame::enterRun(const RunScope::Options &options)
+{
+    m_running = true;
+    if (options.showProgress) {
+        m_progress->show();
+        m_run->hide();
+        m_export->hide();
+        m_exit->hide();
+    } else {
+        m_grid->hide();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (options.yieldOnce)
+        QApplication::processEvents();
+}
+
+void ReportFrame::leaveRun(const RunScope::Options &options)
+{
+    m_grid->show();
+    if (options.showProgress) {
+        m_progress->hide();
+        m_run->show();
+        m_export->show();
+        m_exit->show();
+    }
+    QApplication::restoreOverrideCursor();
+    m_running = false;
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        QTimer::singleShot(0, this, [this] { Command3_Click(); });
+    }
+}
+
+ReportFrame::RunScope::RunScope(ReportFrame &frame, Options options) : m_frame(frame), m_options(options)
+{
+    m_frame.enterRun(m_options);
+}
+
+ReportFrame::RunScope::~RunScope()
+{
+    m_frame.leaveRun(m_options);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "shell/report_grid.h"
+
+#include <QRect>
+#include <QWidget>
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+
+// Where a report window's controls stand as designed, in twips (left, top, width,
+// height). The defaults are those of the owner statement; the other report
+// windows change what differs.
+struct ReportFrameDesign
+{
+    QRect frame1{30, 0, 3650, 8685};
+    QRect frame2{4125, 225, 11130, 6255};
+    QRect frame3{4230, 7380, 11190, 1080};
+    QString titleName = QStringLiteral("Label4");
+    QRect title{4035, 210, 1680, 330};
+    QRect grid{75, 645, 10575, 5475};
+    QRect startLabel{90, 300, 720, 255};
+    QRect startPicker{870, 210, 1605, 375};
+    QRect endLabel{2535, 270, 720, 255};
+    QRect endPicker{3300, 210, 1605, 375};
+    QRect progress{4920, 465, 6195, 255};
+    QRect runButton{7965, 420, 825, 345};
+    QRect exportButton{8895, 420, 1185, 345};
+    QRect exitButton{10245, 420, 825, 345};
+};
+
+// The frame every report window shares: the selection panel on the left (Frame1),
+// the grid under its title (Frame2), the range and the buttons below (Frame3) and a
+// status bar with the operator's names. It opens maximised and is maximised again
+// whenever activated, lays itself out on every resize, exports its grid, and keeps
+// the window from closing while a run is under way.
+class ReportFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReportFrame(const QString &objectName, const QString &caption, const ReportFrameDesign &design,
+                QWidget *parent = nullptr);
+
+    QFrame *selectionPanel() const { return m_frame1; }
+    QFrame *reportPanel() const { return m_frame2; }
+    QFrame *commandPanel() const { return m_frame3; }
+    QLabel *titleLabel() const { return m_title; }
+    ReportGrid *grid() const { return m_grid; }
+    ReportGridModel *gridModel() const { return m_grid->reportModel(); }
+    QDateEdit *startDate() const { return m_start; }
+    QDateEdit *endDate() const { return m_end; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QPushButton *runButton() const { return m_run; }
+    QPushButton *exportButton() const { return m_export; }
+    QPushButton *exitButton() const { return m_exit; }
+    QStatusBar *statusBar() const { return m_status; }
+    bool isRunning() const { return m_running; }
+
+    // The two trees of the selection panel that share its height below the top
+    // controls; the layout stretches them.
+    void setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower);
+
+    // Handlers of the three buttons. Command1_Click is the window's run.
+    virtual void Command1_Click() = 0;
+    void Command2_Click();
+    void Command3_Click();
+
+    // The layout of every resize; steps that would give a negative size are skipped.
+    void Form_Resize();
+
+    // The busy state of a run: while it lives the command buttons are hidden, the
+    // progress bar shown, the pointer is the hourglass and closing is held back;
+    // its end always restores the idle state, also when the run ends on an error.
+    class RunScope
+    {
+    public:
+        struct Options
+        {
+            bool showProgress = true; // else the grid is hidden instead
+            bool yieldOnce = true;    // let pending window events run once
+        };
+        explicit RunScope(ReportFrame &frame) : RunScope(frame, Options{}) {}
+        RunScope(ReportFrame &frame, Options options);
+        ~RunScope();
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        ReportFrame &m_frame;
+        Options m_options;
+    };
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildStatusBar();
+    void enterRun(const RunScope::Options &options);
+    void leaveRun(const RunScope::Options &options);
+
+    QFrame *m_frame1;
+    QFrame *m_frame2;
+    QFrame *m_frame3;
+    QLabel *m_title;
+    ReportGrid *m_grid;
+    QDateEdit *m_start;
+    QDateEdit *m_end;
+    QProgressBar *m_progress;
+    QPushButton *m_run;
+    QPushButton *m_export;
+    QPushButton *m_exit;
+    QStatusBar *m_status;
+    QTreeWidget *m_upperTree = nullptr;
+    QTreeWidget *m_lowerTree = nullptr;
+    bool m_running = false;
+    bool m_closeAfterRun = false;
+    bool m_watchingFrame = false;
+};
+
+// Places a control of a report window at its designed rectangle (twips).
+template <typename W>
+W *PlaceAt(W *widget, const QString &name, const QRect &twips)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    return widget;
+}

@@ -1,0 +1,265 @@
+#include "common/db_error.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "shell/item_tree.h"
+#include "shell/report_frame.h"
+#include "shell/report_selection.h"
+#include "support/test_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A report window whose run does what a test asks of it.
+class ProbeReport final : public ReportFrame
+{
+public:
+    ProbeReport() : ReportFrame(QStringLiteral("frmProbe"), QStringLiteral("测试报表"), ReportFrameDesign{})
+    {
+        tree = NewCheckTree(selectionPanel(), QStringLiteral("TreeView1"));
+        tree->setGeometry(4, 62, 233, 320);
+        items = NewCheckTree(selectionPanel(), QStringLiteral("TreeView2"));
+        items->setGeometry(4, 409, 233, 146);
+        setSelectionTrees(tree, items);
+        grid()->setColumns({{QStringLiteral("序"), 500, Qt::AlignCenter},
+                            {QStringLiteral("类型"), 800, Qt::AlignLeft},
+                            {QStringLiteral("金额"), 1600, Qt::AlignRight}});
+    }
+    void Command1_Click() override
+    {
+        RunScope busy(*this);
+        seenBusy = progressBar()->isVisible() && !runButton()->isVisible() && isRunning();
+        if (during)
+            during();
+        if (fail)
+            throw DbError(QStringLiteral("3"), QStringLiteral("lost"));
+    }
+    std::function<void()> during;
+    bool fail = false;
+    bool seenBusy = false;
+    QTreeWidget *tree;
+    QTreeWidget *items;
+};
+
+QStringList Marks(QTreeWidget *tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        out << NodeKey(*it) + ((*it)->checkState(0) == Qt::Checked ? "=1" : "=0");
+    return out;
+}
+
+bool Idle(ProbeReport &w)
+{
+    return !w.progressBar()->isVisible() && w.runButton()->isVisible() && w.exportButton()->isVisible()
+        && w.exitButton()->isVisible() && !w.isRunning() && !QApplication::overrideCursor();
+}
+
+} // namespace
+
+class TestReportFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData);
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
+        LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+                QStringLiteral("P01"), QStringLiteral("财务主管"));
+    }
+    void cleanup()
+    {
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+    }
+
+    void opensWithRangeStatusAndIdleButtons()
+    {
+        ProbeReport w;
+        w.show();
+        QCOMPARE(w.startDate()->date(), QDate(2026, 11, 1));
+        QCOMPARE(w.endDate()->date(), QDate(2026, 11, 15));
+        QCOMPARE(w.startDate()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("张明"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel4"))->text(), QStringLiteral("财务部"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel6"))->text(), QStringLiteral("财务主管"));
+        QVERIFY(Idle(w));
+        QCOMPARE(w.grid()->model()->rowCount(), 0);
+        QCOMPARE(w.grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("类型"));
+    }
+
+    // Whatever way a run ends, the window is idle afterwards.
+    void runAlwaysEndsIdle_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("success") << false;
+        QTest::newRow("database error") << true;
+    }
+    void runAlwaysEndsIdle()
+    {
+        QFETCH(bool, fail);
+        ProbeReport w;
+        w.show();
+        w.fail = fail;
+        try {
+            w.Command1_Click();
+        } catch (const DbError &) {
+            QVERIFY(fail);
+        }
+        QVERIFY(w.seenBusy);
+        QVERIFY(Idle(w));
+    }
+
+    // A close that arrives while a run lets events through waits for its end.
+    void closingDuringRunWaitsForItsEnd()
+    {
+        QMdiArea area;
+        auto *w = new ProbeReport;
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        sub->show();
+        QPointer<ProbeReport> alive(w);
+        bool stillThere = false;
+        w->during = [&] { stillThere = !alive.isNull() && alive->isVisible(); };
+        // The run's one yield delivers the close.
+        QTimer::singleShot(0, sub, [sub] { sub->close(); });
+        w->Command1_Click();
+        QVERIFY(stillThere);
+        QVERIFY(alive);
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void exitClosesTheWindow()
+    {
+        QMdiArea area;
+        auto *w = new ProbeReport;
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        sub->show();
+        QPointer<ProbeReport> alive(w);
+        w->exitButton()->click();
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void layoutFollowsTheSize()
+    {
+        ProbeReport w;
+        w.resize(1200, 700);
+        w.show();
+        QCOMPARE(w.selectionPanel()->y(), 0);
+        QCOMPARE(w.reportPanel()->x(), w.selectionPanel()->x() + w.selectionPanel()->width() + 1);
+        QCOMPARE(w.commandPanel()->y(), w.reportPanel()->y() + w.reportPanel()->height());
+        QCOMPARE(w.commandPanel()->width(), w.reportPanel()->width());
+        QCOMPARE(w.items->y(), w.tree->y() + w.tree->height() + 2);
+        QVERIFY(w.grid()->width() > 600);
+        // Too small for the grid: no failure, the rest is still laid out.
+        w.resize(100, 60);
+        QCOMPARE(w.commandPanel()->x(), w.reportPanel()->x());
+    }
+
+    // The item tree of the reports, with its cascade, and select-all over a tree.
+    void cascadeAndSelectAll_data()
+    {
+        QTest::addColumn<QString>("tick");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("Root ticks all") << "Root" << ""
+                                        << QStringList{"Root", "*XMLX001", "$101", "$102", "$10201", "*XMLX002",
+                                                       "$201", "$202", "$203", "*XMLX003", "$301", "$302"};
+        QTest::newRow("group ticks its categories at every depth")
+            << "*XMLX001" << "" << QStringList{"*XMLX001", "$101", "$102", "$10201"};
+        QTest::newRow("clearing a category leaves group and siblings")
+            << "*XMLX001" << "$102" << QStringList{"*XMLX001", "$101"};
+        QTest::newRow("a leaf alone") << "$202" << "" << QStringList{"$202"};
+    }
+    void cascadeAndSelectAll()
+    {
+        QFETCH(QString, tick);
+        QFETCH(QString, clear);
+        QFETCH(QStringList, ticked);
+        ProbeReport w;
+        LoadReportItemTree(w.items);
+        EnableCheckCascade(w.items);
+        QCOMPARE(w.items->topLevelItem(0)->text(0), QStringLiteral("固定收支项目"));
+        FindNodeByKey(w.items, tick)->setCheckState(0, Qt::Checked);
+        if (!clear.isEmpty())
+            FindNodeByKey(w.items, clear)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(TickedKeys(w.items), ticked);
+    }
+
+    void selectAllSetsEveryNode()
+    {
+        ProbeReport w;
+        LoadReportItemTree(w.tree);
+        QCheckBox all(QStringLiteral("全选"));
+        ConnectSelectAll(&all, w.tree);
+        all.click();
+        QVERIFY(!Marks(w.tree).join(',').contains("=0"));
+        all.click();
+        QVERIFY(!Marks(w.tree).join(',').contains("=1"));
+        w.tree->clear();
+        all.click(); // an empty tree: nothing to do
+        QVERIFY(AnyTicked(w.tree) == false);
+    }
+
+    void officeListFollowsScope()
+    {
+        QComboBox combo;
+        CanSeeAllOffices = true;
+        LoadReportOfficeList(&combo, QStringLiteral("0101"));
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.itemText(0), QStringLiteral("01 阳光花园管理处"));
+        QCOMPARE(combo.currentIndex(), -1);
+        CanSeeAllOffices = false;
+        CurrentUserId = QStringLiteral("1002");
+        LoadReportOfficeList(&combo, QStringLiteral("0201"));
+        QCOMPARE(combo.count(), 3); // 01 and 04 of the department, then granted 02 (03 is commercial)
+        QCOMPARE(combo.itemText(2), QStringLiteral("02 翠湖苑管理处"));
+    }
+
+    void gridShowsNumbersColoursAndMerges()
+    {
+        ReportGrid grid;
+        grid.setColumns({{"序", 500, Qt::AlignCenter}, {"类型", 800, Qt::AlignLeft}, {"金额", 1600, Qt::AlignRight}});
+        ReportTable t(3);
+        for (const char *kind : {"代收", "代收", "", "代付"}) {
+            const int r = t.appendRow(*kind ? ReportRowKind::Detail : ReportRowKind::Subtotal);
+            t.setText(r, 1, QString::fromUtf8(kind));
+            t.setText(r, 2, QStringLiteral("1.00"));
+        }
+        t.setColoured(2, 2);
+        grid.reportModel()->setTable(std::move(t));
+        const QAbstractItemModel *m = grid.model();
+        QCOMPARE(m->index(3, 0).data().toString(), QStringLiteral("4"));
+        QCOMPARE(m->index(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 255, 255));
+        QCOMPARE(m->index(2, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+        QVERIFY(!m->index(2, 1).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!grid.reportModel()->mergedWithAbove(0, 1));
+        QVERIFY(grid.reportModel()->mergedWithAbove(1, 1));
+        QVERIFY(!grid.reportModel()->mergedWithAbove(3, 1));
+        QVERIFY(!grid.reportModel()->mergedWithAbove(1, 2)); // only the first data column merges
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+};
+
+QTEST_MAIN(TestReportFrame)
+#include "tst_report_frame.moc"
