@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A large site for the report benchmarks: about 50 offices, 20,000 owners, 2,000
+// employees and 1,000,000 receipts, advance receipts and payments over five years
+// (2021 to 2025), drawn from a fixed seed. The SQLite file is built once per seed
+// and generator version and then reused from the cache folder.
+struct ReportSite
+{
+    QString path;            // the SQLite database file
+    quint32 seed = 0;
+    QString bigOffice;       // the office with 2,000 owners ("01")
+    int bigOfficeOwners = 0;
+    QString userId;          // a user who sees every office ("9001")
+    QString userDept;        // that user's department, with 200 employees ("0101")
+    QStringList offices;     // every office code
+    int owners = 0;
+    int employees = 0;
+    int movements = 0;
+};
+
+// The site for the seed, built when its file is not in the cache yet. The cache
+// folder is $CORVANE_BENCH_CACHE, else /tmp/corvane-bench. Throws DbError.
+ReportSite EnsureReportSite(quint32 seed = 20261214);
+
+// Opens the program's connection on the site and logs its user in, who may see
+// every office.
+void OpenReportSite(const ReportSite &site);
