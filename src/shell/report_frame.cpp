@@ -72,9 +72,9 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
     m_export = PlaceAt(new QPushButton(QStringLiteral("输出到Excel"), m_frame3), QStringLiteral("Command2"),
                        design.exportButton);
     m_exit = PlaceAt(new QPushButton(QStringLiteral("退出"), m_frame3), QStringLiteral("Command3"), design.exitButton);
-    connect(m_run, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(m_export, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(m_run, &QPushButton::clicked, this, [this] { runReport(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { exportGrid(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWindow(); });
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
@@ -117,12 +117,12 @@ void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
     m_lowerTree = lower;
 }
 
-void ReportFrame::Command2_Click()
+void ReportFrame::exportGrid()
 {
-    frmToExcel::ExportModal(m_grid, this);
+    ExportWindow::ExportModal(m_grid, this);
 }
 
-void ReportFrame::Command3_Click()
+void ReportFrame::closeWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -133,10 +133,10 @@ void ReportFrame::Command3_Click()
 void ReportFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    layOut();
 }
 
-void ReportFrame::Form_Resize()
+void ReportFrame::layOut()
 {
     // Every length in pixels; each step stands alone and a negative size skips it.
     const int statusHeight = m_status->sizeHint().height();
@@ -227,7 +227,7 @@ void ReportFrame::leaveRun(const RunScope::Options &options)
     m_running = false;
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
-        QTimer::singleShot(0, this, [this] { Command3_Click(); });
+        QTimer::singleShot(0, this, [this] { closeWindow(); });
     }
 }
 

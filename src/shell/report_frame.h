@@ -66,13 +66,13 @@ public:
     // controls; the layout stretches them.
     void setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower);
 
-    // Handlers of the three buttons. Command1_Click is the window's run.
-    virtual void Command1_Click() = 0;
-    void Command2_Click();
-    void Command3_Click();
+    // The three buttons: the run (统计), export (输出到Excel) and exit (退出).
+    virtual void runReport() = 0;
+    void exportGrid();
+    void closeWindow();
 
     // The layout of every resize; steps that would give a negative size are skipped.
-    void Form_Resize();
+    void layOut();
 
     // The busy state of a run: while it lives the command buttons are hidden, the
     // progress bar shown, the pointer is the hourglass and closing is held back;

@@ -34,7 +34,7 @@ public:
                             {QStringLiteral("类型"), 800, Qt::AlignLeft},
                             {QStringLiteral("金额"), 1600, Qt::AlignRight}});
     }
-    void Command1_Click() override
+    void runReport() override
     {
         RunScope busy(*this);
         seenBusy = progressBar()->isVisible() && !runButton()->isVisible() && isRunning();
@@ -115,7 +115,7 @@ private slots:
         w.show();
         w.fail = fail;
         try {
-            w.Command1_Click();
+            w.runReport();
         } catch (const DbError &) {
             QVERIFY(fail);
         }
@@ -137,7 +137,7 @@ private slots:
         w->during = [&] { stillThere = !alive.isNull() && alive->isVisible(); };
         // The run's one yield delivers the close.
         QTimer::singleShot(0, sub, [sub] { sub->close(); });
-        w->Command1_Click();
+        w->runReport();
         QVERIFY(stillThere);
         QVERIFY(alive);
         QTRY_VERIFY(alive.isNull());
