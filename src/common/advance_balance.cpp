@@ -1,6 +1,7 @@
 #include "common/advance_balance.h"
 
 #include "common/db_connection.h"
+#include "common/party_kind.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
 
@@ -41,10 +42,10 @@ Money ComputeAdvanceBalance(const QString &partyKind, const QString &partyKey, c
 
 Money OwnerAdvanceBalance(qint32 ownerId, const QString &month)
 {
-    return ShowingErrors(QStringLiteral("业主"), QString::number(ownerId), month);
+    return ShowingErrors(TraitsOf(PartyKind::Owner).storedKind, QString::number(ownerId), month);
 }
 
 Money EmployeeAdvanceBalance(const QString &employeeNo, const QString &month)
 {
-    return ShowingErrors(QStringLiteral("员工"), employeeNo, month);
+    return ShowingErrors(TraitsOf(PartyKind::Employee).storedKind, employeeNo, month);
 }

@@ -14,6 +14,6 @@
 Money OwnerAdvanceBalance(qint32 ownerId, const QString &month);
 Money EmployeeAdvanceBalance(const QString &employeeNo, const QString &month);
 
-// The same computation for any party kind ("业主", "员工") and key; database
+// The same computation for any stored party kind (PartyTraits::storedKind) and key; database
 // errors reach the caller as DbError.
 Money ComputeAdvanceBalance(const QString &partyKind, const QString &partyKey, const QString &month);

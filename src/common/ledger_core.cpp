@@ -1,26 +1,8 @@
 #include "common/ledger_core.h"
 
 #include "common/db_connection.h"
+#include "common/movement_query.h"
 #include "common/login_globals.h"
-
-namespace {
-
-const QString &kNone = kNoChoiceEntry;
-
-LedgerCode codeName(const QVariant &code, const QVariant &name)
-{
-    if (code.isNull() || code.toString().isEmpty())
-        return CodeListEntry::none();
-    return {code.toString(), name.isNull() ? kNone : name.toString()};
-}
-
-// A name cell of the grid: "无" stands for no code.
-LedgerCode codeFromCells(const QString &code, const QString &name)
-{
-    return {code, code.isEmpty() ? kNone : name};
-}
-
-} // namespace
 
 LedgerTable ReceiptLedgerTable()
 {
@@ -46,12 +28,7 @@ LedgerPolicy ownerParty(LedgerTable table)
 {
     LedgerPolicy p;
     p.table = std::move(table);
-    p.partyKind = QStringLiteral("业主");
-    p.partyTable = QStringLiteral("业主表");
-    p.partyKeyColumn = QStringLiteral("ZH_ID");
-    p.partyKeyIsNumber = true;
-    p.partyHeader = QStringLiteral("业主姓名");
-    p.writesOffice = true;
+    p.party = PartyKind::Owner;
     p.choosePartyMessage = QStringLiteral("请选择业主");
     return p;
 }
@@ -140,7 +117,7 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
 {
     if (!addMode && !gridHasRows)
         return LedgerIssue{kChooseRecordToChange};
-    if (entry.partyId.isEmpty())
+    if (LedgerPartyValue(policy, entry).isEmpty())
         return LedgerIssue{policy.choosePartyMessage};
     if (policy.table.hasItem && entry.itemCode.isEmpty())
         return LedgerIssue{kChooseItem};
@@ -156,69 +133,11 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
     return std::nullopt;
 }
 
-std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
-{
-    const LedgerTable &t = policy.table;
-    std::vector<LedgerColumn> cols{{QStringLiteral("序"), u'^', 500}, {policy.partyHeader, u'<', 1600}};
-    if (t.hasItem)
-        cols.push_back({QStringLiteral("代收代付项目"), u'<', 2500});
-    cols.insert(cols.end(), {{QStringLiteral("金额"), u'>', 1600},
-                             {t.dateColumn, u'<', 1600},
-                             {QStringLiteral("摘要"), u'<', 4000},
-                             {QStringLiteral("开票类型"), u'<', 1600},
-                             {QStringLiteral("开票号"), u'<', 1600},
-                             {t.methodColumn, u'<', 1600},
-                             {QStringLiteral("票据号"), u'<', 1600},
-                             {t.personColumn, u'<', 1600},
-                             {QStringLiteral("备注"), u'<', 4000}});
-    const int hidden = t.hasItem ? 5 : 4;
-    for (int i = 0; i < hidden; ++i)
-        cols.push_back({QString(), u' ', 0});
-    return cols;
-}
-
-QStringList LedgerCells(const LedgerPolicy &policy, const LedgerRow &row)
-{
-    QStringList cells{row.partyName};
-    if (policy.table.hasItem)
-        cells << row.itemName;
-    cells << row.amount.toString() << (row.date.isValid() ? row.date.toString(QStringLiteral("yyyy-MM-dd")) : QString())
-          << row.summary << row.invoiceType.name << row.invoiceNo << row.method.name << row.voucherNo << row.person.name
-          << row.remark << row.person.code << row.method.code << row.invoiceType.code;
-    if (policy.table.hasItem)
-        cells << row.itemCode;
-    cells << QString::number(row.key);
-    return cells;
-}
-
-LedgerRow LedgerRowFromCells(const LedgerPolicy &policy, const QStringList &cells)
-{
-    LedgerRow r;
-    const qsizetype last = cells.size() - 1;
-    const int shift = policy.table.hasItem ? 1 : 0;
-    auto at = [&](qsizetype i) { return i >= 0 && i < cells.size() ? cells[i] : QString(); };
-    r.key = at(last).toLongLong();
-    if (policy.table.hasItem)
-        r.itemCode = at(last - 1);
-    r.invoiceType = codeFromCells(at(last - 1 - shift), at(4 + shift));
-    r.method = codeFromCells(at(last - 2 - shift), at(6 + shift));
-    r.person = codeFromCells(at(last - 3 - shift), at(8 + shift));
-    r.partyName = at(0);
-    if (policy.table.hasItem)
-        r.itemName = at(1);
-    r.amount = Money::parse(at(1 + shift)).value_or(Money());
-    r.date = QDate::fromString(at(2 + shift), QStringLiteral("yyyy-MM-dd"));
-    r.summary = at(3 + shift);
-    r.invoiceNo = at(5 + shift);
-    r.voucherNo = at(7 + shift);
-    r.remark = at(9 + shift);
-    return r;
-}
-
 LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
 {
     LedgerRow r;
     r.key = key;
+    r.partyKey = entry.partyId;
     r.partyName = entry.partyName;
     r.itemName = entry.itemName;
     r.itemCode = entry.itemCode;
@@ -236,45 +155,7 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
 
 std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month)
 {
-    const DbConnection &db = DbConnection::current();
-    const LedgerTable &t = policy.table;
-    const QString partyKey = QStringLiteral("P.") + policy.partyKeyColumn;
-    const QString partyJoin = policy.partyKeyIsNumber ? db.dialect().intAsText(partyKey) : partyKey;
-    const QString sql =
-        QStringLiteral("SELECT P.姓名, %1, R.金额, R.%2, R.摘要, K.名称, R.开票号, M.名称, R.票据号, E.姓名, R.备注, "
-                       "R.%3, %4, E.工号, M.代号, K.代号 "
-                       "FROM %5 R INNER JOIN %6 P ON R.名称 = %7 "
-                       "%8"
-                       "LEFT JOIN DSDF收款方式New M ON R.%9 = M.代号 "
-                       "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
-                       "LEFT JOIN 员工档案 E ON R.%10 = E.工号 "
-                       "WHERE R.对象类型 = ? AND R.名称 = ? AND R.SC = 0 AND R.%2 >= ? AND R.%2 < ? "
-                       "ORDER BY R.%2, R.%3")
-            .arg(t.hasItem ? QStringLiteral("X.名称") : QStringLiteral("NULL"), t.dateColumn, t.keyColumn,
-                 t.hasItem ? QStringLiteral("R.项目") : QStringLiteral("NULL"), t.table, policy.partyTable, partyJoin,
-                 t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString(),
-                 t.methodColumn)
-            .arg(t.personColumn);
-    QSqlQuery q = db.query(sql, {policy.partyKind, partyId, db.date(month.firstDay()), db.date(month.nextFirstDay())});
-    std::vector<LedgerRow> out;
-    while (q.next()) {
-        LedgerRow r;
-        r.partyName = q.value(0).toString();
-        r.itemName = q.value(1).toString();
-        r.amount = Money::fromVariant(q.value(2));
-        r.date = Dialect::readDate(q.value(3));
-        r.summary = q.value(4).toString();
-        r.invoiceNo = q.value(6).toString();
-        r.voucherNo = q.value(8).toString();
-        r.remark = q.value(10).toString();
-        r.key = q.value(11).toLongLong();
-        r.itemCode = q.value(12).toString();
-        r.person = codeName(q.value(13), q.value(9));
-        r.method = codeName(q.value(14), q.value(7));
-        r.invoiceType = codeName(q.value(15), q.value(5));
-        out.push_back(std::move(r));
-    }
-    return out;
+    return LoadMovements(PartyMovements(policy, partyId).month(month));
 }
 
 QVariant LedgerTextValue(LedgerText rule, const QString &typed)
@@ -297,13 +178,19 @@ QVariant LedgerTextValue(LedgerText rule, const QString &typed)
     return QVariant();
 }
 
+QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry)
+{
+    return policy.traits().hasPartyTable() ? entry.partyId : entry.partyName;
+}
+
 qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode,
                           const DbConnection::Columns &extra)
 {
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
     const Money amount = LedgerAmount(entry.amountText).value_or(Money());
-    DbConnection::Columns cols{{QStringLiteral("名称"), entry.partyId}, {QStringLiteral("对象类型"), policy.partyKind}};
+    DbConnection::Columns cols{{QStringLiteral("名称"), LedgerPartyValue(policy, entry)},
+                               {QStringLiteral("对象类型"), policy.traits().storedKind}};
     if (t.hasItem)
         cols.push_back({QStringLiteral("项目"), entry.itemCode});
     cols.insert(cols.end(),
@@ -319,7 +206,7 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
                  {QStringLiteral("CzyDH"), CurrentUserId},
                  {QStringLiteral("updatedate"), db.dateTime(appClock().now())},
                  {QStringLiteral("SC"), 0}});
-    if (policy.writesOffice)
+    if (policy.traits().writesOfficeOnInsert)
         cols.push_back({QStringLiteral("管理处"), officeCode});
     cols.insert(cols.end(), extra.begin(), extra.end());
     return db.insert(t.table, t.keyColumn, cols);
@@ -332,7 +219,8 @@ int WriteOffLinkCount(qint64 receiptKey)
         .toInt();
 }
 
-LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry)
+LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
+                               const QString &officeCode)
 {
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
@@ -345,7 +233,12 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
         sets << QStringLiteral("项目 = ?");
         params << entry.itemCode;
     }
-    // A change keeps the row's party, kind and office: only what the panel shows is rewritten.
+    // A change keeps the row's kind; it keeps its party and office too, unless the
+    // party is named on the row or its kind writes the office on every change.
+    if (!policy.traits().hasPartyTable()) {
+        sets << QStringLiteral("名称 = ?");
+        params << entry.partyName;
+    }
     sets << t.dateColumn + QStringLiteral(" = ?") << QStringLiteral("金额 = ?") << QStringLiteral("摘要 = ?")
          << QStringLiteral("开票类型 = ?") << QStringLiteral("开票号 = ?") << t.methodColumn + QStringLiteral(" = ?")
          << QStringLiteral("票据号 = ?") << t.personColumn + QStringLiteral(" = ?") << QStringLiteral("备注 = ?")
@@ -354,7 +247,12 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
            << CodeOrNull(entry.invoiceType.code) << LedgerTextValue(LedgerText::AsTyped, entry.invoiceNo)
            << CodeOrNull(entry.method.code) << LedgerTextValue(LedgerText::AsTyped, entry.voucherNo)
            << CodeOrNull(entry.person.code) << LedgerTextValue(LedgerText::AsTyped, entry.remark) << CurrentUserId
-           << db.dateTime(appClock().now()) << key;
+           << db.dateTime(appClock().now());
+    if (policy.traits().writesOfficeOnChange) {
+        sets << QStringLiteral("管理处 = ?");
+        params << officeCode;
+    }
+    params << key;
     const int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND SC = 0")
                                  .arg(t.table, sets.join(QStringLiteral(", ")), t.keyColumn),
                              params);

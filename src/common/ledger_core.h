@@ -3,6 +3,7 @@
 #include "common/code_list.h"
 #include "common/db_connection.h"
 #include "common/money.h"
+#include "common/party_kind.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
 
@@ -49,13 +50,9 @@ struct LedgerPolicy
 {
     LedgerTable table;
 
-    QString partyKind;     // 对象类型: "业主" or "员工"
-    QString partyTable;    // 业主表 or 员工档案
-    QString partyKeyColumn;// ZH_ID or 工号
-    bool partyKeyIsNumber = false; // 名称 holds ZH_ID as decimal text
-    QString partyHeader;   // grid header of the party's name: 业主姓名, 员工姓名
+    PartyKind party = PartyKind::Owner; // whose rows: kind, party table, header, office rule
+    const PartyTraits &traits() const { return TraitsOf(party); }
 
-    bool writesOffice = false;   // 管理处 of a new row is the chosen office
     bool writeOffLock = false;   // linked receipts can be neither changed nor voided
     LedgerAmountRule amountRule = LedgerAmountRule::RefuseEmpty;
     LedgerText insertText = LedgerText::AsTyped;   // 摘要, 开票号, 票据号 of a new row
@@ -117,6 +114,7 @@ struct LedgerEntry
 struct LedgerRow
 {
     qint64 key = 0;
+    QString partyKey;   // 名称 as stored: the party's key, or the name itself
     QString partyName;
     QString itemName;
     QString itemCode;
@@ -129,6 +127,8 @@ struct LedgerRow
     LedgerCode invoiceType; // name "无" when there is no code
     LedgerCode method;
     LedgerCode person;
+    QString office;     // 管理处 as stored
+    QString officeName; // its GYD_Name
 };
 
 enum class LedgerFocus { None, Amount };
@@ -150,23 +150,16 @@ bool LeadingNumberIsZero(const QString &text);
 std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const LedgerEntry &entry, bool addMode,
                                            bool gridHasRows);
 
-// The grid: visible columns, then the hidden codes and key from the last column backwards.
-struct LedgerColumn
-{
-    QString header;
-    QChar align;  // '^' centre, '<' left, '>' right, ' ' hidden
-    int widthTwips = 0;
-};
-std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy);
-// Every cell of a row after column 0 (the row's number).
-QStringList LedgerCells(const LedgerPolicy &policy, const LedgerRow &row);
-// A row read back from its cells (column 0 excluded), the inverse of LedgerCells.
-LedgerRow LedgerRowFromCells(const LedgerPolicy &policy, const QStringList &cells);
 // The row the grid shows after a save: the panel's texts as typed.
 LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
 
-// The party's live rows of the month. Throws DbError.
+// The party's live rows of the month (see MovementQuery for other selections).
+// Throws DbError.
 std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month);
+
+// What a row stores in 名称 for the entry: the party's key, or for a party known
+// only by name, the name as typed.
+QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry);
 
 // Adds a row for the entry's party and returns the key the database gave it.
 // officeCode is written only when the policy writes the office; extra columns
@@ -177,8 +170,11 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
 
 enum class LedgerWrite { Done, Locked, Gone };
 
-// Rewrites a live row from the entry; the row keeps its party, kind and office.
-LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry);
+// Rewrites a live row from the entry; the row keeps its kind, and its party and
+// office unless the party's traits say a change writes them (a party named on the
+// row takes the entry's name; the office takes officeCode). Throws DbError.
+LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
+                               const QString &officeCode = QString());
 // Voids a live row.
 LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key);
 // Links of a receipt to write-off payments, whatever the state of the payments.

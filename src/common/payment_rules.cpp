@@ -1,15 +1,9 @@
 #include "common/payment_rules.h"
 
-#include "common/advance_balance.h"
 #include "common/db_connection.h"
 #include "common/login_globals.h"
 
 namespace {
-
-Money OwnerBalance(const QString &ownerId, const QString &month)
-{
-    return OwnerAdvanceBalance(ownerId.toInt(), month);
-}
 
 // A stored code with the name its table gives it now; a code that its table no
 // longer holds keeps the code, so that it is shown and kept as stored.
@@ -27,7 +21,6 @@ PaymentParty OwnerPaymentParty()
 {
     PaymentParty p;
     p.ledger = OwnerPaymentPolicy();
-    p.advanceBalance = &OwnerBalance;
     p.advanceCaption = QStringLiteral("业主预收支付");
     p.correctionCaption = QStringLiteral("业主付款修改");
     p.choosePartyMessage = QStringLiteral("请选择需要付款的业主");
@@ -59,8 +52,8 @@ qint64 InsertAdvancePayment(const PaymentParty &party, const LedgerEntry &entry,
 std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QString &partyKey, qint64 key)
 {
     const DbConnection &db = DbConnection::current();
-    const LedgerPolicy &policy = party.ledger;
-    const QString partyColumn = QStringLiteral("P.") + policy.partyKeyColumn;
+    const PartyTraits &traits = party.ledger.traits();
+    const QString partyColumn = QStringLiteral("P.") + traits.partyKeyColumn;
     // The codes come from the payment itself, the names from their tables; the party
     // joins as in the list, so only a payment the list can show is found.
     QSqlQuery q = db.query(
@@ -73,8 +66,8 @@ std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QStrin
                        "LEFT JOIN DSDF收款方式New M ON R.付款方式 = M.代号 "
                        "LEFT JOIN 员工档案 E ON R.付款人 = E.工号 "
                        "WHERE R.FK_ID = ? AND R.SC = 0 AND R.对象类型 = ? AND R.名称 = ?")
-            .arg(policy.partyTable, policy.partyKeyIsNumber ? db.dialect().intAsText(partyColumn) : partyColumn),
-        {key, policy.partyKind, partyKey});
+            .arg(traits.partyTable, traits.partyKeyIsNumber ? db.dialect().intAsText(partyColumn) : partyColumn),
+        {key, traits.storedKind, partyKey});
     if (!q.next())
         return std::nullopt;
     LedgerRow r;

@@ -17,7 +17,10 @@ struct PaymentParty
     LedgerPolicy ledger; // the payments table joined with the party's table
 
     // The party's advance balance up to a month; shows its own error and gives 0.
-    Money (*advanceBalance)(const QString &partyKey, const QString &month) = nullptr;
+    Money advanceBalance(const QString &partyKey, const QString &month) const
+    {
+        return ledger.traits().advanceBalance(partyKey, month);
+    }
 
     QString advanceCaption;    // 业主预收支付
     QString correctionCaption; // 业主付款修改

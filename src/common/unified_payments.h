@@ -2,6 +2,7 @@
 
 #include "common/code_list.h"
 #include "common/money.h"
+#include "common/party_kind.h"
 #include "common/period_month.h"
 
 #include <QDate>
@@ -31,8 +32,8 @@ inline const QString kUnifiedPayerNeedsBlank = QStringLiteral("付款人请选�
 QString UnifiedDeleteQuestion(int rowNumber);
 
 // The two kinds of party a unified payment is made for.
-inline const QString kUnifiedOwners = QStringLiteral("业主");
-inline const QString kUnifiedEmployees = QStringLiteral("员工");
+inline const QString kUnifiedOwners = TraitsOf(PartyKind::Owner).storedKind;
+inline const QString kUnifiedEmployees = TraitsOf(PartyKind::Employee).storedKind;
 
 // What the panel holds when 保存 is pressed.
 struct UnifiedPaymentEntry

@@ -29,12 +29,12 @@ QString Rejected(int row, const QString &why)
 
 WriteOffParty OwnerWriteOffParty()
 {
-    return {QStringLiteral("业主"), true, false};
+    return {PartyKind::Owner};
 }
 
 WriteOffParty EmployeeWriteOffParty()
 {
-    return {QStringLiteral("员工"), false, true};
+    return {PartyKind::Employee};
 }
 
 QString SettleAmountTooLarge(const Money &balance)
@@ -72,7 +72,7 @@ void WriteOffRules::Load()
                        "WHERE c.顶级类别 = ? AND r.SC = 0 AND r.名称 = ? AND r.对象类型 = ? "
                        "ORDER BY r.SK_ID")
             .arg(SettledUnitsOf(db.dialect(), QStringLiteral("r.SK_ID"))),
-        {kWriteOffTopCategory, m_partyKey, m_party.partyKind});
+        {kWriteOffTopCategory, m_partyKey, m_party.traits().storedKind});
     std::vector<WriteOffReceipt> out;
     while (q.next()) {
         WriteOffReceipt r;
@@ -149,14 +149,14 @@ WriteOffOutcome WriteOffRules::Apply(const WriteOffDetails &details)
         }
     }
 
-    const QVariant payer = details.payer.hasCode() || !m_party.payerNoneIsEmptyText
+    const QVariant payer = details.payer.hasCode() || !m_party.traits().payerNoneIsEmptyText
                                ? details.payer.storedCode()
                                : QVariant(QStringLiteral(""));
     for (int i : rows) {
         const WriteOffReceipt &r = m_receipts[size_t(i)];
         DbConnection::Columns cols{
             {QStringLiteral("名称"), m_partyKey},
-            {QStringLiteral("对象类型"), m_party.partyKind},
+            {QStringLiteral("对象类型"), m_party.traits().storedKind},
             {QStringLiteral("项目"), r.itemCode},
             {QStringLiteral("付款日期"), db.date(details.date)},
             {QStringLiteral("金额"), r.settle->toVariant()},
@@ -172,7 +172,7 @@ WriteOffOutcome WriteOffRules::Apply(const WriteOffDetails &details)
             {QStringLiteral("CzyDH"), CurrentUserId},
             {QStringLiteral("updatedate"), db.dateTime(now)},
         };
-        if (m_party.writesOffice)
+        if (m_party.traits().writesOfficeOnInsert)
             cols.push_back({QStringLiteral("管理处"), details.office});
         const qint64 payment = db.insert(QStringLiteral("DSDF付款记录New"), QStringLiteral("FK_ID"), cols);
         db.insertRow(QStringLiteral("DSDF代收代付New"), {{QStringLiteral("FK_ID"), payment},

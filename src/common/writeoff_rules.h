@@ -2,6 +2,7 @@
 
 #include "common/code_list.h"
 #include "common/money.h"
+#include "common/party_kind.h"
 
 #include <QDate>
 #include <QString>
@@ -13,11 +14,12 @@
 // one transaction that writes a payment and a link per settled receipt. The owner
 // and employee dialogs only bind it; what differs between them is a WriteOffParty.
 
+// Whose receipts: the kind's traits say what 对象类型 the rows carry, whether every
+// payment stores the opener's office and how a payer "无" is stored.
 struct WriteOffParty
 {
-    QString partyKind;                  // 对象类型 of the receipts and the payments: "业主", "员工"
-    bool writesOffice = false;          // 管理处 of every payment is the opener's office
-    bool payerNoneIsEmptyText = false;  // a payer "无" stores empty text instead of NULL
+    PartyKind kind = PartyKind::Owner;
+    const PartyTraits &traits() const { return TraitsOf(kind); }
 };
 WriteOffParty OwnerWriteOffParty();
 WriteOffParty EmployeeWriteOffParty();

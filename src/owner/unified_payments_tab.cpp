@@ -195,7 +195,7 @@ bool UnifiedPaymentsTab::IsAddMode() const
     return m_buttons[0]->text() == kCancel;
 }
 
-QString UnifiedPaymentsTab::PartyKind() const
+QString UnifiedPaymentsTab::ChosenKind() const
 {
     return m_owners->isChecked() ? kUnifiedOwners : kUnifiedEmployees;
 }
@@ -235,7 +235,7 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
     }
     std::vector<UnifiedPaymentRow> rows;
     try {
-        rows = ::LoadUnifiedPayments(office, PartyKind(), m_host.LedgerMonth());
+        rows = ::LoadUnifiedPayments(office, ChosenKind(), m_host.LedgerMonth());
     } catch (const DbError &e) {
         ShowError(e);
         return;
@@ -317,7 +317,7 @@ void UnifiedPaymentsTab::itemChosen()
     if (m_items->currentIndex() < 0)
         return;
     try {
-        const Money balance = UnifiedItemBalance(m_host.LedgerOffice(), CodeOf(m_items->currentText()), PartyKind());
+        const Money balance = UnifiedItemBalance(m_host.LedgerOffice(), CodeOf(m_items->currentText()), ChosenKind());
         m_balance->setText(kUnifiedBalanceCaption + balance.toString());
     } catch (const DbError &e) {
         ShowError(e);
@@ -340,7 +340,7 @@ void UnifiedPaymentsTab::ClearUnifiedPanel()
 UnifiedPaymentEntry UnifiedPaymentsTab::Entry() const
 {
     UnifiedPaymentEntry e;
-    e.partyKind = PartyKind();
+    e.partyKind = ChosenKind();
     e.officeCode = m_host.LedgerOffice();
     e.itemText = m_items->currentIndex() >= 0 ? m_items->currentText() : QString();
     e.dateText = m_boxes[Date]->text();

@@ -42,7 +42,7 @@ public:
     bool IsAddMode() const;
     // The panel's contents as 保存 reads them.
     UnifiedPaymentEntry Entry() const;
-    QString PartyKind() const; // "业主" or "员工", as the options stand
+    QString ChosenKind() const; // "业主" or "员工", as the options stand
 
     QTableWidget *Grid() const { return m_grid; }
     QComboBox *ItemCombo() const { return m_items; }   // Combo10

@@ -23,8 +23,8 @@ const char *const kTag = "Tag";
 
 } // namespace
 
-AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent)
-    : QDialog(parent), m_party(std::move(party)), m_opener(opener), m_form(this)
+AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, LedgerOpener &opener, QWidget *parent)
+    : QDialog(parent), m_party(std::move(party)), m_inputs(std::move(inputs)), m_opener(opener), m_form(this)
 {
     setWindowTitle(m_party.advanceCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -61,7 +61,7 @@ void AdvancePaymentDialog::showEvent(QShowEvent *event)
 void AdvancePaymentDialog::load()
 {
     m_loaded = true;
-    const Inputs in = DialogInputs();
+    const Inputs &in = m_inputs;
     m_form.name->setText(in.partyName);
     m_form.balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
     m_form.date->setDate(appClock().today());
@@ -139,7 +139,7 @@ void AdvancePaymentDialog::itemPicked(QTreeWidgetItem *node)
 
 LedgerEntry AdvancePaymentDialog::Entry() const
 {
-    const Inputs in = DialogInputs();
+    const Inputs &in = m_inputs;
     LedgerEntry e;
     e.partyId = in.partyKey;
     e.partyName = in.partyName;
@@ -166,7 +166,7 @@ void AdvancePaymentDialog::savePayment()
             m_form.amount->setFocus();
         return;
     }
-    const Inputs in = DialogInputs();
+    const Inputs &in = m_inputs;
     try {
         InsertAdvancePayment(m_party, entry, in.office);
     } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/payment_dialog_factory.h"
 #include "shell/payment_dialog_parts.h"
 
 #include "common/payment_rules.h"
@@ -16,14 +17,17 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The modal dialog that pays a party out of their advance receipts. The owner and
-// employee windows each derive their own, which carries the public members that
-// the opener sets before showing it.
+// employee windows each derive their own, which only names it and its party.
 class AdvancePaymentDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    AdvancePaymentDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
+    using Inputs = PaymentDialogContext;
+    AdvancePaymentDialog(PaymentParty party, Inputs inputs, LedgerOpener &opener, QWidget *parent = nullptr);
+
+    // What the dialog was opened for.
+    const Inputs &inputs() const { return m_inputs; }
 
     // Handlers. load() runs when the dialog is first shown; tests call it directly.
     void load();
@@ -32,17 +36,7 @@ public:
     void savePayment();                         // 确定
     void cancelDialog();                         // 取消
 
-    // What the dialog was opened for, from the derived dialog's public members.
-    struct Inputs
-    {
-        QString partyKey;
-        QString partyName;
-        QString month;  // yyyymm
-        QString office; // written to 管理处 when the party writes it
-    };
-
 protected:
-    virtual Inputs DialogInputs() const = 0;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -53,6 +47,7 @@ private:
     LedgerEntry Entry() const;
 
     PaymentParty m_party;
+    Inputs m_inputs;
     LedgerOpener &m_opener;
     bool m_loaded = false;
     PaymentForm m_form; // the rows this dialog shares with its twin

@@ -3,53 +3,49 @@
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
+#include <QTableView>
 #include <algorithm>
-#include <QTableWidget>
 
-void InitLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy)
+QTableView *MakeLedgerGrid(QWidget *page, const QString &objectName, LedgerRowModel *model)
 {
-    const std::vector<LedgerColumn> cols = LedgerColumns(policy);
-    grid->clear();
-    grid->setRowCount(0);
-    grid->setColumnCount(int(cols.size()));
-    QStringList headers;
-    for (const LedgerColumn &c : cols)
-        headers << c.header;
-    grid->setHorizontalHeaderLabels(headers);
+    auto *grid = new QTableView(page);
+    grid->setObjectName(objectName);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->move(Twips(45), Twips(45));
+    return grid;
+}
+
+void InitLedgerGrid(QTableView *grid)
+{
+    const auto *model = static_cast<const LedgerRowModel *>(grid->model());
+    const std::vector<LedgerColumn> &cols = model->columns();
     for (int i = 0; i < int(cols.size()); ++i) {
         grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
         // The codes and the key stay in the row but are never seen.
-        grid->setColumnHidden(i, cols[size_t(i)].align == u' ');
+        grid->setColumnHidden(i, cols[size_t(i)].hidden());
     }
 }
 
-void WriteLedgerRow(QTableWidget *grid, int row, const LedgerPolicy &policy, const LedgerRow &record)
+int CurrentGridRow(const QTableView *grid)
 {
-    const std::vector<LedgerColumn> cols = LedgerColumns(policy);
-    const QStringList cells = LedgerCells(policy, record);
-    auto put = [&](int col, const QString &text) {
-        auto *item = new QTableWidgetItem(text);
-        const QChar align = cols[size_t(col)].align;
-        item->setTextAlignment(Qt::AlignVCenter
-                               | (align == u'^' ? Qt::AlignHCenter : align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
-        grid->setItem(row, col, item);
-    };
-    put(0, QString::number(row + 1));
-    for (int i = 0; i < cells.size(); ++i)
-        put(i + 1, cells[i]);
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
-void FillLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy, const std::vector<LedgerRow> &records)
+void SelectGridRow(QTableView *grid, int row)
 {
-    grid->setUpdatesEnabled(false);
-    grid->setRowCount(int(records.size()));
-    for (int i = 0; i < int(records.size()); ++i)
-        WriteLedgerRow(grid, i, policy, records[size_t(i)]);
-    grid->setUpdatesEnabled(true);
+    if (row < 0 || row >= grid->model()->rowCount())
+        return;
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    grid->selectRow(row);
 }
 
-void LayOutLedgerPage(QWidget *page, QTableWidget *grid, QWidget *panel)
+void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel)
 {
     const int gridTop = grid->y();
     const int gridHeight = page->height() - gridTop - panel->height() - Twips(100);

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "common/ledger_core.h"
+#include "common/ledger_row_model.h"
 
-#include <vector>
-
-class QTableWidget;
+class QTableView;
 class QWidget;
 
-// The grid of a ledger tab: the policy's columns, the hidden codes and key at the end.
-void InitLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy);
-// Writes one record into a row; column 0 holds the row's number.
-void WriteLedgerRow(QTableWidget *grid, int row, const LedgerPolicy &policy, const LedgerRow &record);
-// Replaces the grid's rows by the records.
-void FillLedgerGrid(QTableWidget *grid, const LedgerPolicy &policy, const std::vector<LedgerRow> &records);
+// A ledger grid: a read-only table view over a LedgerRowModel that selects whole
+// rows, one at a time, at the top left of its page.
+QTableView *MakeLedgerGrid(QWidget *page, const QString &objectName, LedgerRowModel *model);
+// Gives the columns their designed widths and hides the codes and the key.
+void InitLedgerGrid(QTableView *grid);
+// The grid's current row, -1 for none.
+int CurrentGridRow(const QTableView *grid);
+// Makes a row current and selects it as a whole; out-of-range rows are ignored.
+void SelectGridRow(QTableView *grid, int row);
 // Lays out a ledger page: the grid takes what the entry panel leaves, the panel
 // stays directly under it.
-void LayOutLedgerPage(QWidget *page, QTableWidget *grid, QWidget *panel);
+void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel);

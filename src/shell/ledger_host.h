@@ -5,15 +5,27 @@
 
 #include <QString>
 
+// The party a ledger window has chosen: its key (what the rows store in 名称) and
+// the name it shows. A value the window hands to its tabs, never read off a widget.
+struct ChosenParty
+{
+    QString key;
+    QString name;
+    bool isChosen() const { return !key.isEmpty(); }
+};
+
 // What a ledger tab reads from and asks of the window around it.
 class LedgerHost
 {
 public:
     virtual ~LedgerHost() = default;
-    // The month of the last click on the party tree.
+    // The month of the last click on the party tree, and its text as the window keeps it.
     virtual PeriodMonth LedgerMonth() const = 0;
+    virtual QString LedgerMonthText() const = 0;
     // The chosen office's code (written into new rows when the policy says so).
     virtual QString LedgerOffice() const = 0;
+    // The chosen party; not chosen while the window shows none.
+    virtual ChosenParty LedgerParty() const = 0;
     // Shows the chosen party's advance balance up to the month anew.
     virtual void RefreshAdvanceBalance() = 0;
     virtual void CloseLedgerWindow() = 0;

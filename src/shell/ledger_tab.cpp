@@ -16,14 +16,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace {
 
 const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
-const char *const kTag = "Tag";
 
 // "错误号：" boxes of the panel's handlers.
 void ShowHandlerError(const DbError &e)
@@ -116,14 +115,9 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
     : QWidget(parent), m_policy(std::move(policy)), m_host(host)
 {
     setFont(YaHei9());
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(names.grid);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->move(Twips(45), Twips(45));
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { GridClick(); });
+    m_model = new LedgerRowModel(LedgerColumns(m_policy), this);
+    m_grid = MakeLedgerGrid(this, names.grid, m_model);
+    connect(m_grid, &QTableView::clicked, this, [this] { GridClick(); });
     BuildPanel(names);
     if (m_policy.table.hasItem) {
         m_itemTree = new QTreeWidget(this);
@@ -239,66 +233,32 @@ void LedgerTab::resizeEvent(QResizeEvent *event)
     LayOutLedgerPage(this, m_grid, m_panel);
 }
 
-void LedgerTab::SetParty(const QString &id, const QString &name)
+void LedgerTab::SetParty(const ChosenParty &party)
 {
-    m_name->setText(name);
-    m_name->setProperty(kTag, id);
-}
-
-QString LedgerTab::PartyId() const
-{
-    return m_name->property(kTag).toString();
-}
-
-QString LedgerTab::PartyName() const
-{
-    return m_name->text();
+    m_party = party;
+    m_name->setText(party.name);
 }
 
 void LedgerTab::InitGrid()
 {
-    InitLedgerGrid(m_grid, m_policy);
+    InitLedgerGrid(m_grid);
 }
 
 void LedgerTab::ClearGrid()
 {
-    m_grid->setRowCount(0);
-}
-
-void LedgerTab::WriteRow(int row, const LedgerRow &record)
-{
-    WriteLedgerRow(m_grid, row, m_policy, record);
-}
-
-QStringList LedgerTab::RowCells(int row) const
-{
-    QStringList cells;
-    for (int c = 1; c < m_grid->columnCount(); ++c) {
-        const QTableWidgetItem *item = m_grid->item(row, c);
-        cells << (item ? item->text() : QString());
-    }
-    return cells;
-}
-
-void LedgerTab::SelectWholeRow(int row)
-{
-    if (row < 0 || row >= m_grid->rowCount())
-        return;
-    m_grid->setCurrentCell(row, 0);
-    m_grid->selectRow(row);
+    m_model->clear();
 }
 
 void LedgerTab::LoadGrid()
 {
     ClearGrid();
     try {
-        FillLedgerGrid(m_grid, m_policy, LoadLedgerRows(m_policy, PartyId(), m_host.LedgerMonth()));
+        m_model->setRows(LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth()));
     } catch (const DbError &e) {
         ShowLoaderError(e);
         return;
     }
-    if (m_grid->rowCount() > 0)
-        m_grid->setCurrentCell(0, 0);
+    SelectGridRow(m_grid, 0);
     GridClick();
 }
 
@@ -324,15 +284,15 @@ void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
 
 void LedgerTab::GridClick()
 {
-    const int row = m_grid->currentRow();
-    if (m_grid->rowCount() == 0 || row < 0)
+    const int row = CurrentGridRow(m_grid);
+    if (m_model->rowCount() == 0 || row < 0)
         return;
-    const LedgerRow r = LedgerRowFromCells(m_policy, RowCells(row));
+    const LedgerRow &r = m_model->row(row);
     if (m_item) {
         m_item->setText(r.itemName);
-        m_item->setProperty(kTag, r.itemCode);
+        m_itemCode = r.itemCode;
     }
-    m_amount->setText(m_grid->item(row, m_policy.table.hasItem ? 3 : 2)->text());
+    m_amount->setText(r.amount.toString());
     m_date->setDate(r.date);
     ShowChoice(m_invoiceType, r.invoiceType);
     m_invoiceNo->setText(r.invoiceNo);
@@ -341,14 +301,14 @@ void LedgerTab::GridClick()
     m_voucher->setText(r.voucherNo);
     ShowChoice(m_person, r.person);
     m_remark->setPlainText(r.remark);
-    SelectWholeRow(row);
+    SelectGridRow(m_grid, row);
 }
 
 void LedgerTab::ClearPanel()
 {
     if (m_item) {
         m_item->clear();
-        m_item->setProperty(kTag, QString());
+        m_itemCode.clear();
     }
     m_amount->clear();
     m_invoiceNo->clear();
@@ -374,10 +334,10 @@ bool LedgerTab::IsAddMode() const
 LedgerEntry LedgerTab::Entry() const
 {
     LedgerEntry e;
-    e.partyId = PartyId();
-    e.partyName = PartyName();
+    e.partyId = m_party.key;
+    e.partyName = m_party.name;
     if (m_item) {
-        e.itemCode = m_item->property(kTag).toString();
+        e.itemCode = m_itemCode;
         e.itemName = m_item->text();
     }
     e.amountText = m_amount->text();
@@ -394,7 +354,7 @@ LedgerEntry LedgerTab::Entry() const
 
 void LedgerTab::AddClick()
 {
-    if (PartyId().isEmpty()) {
+    if (!m_party.isChosen()) {
         showInfo(m_policy.choosePartyMessage);
         return;
     }
@@ -403,7 +363,7 @@ void LedgerTab::AddClick()
         m_add->setText(kCancel);
     } else {
         m_add->setText(kAdd);
-        if (m_grid->rowCount() > 0)
+        if (m_model->rowCount() > 0)
             GridClick();
     }
 }
@@ -411,10 +371,10 @@ void LedgerTab::AddClick()
 void LedgerTab::SaveClick()
 {
     const bool adding = IsAddMode();
-    const int current = m_grid->currentRow();
+    const int current = CurrentGridRow(m_grid);
     const LedgerEntry entry = Entry();
     // Browse mode needs a row to change, whatever the grid reports as current.
-    const bool hasRow = m_grid->rowCount() > 0 && (adding || current >= 0);
+    const bool hasRow = m_model->rowCount() > 0 && (adding || current >= 0);
     if (const auto issue = CheckLedgerSave(m_policy, entry, adding, hasRow)) {
         showInfo(issue->message);
         if (issue->focus == LedgerFocus::Amount)
@@ -429,8 +389,8 @@ void LedgerTab::SaveClick()
             m_add->setText(kAdd);
             showInfo(m_policy.addedMessage);
         } else {
-            key = RowCells(row).constLast().toLongLong();
-            switch (UpdateLedgerRecord(m_policy, key, entry)) {
+            key = m_model->row(row).key;
+            switch (UpdateLedgerRecord(m_policy, key, entry, m_host.LedgerOffice())) {
             case LedgerWrite::Locked:
                 showInfo(m_policy.lockedChangeMessage);
                 return;
@@ -447,28 +407,24 @@ void LedgerTab::SaveClick()
         return;
     }
     m_host.RefreshAdvanceBalance();
-    if (adding) {
-        row = m_grid->rowCount();
-        m_grid->setRowCount(row + 1);
-    }
-    const QString number = m_grid->item(row, 0) ? m_grid->item(row, 0)->text() : QString::number(row + 1);
-    WriteRow(row, LedgerRowFromEntry(entry, key));
-    if (!adding)
-        m_grid->item(row, 0)->setText(number);
-    SelectWholeRow(row);
+    if (adding)
+        row = m_model->appendRow(LedgerRowFromEntry(entry, key));
+    else
+        m_model->replaceRow(row, LedgerRowFromEntry(entry, key));
+    SelectGridRow(m_grid, row);
 }
 
 void LedgerTab::VoidClick()
 {
-    const int row = m_grid->currentRow();
-    if (m_grid->rowCount() == 0 || row < 0) {
+    const int row = CurrentGridRow(m_grid);
+    if (m_model->rowCount() == 0 || row < 0) {
         showInfo(m_policy.chooseVoidMessage);
         return;
     }
     if (!confirm(kConfirmVoid, QStringLiteral("系统提示"), m_policy.voidConfirmIcon))
         return;
     try {
-        const qint64 key = RowCells(row).constLast().toLongLong();
+        const qint64 key = m_model->row(row).key;
         switch (VoidLedgerRecord(m_policy, key)) {
         case LedgerWrite::Locked:
             showInfo(m_policy.lockedVoidMessage);
@@ -483,12 +439,12 @@ void LedgerTab::VoidClick()
         showInfo(m_policy.voidErrorNumberLabel + e.number() + m_policy.voidErrorDescriptionLabel + e.description());
         return;
     }
-    if (m_grid->rowCount() == 1) {
+    if (m_model->rowCount() == 1) {
         ClearGrid();
         ClearPanel();
     } else {
-        m_grid->removeRow(row);
-        m_grid->setCurrentCell(m_grid->rowCount() - 1, 0);
+        m_model->removeRowAt(row);
+        SelectGridRow(m_grid, m_model->rowCount() - 1);
         GridClick();
     }
     m_host.RefreshAdvanceBalance();
@@ -516,12 +472,12 @@ void LedgerTab::ItemPicked(QTreeWidgetItem *node)
     if (!node || !m_item)
         return;
     m_item->clear();
-    m_item->setProperty(kTag, QString());
+    m_itemCode.clear();
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.contains(u'$'))
         return;
     m_item->setText(node->text(0));
-    m_item->setProperty(kTag, key.mid(1));
+    m_itemCode = key.mid(1);
     m_itemTree->hide();
     m_amount->setFocus();
 }

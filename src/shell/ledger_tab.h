@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ledger_core.h"
+#include "common/ledger_row_model.h"
 #include "shell/ledger_host.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -37,10 +38,11 @@ public:
 
     const LedgerPolicy &policy() const { return m_policy; }
 
-    // The party: the name box's text and tag. An empty id means no party is chosen.
-    void SetParty(const QString &id, const QString &name);
-    QString PartyId() const;
-    QString PartyName() const;
+    // The party whose rows the tab lists and writes; its name goes into the name box.
+    void SetParty(const ChosenParty &party);
+    const ChosenParty &Party() const { return m_party; }
+    // The code of the item in the item box, empty for none.
+    const QString &ItemCode() const { return m_itemCode; }
 
     void InitGrid();      // InitReceiptGrid / InitAdvanceGrid
     void LoadGrid();      // LoadReceiptGrid / LoadAdvanceGrid
@@ -58,7 +60,8 @@ public:
     void ItemButtonClick();
     void ItemPicked(QTreeWidgetItem *node);
 
-    QTableWidget *Grid() const { return m_grid; }
+    QTableView *Grid() const { return m_grid; }
+    LedgerRowModel *Model() const { return m_model; }
     QWidget *Panel() const { return m_panel; }
     QTreeWidget *ItemPicker() const { return m_itemTree; }
     QComboBox *InvoiceTypeCombo() const { return m_invoiceType; }
@@ -74,14 +77,14 @@ protected:
 
 private:
     void BuildPanel(const LedgerTabNames &names);
-    void WriteRow(int row, const LedgerRow &record);
-    QStringList RowCells(int row) const;
-    void SelectWholeRow(int row);
     void ShowChoice(QComboBox *combo, const LedgerCode &code);
 
     LedgerPolicy m_policy;
     LedgerHost &m_host;
-    QTableWidget *m_grid = nullptr;
+    ChosenParty m_party;
+    QString m_itemCode; // the picked item's code, beside its name in the item box
+    LedgerRowModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
     QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_item = nullptr;

@@ -33,8 +33,31 @@ void SelectStoredChoice(QComboBox *combo, const QString &choiceText)
     combo->setCurrentIndex(combo->count() - 1);
 }
 
-PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent)
-    : QDialog(parent), m_party(std::move(party)), m_opener(opener), m_form(this)
+PaymentCorrectionDialog::Inputs PaymentCorrectionDialog::InputsFor(const PaymentDialogContext &context,
+                                                                    const LedgerRow &stored)
+{
+    Inputs in;
+    in.partyKey = context.partyKey;
+    in.partyName = context.partyName;
+    in.month = context.month;
+    in.key = stored.key;
+    in.itemCode = stored.itemCode;
+    in.itemName = stored.itemName;
+    in.amount = stored.amount;
+    in.date = stored.date.toString(QStringLiteral("yyyy-MM-dd"));
+    in.payer = stored.person.text();
+    in.invoiceType = stored.invoiceType.text();
+    in.method = stored.method.text();
+    in.invoiceNo = stored.invoiceNo;
+    in.voucherNo = stored.voucherNo;
+    in.summary = stored.summary;
+    in.remark = stored.remark;
+    return in;
+}
+
+PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, Inputs inputs, LedgerOpener &opener,
+                                                 QWidget *parent)
+    : QDialog(parent), m_party(std::move(party)), m_inputs(std::move(inputs)), m_opener(opener), m_form(this)
 {
     setWindowTitle(m_party.correctionCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -59,7 +82,7 @@ void PaymentCorrectionDialog::load()
 {
     m_shown = true;
     m_loaded = Loaded();
-    const Inputs in = DialogInputs();
+    const Inputs &in = m_inputs;
     CenterInMdiClient(this);
     const QDate date = QDate::fromString(in.date, QStringLiteral("yyyy-MM-dd"));
     m_form.date->setDate(date);
@@ -124,7 +147,7 @@ void PaymentCorrectionDialog::savePayment()
             m_form.amount->setFocus();
         return;
     }
-    const Inputs in = DialogInputs();
+    const Inputs &in = m_inputs;
     const Money typed = *LedgerAmount(m_form.amount->text());
     try {
         if (typed != in.amount && ItemKeepsAmount(in.itemCode)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/payment_dialog_factory.h"
 #include "shell/payment_dialog_parts.h"
 
 #include "common/payment_rules.h"
@@ -15,20 +16,21 @@ class QPlainTextEdit;
 // The modal dialog that corrects one payment of a party: date, amount, texts and
 // the three lists. The item, the party, the kind, the advance flag, the office and
 // the live flag stay. A payment under a 代收代付 item keeps its amount. The owner
-// and employee windows each derive their own with the public members the opener sets.
+// and employee windows each derive their own, which only names it and its party.
 class PaymentCorrectionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    PaymentCorrectionDialog(PaymentParty party, LedgerOpener &opener, QWidget *parent = nullptr);
+    struct Inputs;
+    PaymentCorrectionDialog(PaymentParty party, Inputs inputs, LedgerOpener &opener, QWidget *parent = nullptr);
 
     // Handlers. load() runs when the dialog is first shown; tests call it directly.
     void load();
     void savePayment(); // 确定
     void cancelDialog(); // 取消
 
-    // What the dialog was opened for, from the derived dialog's public members.
+    // What the dialog was opened for: the context and the stored payment's fields.
     struct Inputs
     {
         QString partyKey;
@@ -47,9 +49,10 @@ public:
         QString summary;
         QString remark;
     };
+    static Inputs InputsFor(const PaymentDialogContext &context, const LedgerRow &stored);
+    const Inputs &inputs() const { return m_inputs; }
 
 protected:
-    virtual Inputs DialogInputs() const = 0;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -61,6 +64,7 @@ private:
     PaymentCorrection Correction(const Money &typed, const Inputs &in) const;
 
     PaymentParty m_party;
+    Inputs m_inputs;
     LedgerOpener &m_opener;
     bool m_shown = false;
     Loaded m_loaded;

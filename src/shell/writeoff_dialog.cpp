@@ -46,8 +46,9 @@ QTableWidgetItem *Cell(const QString &text, Qt::Alignment align = Qt::AlignLeft 
 
 } // namespace
 
-WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, LedgerOpener *opener, QWidget *parent)
-    : QDialog(parent), m_party(party), m_opener(opener), m_rules(party, QString())
+WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, PaymentDialogContext context,
+                               LedgerOpener *opener, QWidget *parent)
+    : QDialog(parent), m_party(party), m_context(std::move(context)), m_opener(opener), m_rules(party, QString())
 {
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -191,7 +192,7 @@ void WriteOffDialog::load()
     CenterInMdiClient(this);
     m_date->setDate(appClock().today());
     InitGrid();
-    m_rules = WriteOffRules(m_party, PartyKey());
+    m_rules = WriteOffRules(m_party, m_context.partyKey);
     try {
         m_rules.Load();
         FillGrid();
@@ -304,7 +305,7 @@ WriteOffDetails WriteOffDialog::Details() const
     d.invoiceNo = m_invoiceNo->text();
     d.voucherNo = m_voucherNo->text();
     d.remark = m_remark->toPlainText();
-    d.office = Office();
+    d.office = m_context.office;
     return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/writeoff_rules.h"
+#include "shell/payment_dialog_factory.h"
 
 #include <QDialog>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     void cancelWriteOff(); // 取消
 
     const WriteOffRules &Rules() const { return m_rules; }
+    // What the dialog was opened for: the party key written to 名称 (the owner id as
+    // text, the 工号) and the office written to 管理处 when the party writes one.
+    const PaymentDialogContext &context() const { return m_context; }
     // True once a 核销 has been committed.
     bool WroteOff() const { return m_wroteOff; }
 
@@ -53,13 +57,9 @@ public:
     QLineEdit *Editor() const { return m_editor; }
 
 protected:
-    WriteOffDialog(WriteOffParty party, const QString &caption, LedgerOpener *opener, QWidget *parent);
+    WriteOffDialog(WriteOffParty party, const QString &caption, PaymentDialogContext context, LedgerOpener *opener,
+                   QWidget *parent);
     ~WriteOffDialog() override;
-
-    // The party key written to 名称 (the owner id as text, the 工号).
-    virtual QString PartyKey() const = 0;
-    // The office written to 管理处 when the party writes one.
-    virtual QString Office() const { return QString(); }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +74,7 @@ private:
     WriteOffDetails Details() const;
 
     WriteOffParty m_party;
+    PaymentDialogContext m_context;
     LedgerOpener *m_opener = nullptr;
     WriteOffRules m_rules;
     bool m_loaded = false;

@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
+#include "common/ledger_row_model.h"
 #include "common/login_globals.h"
 #include "support/test_env.h"
 
@@ -29,7 +30,7 @@ private:
 private slots:
     void checksInOrder_data();
     void checksInOrder();
-    void cellsRoundTrip();
+    void rowsKeepTheirRecord();
     void insertStoresTheOneParsedNumber_data();
     void insertStoresTheOneParsedNumber();
     void employeeStylePolicyStoresTextsAsTyped();
@@ -88,7 +89,7 @@ void TestLedgerCore::checksInOrder()
     QCOMPARE(issue && issue->focus == LedgerFocus::Amount, focusAmount);
 }
 
-void TestLedgerCore::cellsRoundTrip()
+void TestLedgerCore::rowsKeepTheirRecord()
 {
     for (const LedgerPolicy &p : {OwnerReceiptPolicy(), OwnerAdvancePolicy()}) {
         LedgerRow r;
@@ -107,10 +108,11 @@ void TestLedgerCore::cellsRoundTrip()
         r.invoiceType = {QStringLiteral("01"), QStringLiteral("增值税普通发票")};
         r.method = CodeListEntry::none();
         r.person = {QStringLiteral("1004"), QStringLiteral("赵丽")};
-        const QStringList cells = LedgerCells(p, r);
-        QCOMPARE(cells.size() + 1, qsizetype(LedgerColumns(p).size()));
-        QCOMPARE(cells.constLast(), QStringLiteral("42"));
-        const LedgerRow back = LedgerRowFromCells(p, cells);
+        LedgerRowModel model(LedgerColumns(p));
+        model.setRows({r});
+        QCOMPARE(model.columnCount(), int(LedgerColumns(p).size()));
+        QCOMPARE(model.index(0, model.columnCount() - 1).data().toString(), QStringLiteral("42"));
+        const LedgerRow &back = model.row(0);
         QCOMPARE(back.key, r.key);
         QCOMPARE(back.itemCode, r.itemCode);
         QCOMPARE(back.invoiceType, r.invoiceType);
@@ -154,11 +156,7 @@ void TestLedgerCore::employeeStylePolicyStoresTextsAsTyped()
     LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
             QStringLiteral("P01"), QStringLiteral("财务主管"));
     LedgerPolicy p = OwnerReceiptPolicy();
-    p.partyKind = QStringLiteral("员工");
-    p.partyTable = QStringLiteral("员工档案");
-    p.partyKeyColumn = QStringLiteral("工号");
-    p.partyKeyIsNumber = false;
-    p.writesOffice = false;
+    p.party = PartyKind::Employee;
     p.insertText = LedgerText::AsTyped;
     p.insertRemark = LedgerText::AsTyped;
     LedgerEntry e = ValidEntry();

@@ -2,10 +2,7 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/payment_rules.h"
-#include "owner/owner_advance_payment_dialog.h"
-#include "owner/owner_payment_correction_dialog.h"
-#include "owner/owner_payments_tab.h"
-#include "owner/owner_writeoff_dialog.h"
+#include "owner/owner_payment_dialogs.h"
 #include "owner/owner_window.h"
 #include "shell/item_tree.h"
 #include "shell/to_excel_window.h"
@@ -17,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -81,24 +79,11 @@ void PickItem(AdvancePaymentDialog &d, const QString &key)
     d.itemPicked(node);
 }
 
-// The public members as the payments tab sets them from a stored payment.
-void FillCorrection(OwnerPaymentCorrectionDialog &d, const LedgerRow &row)
+// The inputs as the payments tab gives them from a stored payment.
+PaymentCorrectionDialog::Inputs CorrectionInputs(const LedgerRow &row)
 {
-    d.ownerId = 1;
-    d.ownerName = QStringLiteral("刘伟");
-    d.month = QStringLiteral("202611");
-    d.paymentKey = qint32(row.key);
-    d.itemCode = row.itemCode;
-    d.itemName = row.itemName;
-    d.amount = row.amount;
-    d.date = row.date.toString(QStringLiteral("yyyy-MM-dd"));
-    d.invoiceType = row.invoiceType.text();
-    d.method = row.method.text();
-    d.payer = row.person.text();
-    d.invoiceNo = row.invoiceNo;
-    d.voucherNo = row.voucherNo;
-    d.summary = row.summary;
-    d.remark = row.remark;
+    return PaymentCorrectionDialog::InputsFor(
+        {QStringLiteral("1"), QStringLiteral("刘伟"), QStringLiteral("202611"), QString()}, row);
 }
 
 } // namespace
@@ -108,21 +93,21 @@ class TestOwnerPayments : public QObject, protected OwnerWindowFixture
     Q_OBJECT
 
 private:
-    QTableWidget *Grid() const { return m_w->PaymentsTab()->Grid(); }
+    QTableView *Grid() const { return m_w->PaymentsPage()->Grid(); }
     QString Cell(int row, int col) const { return CellText(Grid(), row, col); }
     QStringList Keys() const
     {
         QStringList keys;
-        for (int r = 0; r < Grid()->rowCount(); ++r)
+        for (int r = 0; r < GridRows(Grid()); ++r)
             keys << Cell(r, -1);
         return keys;
     }
     void SelectKey(const QString &key) const
     {
-        for (int r = 0; r < Grid()->rowCount(); ++r)
+        for (int r = 0; r < GridRows(Grid()); ++r)
             if (Cell(r, -1) == key) {
-                Grid()->setCurrentCell(r, 1);
-                m_w->PaymentsTab()->selectCurrentPayment();
+                SetGridCurrent(Grid(), r, 1);
+                m_w->PaymentsPage()->selectCurrentPayment();
                 return;
             }
         QFAIL(qPrintable(QStringLiteral("no payment ") + key));
@@ -227,23 +212,23 @@ void TestOwnerPayments::listsLivePaymentsOfOwnerAndMonth()
     std::sort(sortedKeys.begin(), sortedKeys.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     QCOMPARE(sortedKeys, keys);
     if (!keys.isEmpty())
-        QCOMPARE(Grid()->currentRow(), 0);
+        QCOMPARE(GridCurrentRow(Grid()), 0);
 }
 
 void TestOwnerPayments::gridColumns()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
-    QTableWidget *g = Grid();
-    QCOMPARE(g->columnCount(), 17);
+    QTableView *g = Grid();
+    QCOMPARE(GridColumns(g), 17);
     QStringList headers;
     for (int c = 0; c < 12; ++c)
-        headers << g->horizontalHeaderItem(c)->text();
+        headers << GridHeader(g, c);
     QCOMPARE(headers, QStringList({"序", "业主姓名", "代收代付项目", "金额", "付款日期", "摘要", "开票类型", "开票号",
                                    "付款方式", "票据号", "付款人", "备注"}));
     for (int c = 12; c < 17; ++c)
         QVERIFY(g->isColumnHidden(c));
     SelectKey(QStringLiteral("1"));
-    const int r = g->currentRow();
+    const int r = GridCurrentRow(g);
     QCOMPARE(Cell(r, 1), QStringLiteral("刘伟"));
     QCOMPARE(Cell(r, 2), QStringLiteral("物业服务费"));
     QCOMPARE(Cell(r, 3), QStringLiteral("350.00"));
@@ -272,7 +257,7 @@ void TestOwnerPayments::voidRemovesRowAndRecomputesBalance()
     QCOMPARE(Payment(1, QStringLiteral("SC")), QStringLiteral("1"));
     QCOMPARE(Payment(1, QStringLiteral("CzyDH")), QStringLiteral("1004"));
     QVERIFY(!Keys().contains(QStringLiteral("1")));
-    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(GridRows(Grid()), 2);
     // The rows keep their numbers until the next reload.
     QCOMPARE(Cell(1, 0), numberOfLast);
     // The advance-funded payment no longer counts against the advances.
@@ -281,7 +266,7 @@ void TestOwnerPayments::voidRemovesRowAndRecomputesBalance()
     // Voiding the others empties the grid; a further void asks for a row.
     Find<QPushButton>(QStringLiteral("Command13"))->click();
     Find<QPushButton>(QStringLiteral("Command13"))->click();
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     m_prompts->clear();
     Find<QPushButton>(QStringLiteral("Command13"))->click();
     QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主付款记录")});
@@ -293,7 +278,7 @@ void TestOwnerPayments::voidAnsweredNoOrWithoutRow()
     m_prompts->answers << MsgAnswer::No;
     Find<QPushButton>(QStringLiteral("Command13"))->click();
     QCOMPARE(m_prompts->messages.size(), 1);
-    QCOMPARE(Grid()->rowCount(), 3);
+    QCOMPARE(GridRows(Grid()), 3);
     QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE SC = 1")).toInt(), 0);
 
     // A building click empties the list.
@@ -339,7 +324,7 @@ void TestOwnerPayments::dialogButtonsNeedAnOwner()
 void TestOwnerPayments::correctionWithEmptyListOpensNothing()
 {
     ChooseOwner(QStringLiteral("@102Z2"));
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     m_prompts->clear();
     QVERIFY(!WithDialog<QDialog>(QStringLiteral("Command17"), [](QDialog &) {}));
     QVERIFY(m_prompts->messages.isEmpty());
@@ -364,14 +349,14 @@ void TestOwnerPayments::writeOffThroughTheTab()
 {
     // Owner 2 (孙芳) has the open 代收代付 receipt 4 of 120.25 and no payments yet.
     ChooseOwner(QStringLiteral("@102Z2"));
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     QCOMPARE(Balance(), QStringLiteral("600.00"));
     QVERIFY(WithDialog<OwnerWriteOffDialog>(QStringLiteral("Command15"), [](OwnerWriteOffDialog &d) {
-        QCOMPARE(d.ownerId, 2);
-        QCOMPARE(d.officeCode, QStringLiteral("01"));
+        QCOMPARE(d.context().partyKey, QStringLiteral("2"));
+        QCOMPARE(d.context().office, QStringLiteral("01"));
         QTableWidget *g = d.Grid();
-        QCOMPARE(g->rowCount(), 1);
-        g->setCurrentCell(0, WriteOffDialog::ColSettle);
+        QCOMPARE(GridRows(g), 1);
+        SetGridCurrent(g, 0, WriteOffDialog::ColSettle);
         d.settleCellClicked();
         d.Editor()->setText(QStringLiteral("100"));
         d.editorKeyPressed(13);
@@ -379,7 +364,7 @@ void TestOwnerPayments::writeOffThroughTheTab()
         QVERIFY(d.WroteOff());
     }));
     // The opener's list shows the write-off payment; the advance balance is untouched.
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     const QString key = Cell(0, -1);
     QCOMPARE(Payment(key.toLongLong(), QStringLiteral("预收支付")), QStringLiteral("0"));
     QCOMPARE(Cell(0, 3), QStringLiteral("100.00"));
@@ -397,10 +382,10 @@ void TestOwnerPayments::advancePaymentThroughTheTab()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     const bool opened = WithDialog<OwnerAdvancePaymentDialog>(QStringLiteral("Command14"), [this](OwnerAdvancePaymentDialog &d) {
-        QCOMPARE(d.ownerId, 1);
-        QCOMPARE(d.ownerName, QStringLiteral("刘伟"));
-        QCOMPARE(d.month, QStringLiteral("202611"));
-        QCOMPARE(d.officeCode, QStringLiteral("01"));
+        QCOMPARE(d.inputs().partyKey, QStringLiteral("1"));
+        QCOMPARE(d.inputs().partyName, QStringLiteral("刘伟"));
+        QCOMPARE(d.inputs().month, QStringLiteral("202611"));
+        QCOMPARE(d.inputs().office, QStringLiteral("01"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主预收支付"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text6"))->text(), QStringLiteral("刘伟"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
@@ -446,7 +431,7 @@ void TestOwnerPayments::advancePaymentThroughTheTab()
     // The opener's balance box and payments list.
     QCOMPARE(Balance(), QStringLiteral("-150.50"));
     QVERIFY(Keys().contains(QString::number(key)));
-    QCOMPARE(Grid()->rowCount(), 4);
+    QCOMPARE(GridRows(Grid()), 4);
 }
 
 void TestOwnerPayments::advancePaymentChecks_data()
@@ -475,11 +460,8 @@ void TestOwnerPayments::advancePaymentChecks()
     QFETCH(QString, message);
     QFETCH(bool, focusAmount);
     RecordingOpener opener;
-    OwnerAdvancePaymentDialog d(opener);
-    d.ownerId = 2;
-    d.ownerName = QStringLiteral("孙芳");
-    d.month = QStringLiteral("202611");
-    d.officeCode = QStringLiteral("01");
+    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QStringLiteral("孙芳"), QStringLiteral("202611"), QStringLiteral("01")},
+                                opener);
     d.show();
     QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("600.00"));
     if (!itemKey.isEmpty())
@@ -513,10 +495,7 @@ void TestOwnerPayments::advancePaymentChecks()
 void TestOwnerPayments::advancePaymentWithEveryListOnNone()
 {
     RecordingOpener opener;
-    OwnerAdvancePaymentDialog d(opener);
-    d.ownerId = 2;
-    d.month = QStringLiteral("202611");
-    d.officeCode = QStringLiteral("01");
+    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QString(), QStringLiteral("202611"), QStringLiteral("01")}, opener);
     d.load();
     PickItem(d, QStringLiteral("$301"));
     Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
@@ -533,9 +512,7 @@ void TestOwnerPayments::advancePaymentAfterMaintenanceLogin()
 {
     LoginAs(QStringLiteral("超级用户"), QString(), QString(), QString(), QString(), QString());
     RecordingOpener opener;
-    OwnerAdvancePaymentDialog d(opener);
-    d.ownerId = 2;
-    d.month = QStringLiteral("202611");
+    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QString(), QStringLiteral("202611"), QString()}, opener);
     d.load();
     auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
     QCOMPARE(payer->count(), 1);
@@ -547,22 +524,22 @@ void TestOwnerPayments::correctionReceivesTheStoredPayment()
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("50"));
     const bool opened = WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
-        QCOMPARE(d.ownerId, 1);
-        QCOMPARE(d.ownerName, QStringLiteral("刘伟"));
-        QCOMPARE(d.month, QStringLiteral("202611"));
-        QCOMPARE(d.paymentKey, 50);
-        QCOMPARE(d.itemCode, QStringLiteral("202"));
-        QCOMPARE(d.itemName, QStringLiteral("电费"));
-        QCOMPARE(d.amount, *Money::parse(u"12.3456"));
-        QCOMPARE(d.date, QStringLiteral("2026-11-20"));
-        QCOMPARE(d.payer, QStringLiteral("1004 赵丽"));
-        QCOMPARE(d.method, QStringLiteral("01 现金"));
-        QCOMPARE(d.invoiceNo, QStringLiteral("KP9"));
-        QCOMPARE(d.voucherNo, QStringLiteral("PJ9"));
-        QCOMPARE(d.summary, QStringLiteral("电费"));
-        QCOMPARE(d.remark, QStringLiteral("旧备注"));
+        QCOMPARE(d.inputs().partyKey, QStringLiteral("1"));
+        QCOMPARE(d.inputs().partyName, QStringLiteral("刘伟"));
+        QCOMPARE(d.inputs().month, QStringLiteral("202611"));
+        QCOMPARE(d.inputs().key, qint64(50));
+        QCOMPARE(d.inputs().itemCode, QStringLiteral("202"));
+        QCOMPARE(d.inputs().itemName, QStringLiteral("电费"));
+        QCOMPARE(d.inputs().amount, *Money::parse(u"12.3456"));
+        QCOMPARE(d.inputs().date, QStringLiteral("2026-11-20"));
+        QCOMPARE(d.inputs().payer, QStringLiteral("1004 赵丽"));
+        QCOMPARE(d.inputs().method, QStringLiteral("01 现金"));
+        QCOMPARE(d.inputs().invoiceNo, QStringLiteral("KP9"));
+        QCOMPARE(d.inputs().voucherNo, QStringLiteral("PJ9"));
+        QCOMPARE(d.inputs().summary, QStringLiteral("电费"));
+        QCOMPARE(d.inputs().remark, QStringLiteral("旧备注"));
         // An invoice type that its list no longer holds still comes with its code.
-        QCOMPARE(CodeListEntry::parse(d.invoiceType).code, QStringLiteral("09"));
+        QCOMPARE(CodeListEntry::parse(d.inputs().invoiceType).code, QStringLiteral("09"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主付款修改"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->text(), QStringLiteral("电费"));
@@ -574,7 +551,7 @@ void TestOwnerPayments::correctionReceivesTheStoredPayment()
     m_w->ReloadPayments();
     const QString first = Cell(0, -1);
     qint32 received = 0;
-    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [&](OwnerPaymentCorrectionDialog &d) { received = d.paymentKey; });
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [&](OwnerPaymentCorrectionDialog &d) { received = d.inputs().key; });
     QCOMPARE(QString::number(received), first);
 }
 
@@ -610,8 +587,8 @@ void TestOwnerPayments::correctionWritesAndReloads()
     // The opener's balance and list follow at once.
     QCOMPARE(Balance(), QStringLiteral("900.00"));
     SelectKey(QStringLiteral("1"));
-    QCOMPARE(Cell(Grid()->currentRow(), 3), QStringLiteral("300.00"));
-    QCOMPARE(Cell(Grid()->currentRow(), 5), QStringLiteral("改后摘要"));
+    QCOMPARE(Cell(GridCurrentRow(Grid()), 3), QStringLiteral("300.00"));
+    QCOMPARE(Cell(GridCurrentRow(Grid()), 5), QStringLiteral("改后摘要"));
 
     // Moved into another month, it leaves the reloaded list.
     SelectKey(QStringLiteral("1"));
@@ -653,8 +630,7 @@ void TestOwnerPayments::correctionAmountLock()
     const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), key);
     QVERIFY(row);
     RecordingOpener opener;
-    OwnerPaymentCorrectionDialog d(opener);
-    FillCorrection(d, *row);
+    OwnerPaymentCorrectionDialog d(CorrectionInputs(*row), opener);
     d.load();
     auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
     amountBox->setText(typed);
@@ -709,9 +685,9 @@ void TestOwnerPayments::correctionKeepsEveryStoredDecimal()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("51"));
-    QCOMPARE(Cell(Grid()->currentRow(), 3), QStringLiteral("20.13"));
+    QCOMPARE(Cell(GridCurrentRow(Grid()), 3), QStringLiteral("20.13"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
-        QCOMPARE(d.amount, *Money::parse(u"20.125"));
+        QCOMPARE(d.inputs().amount, *Money::parse(u"20.125"));
         QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("20.125"));
         Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("只改摘要"));
         d.savePayment();
@@ -755,8 +731,7 @@ void TestOwnerPayments::correctionWritesOnlyWhatWasLoaded()
     const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), 50);
     QVERIFY(row);
     RecordingOpener opener;
-    OwnerPaymentCorrectionDialog d(opener);
-    FillCorrection(d, *row);
+    OwnerPaymentCorrectionDialog d(CorrectionInputs(*row), opener);
     m_db->exec(QStringLiteral("ALTER TABLE DSDF开票类型New RENAME TO 开票类型暂存"));
     d.load();
     QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));

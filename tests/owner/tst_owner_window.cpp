@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -48,7 +49,7 @@ class TestOwnerWindow : public QObject, protected OwnerWindowFixture
     Q_OBJECT
 
 private:
-    QTableWidget *Grid(const QString &name) const { return Find<QTableWidget>(name); }
+    QTableView *Grid(const QString &name) const { return Find<QTableView>(name); }
     QString Cell(const QString &grid, int row, int col) const { return CellText(Grid(grid), row, col); }
     void PickItem(const QString &code) const
     {
@@ -199,7 +200,7 @@ void TestOwnerWindow::databaseErrorOfAVoidIsShown()
     QFETCH(QString, descriptionLabel);
     ChooseOwner(QStringLiteral("@101Z1"), month);
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(tab);
-    const int rows = Grid(grid)->rowCount();
+    const int rows = GridRows(Grid(grid));
     QVERIFY(rows > 0);
     DbConnection::current().execute(QStringLiteral("DROP TABLE ") + dropped);
     m_prompts->clear();
@@ -207,7 +208,7 @@ void TestOwnerWindow::databaseErrorOfAVoidIsShown()
     QCOMPARE(m_prompts->messages.size(), 2);
     const QString text = m_prompts->lastText();
     QVERIFY2(text.startsWith(numberLabel) && text.contains(descriptionLabel), qPrintable(text));
-    QCOMPARE(Grid(grid)->rowCount(), rows);
+    QCOMPARE(GridRows(Grid(grid)), rows);
 }
 
 void TestOwnerWindow::officeListsBuildingsShorterPartsFirst()
@@ -272,35 +273,35 @@ void TestOwnerWindow::ownerClickLoadsListsAndBalance()
 {
     ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("刘伟"));
-    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->property("Tag").toString(), QStringLiteral("1"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 2);
+    QCOMPARE(m_w->AdvanceTab()->Party().key, QStringLiteral("1"));
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 2);
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 2), QStringLiteral("物业服务费"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("350.00"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 10), QStringLiteral("赵丽"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 8), QStringLiteral("现金"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, -2), QStringLiteral("201"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, -1), QStringLiteral("2"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 1);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), 1);
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, 2), QStringLiteral("1200.00"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid2"), 0, -1), QStringLiteral("1"));
     QCOMPARE(Balance(), QStringLiteral("1200.00"));
     // The first row is in the panel.
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("01 增值税普通发票"));
-    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("101"));
+    QCOMPARE(m_w->ReceiptTab()->ItemCode(), QStringLiteral("101"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text10"))->text(), QStringLiteral("1200.00"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->currentRow(), 0);
+    QCOMPARE(GridCurrentRow(Grid(QStringLiteral("MSFlexGrid1"))), 0);
 }
 
 void TestOwnerWindow::buildingClickForgetsOwner()
 {
     ChooseOwner();
-    QVERIFY(Grid(QStringLiteral("MSFlexGrid1"))->rowCount() > 0);
+    QVERIFY(GridRows(Grid(QStringLiteral("MSFlexGrid1"))) > 0);
     ClickNode(QStringLiteral("$2"));
     QCOMPARE(m_w->OwnerId(), QString());
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QString());
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 0);
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), 0);
     QCOMPARE(Balance(), QString());
     Click(QStringLiteral("Command5"));
     QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择业主"));
@@ -314,9 +315,9 @@ void TestOwnerWindow::officeChangeForgetsOwner()
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
     ChooseOffice(QStringLiteral("02"));
     QCOMPARE(m_w->OwnerId(), QString());
-    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->property("Tag").toString(), QString());
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 0);
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(m_w->AdvanceTab()->Party().key, QString());
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), 0);
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
     QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
     QCOMPARE(Balance(), QString());
@@ -335,8 +336,8 @@ void TestOwnerWindow::newMonthAppliesAtNextClick()
     QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202610"));
     ClickNode(QStringLiteral("@101Z1"));
     QCOMPARE(m_w->CurrentMonthText(), QStringLiteral("202611"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 1); // the receipt by 赵丽
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 1); // the receipt by 赵丽
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), 0);
     QCOMPARE(Balance(), QStringLiteral("850.00")); // 1200 less the advance-funded 350
 }
 
@@ -357,7 +358,7 @@ void TestOwnerWindow::receiptAddStoresTrimmedRecord()
     Click(QStringLiteral("Command1"));
     PickItem(QStringLiteral("201"));
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->text(), QStringLiteral("水费"));
-    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("201"));
+    QCOMPARE(m_w->ReceiptTab()->ItemCode(), QStringLiteral("201"));
     QVERIFY(!picker->isVisible());
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("66.5"));
     Find<QDateEdit>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 20));
@@ -393,9 +394,9 @@ void TestOwnerWindow::receiptAddStoresTrimmedRecord()
     QCOMPARE(r.value(QStringLiteral("管理处")).toString(), QStringLiteral("01"));
 
     // The row is appended with the key the database gave it, and selected.
-    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid1"));
-    QCOMPARE(g->rowCount(), 2);
-    QCOMPARE(g->currentRow(), 1);
+    QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(GridRows(g), 2);
+    QCOMPARE(GridCurrentRow(g), 1);
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 0), QStringLiteral("2"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 3), QStringLiteral("66.50"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 1, 6), QStringLiteral("无"));
@@ -470,7 +471,7 @@ void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
     QCOMPARE(r.value(5).toString(), QStringLiteral("1"));
     QCOMPARE(r.value(6).toString(), QStringLiteral("1001"));
     QCOMPARE(r.value(7).toString(), QStringLiteral("2026-11-15 10:00:00"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 1);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 1);
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 3), QStringLiteral("45.68"));
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 6), QStringLiteral("无"));
     QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("新增"));
@@ -532,7 +533,7 @@ void TestOwnerWindow::linkedReceiptIsLocked()
     ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
     // Row 2 is the receipt settled by payment 2; void that payment first: the lock stays.
     DbConnection::current().execute(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 2"));
-    Grid(QStringLiteral("MSFlexGrid1"))->setCurrentCell(1, 0);
+    SetGridCurrent(Grid(QStringLiteral("MSFlexGrid1")), 1, 0);
     m_w->ReceiptTab()->GridClick();
     Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("1"));
     m_prompts->clear();
@@ -544,7 +545,7 @@ void TestOwnerWindow::linkedReceiptIsLocked()
                                               QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行删除 ")}));
     QCOMPARE(Sql1(QStringLiteral("SELECT 金额 || '/' || SC FROM DSDF收款记录New WHERE SK_ID = 2")),
              QStringLiteral("86.5/0"));
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid1"))->rowCount(), 2);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 2);
 }
 
 void TestOwnerWindow::receiptVoid()
@@ -555,30 +556,30 @@ void TestOwnerWindow::receiptVoid()
         "('1', '业主', '101', '2026-12-01', 1, 0), ('1', '业主', '101', '2026-12-02', 2, 0),"
         "('1', '业主', '101', '2026-12-03', 3, 0), ('1', '业主', '101', '2026-12-04', 4, 0)"));
     ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("12"));
-    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid1"));
-    QCOMPARE(g->rowCount(), 4);
-    g->setCurrentCell(1, 0);
+    QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(GridRows(g), 4);
+    SetGridCurrent(g, 1, 0);
     m_prompts->answers = {MsgAnswer::No};
     Click(QStringLiteral("Command3"));
-    QCOMPARE(g->rowCount(), 4);
+    QCOMPARE(GridRows(g), 4);
     QCOMPARE(m_prompts->messages.last().icon, MsgIcon::Information);
     const QString key = Cell(QStringLiteral("MSFlexGrid1"), 1, -1);
     m_prompts->clear();
     Click(QStringLiteral("Command3"));
     QCOMPARE(m_prompts->texts(), QStringList({QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("删除成功")}));
     QCOMPARE(Sql1(QStringLiteral("SELECT SC FROM DSDF收款记录New WHERE SK_ID = ?"), {key}), QStringLiteral("1"));
-    QCOMPARE(g->rowCount(), 3);
+    QCOMPARE(GridRows(g), 3);
     QCOMPARE(Cell(QStringLiteral("MSFlexGrid1"), 0, 0) + Cell(QStringLiteral("MSFlexGrid1"), 1, 0)
                  + Cell(QStringLiteral("MSFlexGrid1"), 2, 0),
              QStringLiteral("134"));
-    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(GridCurrentRow(g), 2);
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("4.00"));
     QCOMPARE(Balance(), QStringLiteral("850.00"));
     // Voiding down to the last row empties the grid and the panel.
     Click(QStringLiteral("Command3"));
     Click(QStringLiteral("Command3"));
     Click(QStringLiteral("Command3"));
-    QCOMPARE(g->rowCount(), 0);
+    QCOMPARE(GridRows(g), 0);
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
     m_prompts->clear();
     Click(QStringLiteral("Command3"));
@@ -608,7 +609,7 @@ void TestOwnerWindow::cancelAndGridClickKeepMode()
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
     // In add mode a row click fills the panel and 保存 adds a new receipt with it.
-    Grid(QStringLiteral("MSFlexGrid1"))->setCurrentCell(0, 0);
+    SetGridCurrent(Grid(QStringLiteral("MSFlexGrid1")), 0, 0);
     m_w->ReceiptTab()->GridClick();
     QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
     QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
@@ -621,7 +622,7 @@ void TestOwnerWindow::advanceAddDropsLineBreaksAndRefreshesBalance()
 {
     ChooseOwner();
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), 0);
     Click(QStringLiteral("Command8"));
     Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("200"));
     Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral(" 第一行\n第二行 "));
@@ -670,7 +671,7 @@ void TestOwnerWindow::advanceChecks()
     Click(QStringLiteral("Command9"));
     QCOMPARE(m_prompts->texts(), QStringList{message});
     const bool saved = message == QStringLiteral("数据新增成功!");
-    QCOMPARE(Grid(QStringLiteral("MSFlexGrid2"))->rowCount(), saved ? 1 : 0);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid2"))), saved ? 1 : 0);
     if (saved)
         QCOMPARE(Balance(), (Money::fromUnits(8500000) + *Money::parse(amount)).toString());
 }
@@ -678,8 +679,8 @@ void TestOwnerWindow::advanceChecks()
 void TestOwnerWindow::advanceChangeAndVoid()
 {
     ChooseOwner(QStringLiteral("@101Z1"), QStringLiteral("10"));
-    QTableWidget *g = Grid(QStringLiteral("MSFlexGrid2"));
-    QCOMPARE(g->rowCount(), 1);
+    QTableView *g = Grid(QStringLiteral("MSFlexGrid2"));
+    QCOMPARE(GridRows(g), 1);
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo7"))->currentText(), QStringLiteral("1004 赵丽"));
     Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("1000"));
     Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral("a\nb"));
@@ -698,7 +699,7 @@ void TestOwnerWindow::advanceChangeAndVoid()
     Click(QStringLiteral("Command10"));
     QCOMPARE(m_prompts->texts(), QStringList({kConfirmVoid, QStringLiteral("数据删除成功！")}));
     QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Question);
-    QCOMPARE(g->rowCount(), 0);
+    QCOMPARE(GridRows(g), 0);
     QCOMPARE(Balance(), QStringLiteral("0.00"));
     ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
     ClickNode(QStringLiteral("@101Z1"));

@@ -1,6 +1,6 @@
 #include "common/db_connection.h"
-#include "owner/owner_writeoff_dialog.h"
-#include "shell/ledger_tab.h"
+#include "owner/owner_payment_dialogs.h"
+#include "shell/ledger_host.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
@@ -83,9 +83,8 @@ private:
     }
     void Open(qint32 owner = 7)
     {
-        m_dlg = std::make_unique<OwnerWriteOffDialog>(m_opener.get());
-        m_dlg->ownerId = owner;
-        m_dlg->officeCode = QStringLiteral("05");
+        m_dlg = std::make_unique<OwnerWriteOffDialog>(
+            PaymentDialogContext{QString::number(owner), QString(), QString(), QStringLiteral("05")}, m_opener.get());
         m_dlg->load();
         m_dlg->show(); // modeless in tests: show() never blocks
         QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));

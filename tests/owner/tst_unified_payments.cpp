@@ -3,6 +3,7 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/unified_payments.h"
+#include "owner/owner_navigator.h"
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
 #include "shell/to_excel_window.h"
@@ -177,7 +178,7 @@ void TestUnifiedPayments::emptyMonthClearsPanel()
     OpenTab();
     QVERIFY(!BalanceText().isEmpty());
     Find<QComboBox>("Combo12")->setCurrentText(QStringLiteral("10"));
-    m_w->partyNodeClicked(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
+    m_w->OfficeNavigator()->nodeClicked(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
     Tab()->tabActivated();
     QCOMPARE(Grid()->rowCount(), 0);
     QCOMPARE(Combo("Combo10")->currentIndex(), -1);

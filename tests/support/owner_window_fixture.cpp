@@ -1,6 +1,7 @@
 #include "support/owner_window_fixture.h"
 
 #include "common/office_scope.h"
+#include "owner/owner_navigator.h"
 #include "shell/item_tree.h"
 
 #include <QComboBox>
@@ -30,10 +31,9 @@ void OwnerWindowFixture::TearDownWindow()
     m_db.reset();
 }
 
-QString OwnerWindowFixture::CellText(const QTableWidget *grid, int row, int col)
+QString OwnerWindowFixture::CellText(const QTableView *grid, int row, int col)
 {
-    const QTableWidgetItem *item = grid->item(row, col < 0 ? grid->columnCount() + col : col);
-    return item ? item->text() : QString();
+    return GridText(grid, row, col);
 }
 
 void OwnerWindowFixture::Click(const QString &button) const
@@ -50,7 +50,7 @@ void OwnerWindowFixture::ChooseOffice(const QString &code, bool click) const
             break;
         }
     if (click)
-        m_w->officeChosen();
+        m_w->OfficeNavigator()->officeChosen();
 }
 
 void OwnerWindowFixture::ChooseMonth(const QString &year, const QString &month) const
@@ -68,7 +68,7 @@ void OwnerWindowFixture::ClickNode(const QString &key) const
 {
     QTreeWidgetItem *n = Node(key);
     QVERIFY2(n, qPrintable(key));
-    m_w->partyNodeClicked(n);
+    m_w->OfficeNavigator()->nodeClicked(n);
 }
 
 void OwnerWindowFixture::ChooseOwner(const QString &node, const QString &month, const QString &year) const

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "owner/owner_window.h"
+#include "support/grid_probe.h"
 #include "support/test_env.h"
 
 #include <QString>
 #include <memory>
 
-class QTableWidget;
+class QTableView;
 class QTreeWidgetItem;
 
 // The owner window on the demo data plus a test's rows, logged in as 1001 (who sees
@@ -26,7 +27,7 @@ protected:
         return w;
     }
     // The text of a cell; a negative column counts from the last.
-    static QString CellText(const QTableWidget *grid, int row, int col);
+    static QString CellText(const QTableView *grid, int row, int col);
     void Click(const QString &button) const;
     // Picks the office whose entry begins with the code; click runs the list's handler.
     void ChooseOffice(const QString &code, bool click = true) const;

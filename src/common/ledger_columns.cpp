@@ -1,0 +1,70 @@
+#include "common/ledger_columns.h"
+
+std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
+{
+    using F = LedgerField;
+    const LedgerTable &t = policy.table;
+    std::vector<LedgerColumn> cols{{QStringLiteral("序"), u'^', 500, F::Number},
+                                   {policy.traits().gridHeader, u'<', 1600, F::PartyName}};
+    if (t.hasItem)
+        cols.push_back({QStringLiteral("代收代付项目"), u'<', 2500, F::ItemName});
+    cols.insert(cols.end(), {{QStringLiteral("金额"), u'>', 1600, F::Amount},
+                             {t.dateColumn, u'<', 1600, F::Date},
+                             {QStringLiteral("摘要"), u'<', 4000, F::Summary},
+                             {QStringLiteral("开票类型"), u'<', 1600, F::InvoiceTypeName},
+                             {QStringLiteral("开票号"), u'<', 1600, F::InvoiceNo},
+                             {t.methodColumn, u'<', 1600, F::MethodName},
+                             {QStringLiteral("票据号"), u'<', 1600, F::VoucherNo},
+                             {t.personColumn, u'<', 1600, F::PersonName},
+                             {QStringLiteral("备注"), u'<', 4000, F::Remark},
+                             {QString(), u' ', 0, F::PersonCode},
+                             {QString(), u' ', 0, F::MethodCode},
+                             {QString(), u' ', 0, F::InvoiceTypeCode}});
+    if (t.hasItem)
+        cols.push_back({QString(), u' ', 0, F::ItemCode});
+    cols.push_back({QString(), u' ', 0, F::Key});
+    return cols;
+}
+
+QString LedgerCellText(LedgerField field, const LedgerRow &row, int number)
+{
+    switch (field) {
+    case LedgerField::Number:
+        return QString::number(number);
+    case LedgerField::PartyName:
+        return row.partyName;
+    case LedgerField::ItemName:
+        return row.itemName;
+    case LedgerField::Amount:
+        return row.amount.toString();
+    case LedgerField::Date:
+        return row.date.isValid() ? row.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    case LedgerField::Summary:
+        return row.summary;
+    case LedgerField::InvoiceTypeName:
+        return row.invoiceType.name;
+    case LedgerField::InvoiceNo:
+        return row.invoiceNo;
+    case LedgerField::MethodName:
+        return row.method.name;
+    case LedgerField::VoucherNo:
+        return row.voucherNo;
+    case LedgerField::PersonName:
+        return row.person.name;
+    case LedgerField::Remark:
+        return row.remark;
+    case LedgerField::Office:
+        return row.office + u' ' + row.officeName;
+    case LedgerField::PersonCode:
+        return row.person.code;
+    case LedgerField::MethodCode:
+        return row.method.code;
+    case LedgerField::InvoiceTypeCode:
+        return row.invoiceType.code;
+    case LedgerField::ItemCode:
+        return row.itemCode;
+    case LedgerField::Key:
+        return QString::number(row.key);
+    }
+    return QString();
+}

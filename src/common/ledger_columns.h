@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/ledger_core.h"
+
+#include <vector>
+
+// What a ledger grid column shows of its row.
+enum class LedgerField {
+    Number, // the row's number when it was listed
+    PartyName,
+    ItemName,
+    Amount,
+    Date,
+    Summary,
+    InvoiceTypeName,
+    InvoiceNo,
+    MethodName,
+    VoucherNo,
+    PersonName,
+    Remark,
+    Office,          // office code, one blank, office name
+    PersonCode,
+    MethodCode,
+    InvoiceTypeCode,
+    ItemCode,
+    Key,
+};
+
+// One grid column: header, alignment of the data ('^' centre, '<' left, '>' right,
+// ' ' hidden), designed width and the field it shows.
+struct LedgerColumn
+{
+    QString header;
+    QChar align;
+    int widthTwips = 0;
+    LedgerField field = LedgerField::Number;
+    bool hidden() const { return align == u' '; }
+};
+
+// The column table of a policy's grid: the visible columns, then the hidden codes
+// and key (without headers) from the last column backwards.
+std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy);
+
+// The text a column shows for a row; number is the row's listed number.
+QString LedgerCellText(LedgerField field, const LedgerRow &row, int number);

@@ -1,0 +1,118 @@
+#include "owner/owner_navigator.h"
+
+#include "common/db_error.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "common/owner_tree.h"
+#include "shell/item_tree.h"
+#include "shell/party_ledger_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
+
+void OwnerNavigator::attach(const Controls &controls)
+{
+    m_controls = controls;
+    connect(controls.list, &QComboBox::activated, this, [this] { officeChosen(); });
+    connect(controls.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    connect(controls.showFormer, &QCheckBox::clicked, this, [this] { movedOutToggled(); });
+}
+
+void OwnerNavigator::load()
+{
+    try {
+        m_controls.list->clear();
+        for (const OfficeEntry &office : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
+            m_controls.list->addItem(office.text());
+        m_controls.list->setCurrentIndex(-1);
+    } catch (const DbError &e) {
+        PartyLedgerWindow::ShowError(e);
+    }
+}
+
+QString OwnerNavigator::office() const
+{
+    const QString text = m_controls.list->currentText();
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+void OwnerNavigator::officeChosen()
+{
+    if (m_controls.list->currentText().isEmpty())
+        return;
+    emit scopeChosen();
+    RebuildTree();
+}
+
+void OwnerNavigator::movedOutToggled()
+{
+    if (m_controls.list->currentText().isEmpty())
+        return;
+    RebuildTree();
+}
+
+void OwnerNavigator::RebuildTree()
+{
+    const QString officeCode = office();
+    QCoreApplication::processEvents();
+    m_controls.tree->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        LoadBuildingNodes(officeCode);
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        PartyLedgerWindow::ShowError(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void OwnerNavigator::LoadBuildingNodes(const QString &officeCode)
+{
+    const QVector<BuildingNode> buildings = LoadOfficeBuildings(officeCode);
+    m_controls.tree->clear();
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(buildings.size());
+    for (const BuildingNode &b : buildings) {
+        auto *node = new QTreeWidgetItem(QStringList{b.text});
+        node->setData(0, Qt::UserRole, BuildingKey(b.buildingId));
+        node->setIcon(0, ClosedBookIcon());
+        nodes << node;
+    }
+    m_controls.tree->addTopLevelItems(nodes);
+}
+
+void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QString key = node->data(0, Qt::UserRole).toString();
+    try {
+        if (key.startsWith(u'$') && node->childCount() == 0) {
+            const QVector<RoomOwnerNode> rooms =
+                LoadBuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
+            QList<QTreeWidgetItem *> children;
+            children.reserve(rooms.size());
+            for (const RoomOwnerNode &r : rooms) {
+                auto *child = new QTreeWidgetItem(QStringList{r.text});
+                child->setData(0, Qt::UserRole, RoomOwnerKey(r.roomId, r.ownerId));
+                child->setIcon(0, OpenBookIcon());
+                children << child;
+            }
+            // One insertion for the whole building keeps a large one quick.
+            node->addChildren(children);
+            node->setExpanded(true);
+        }
+    } catch (const DbError &e) {
+        PartyLedgerWindow::ShowError(e);
+        return;
+    }
+    if (!IsOwnerKey(key)) {
+        emit partyChosen({});
+        return;
+    }
+    emit partyChosen({OwnerIdOfKey(key), OwnerNameOfText(node->text(0))});
+}

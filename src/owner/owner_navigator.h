@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/party_navigator.h"
+
+class QTreeWidgetItem;
+
+// The owner window's way to an owner: the office list (Combo1), the office's
+// buildings in the tree with their rooms and owners below, loaded when a building is
+// clicked, and Check1 for the owners who moved out.
+class OwnerNavigator : public PartyNavigator
+{
+    Q_OBJECT
+
+public:
+    using PartyNavigator::PartyNavigator;
+
+    void attach(const Controls &controls) override;
+    void load() override;
+    // The office list's entry up to its first blank.
+    QString office() const override;
+
+    // Handlers.
+    void officeChosen();
+    void movedOutToggled();
+    void nodeClicked(QTreeWidgetItem *node);
+
+private:
+    void RebuildTree();
+    void LoadBuildingNodes(const QString &officeCode);
+
+    Controls m_controls;
+};

@@ -1,0 +1,345 @@
+#include "shell/party_ledger_window.h"
+
+#include "common/db_connection.h"
+#include "common/item_categories.h"
+#include "common/login_globals.h"
+#include "common/prompts.h"
+#include "shell/code_list_combo.h"
+#include "shell/item_tree.h"
+#include "shell/ui_units.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(Twips(left), Twips(top));
+    l->adjustSize();
+    return l;
+}
+
+template <typename W>
+W *Place(W *w, const QString &name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return w;
+}
+
+} // namespace
+
+PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_ptr<PartyNavigator> navigator,
+                                     PaymentDialogFactory &dialogs, QWidget *parent)
+    : QWidget(parent), m_navigator(std::move(navigator))
+{
+    setObjectName(spec.objectName);
+    setWindowTitle(spec.title);
+    setFont(YaHei9());
+    resize(Twips(spec.widthTwips), Twips(spec.heightTwips));
+
+    MakeLabel(this, QStringLiteral("代收代付"), 120, 255);
+    m_year = Place(new QComboBox(this), QStringLiteral("Combo11"), 885, 195, 975, 300);
+    MakeLabel(this, QStringLiteral("年"), 1900, 255);
+    m_month = Place(new QComboBox(this), QStringLiteral("Combo12"), 2280, 195, 735, 300);
+    MakeLabel(this, QStringLiteral("月"), 3060, 255);
+    MakeLabel(this, spec.navigatorCaption, 195, 780);
+    m_list = Place(new QComboBox(this), QStringLiteral("Combo1"), 855, 720, 2790, 300);
+    m_tree = Place(new QTreeWidget(this), QStringLiteral("TreeView1"), 45, 1200, 3630, 6225);
+    m_tree->setHeaderHidden(true);
+
+    m_balanceBox = Place(new QWidget(this), QStringLiteral("Picture1"), 60, 7560, 3630, 975);
+    MakeLabel(m_balanceBox, QStringLiteral("预收余额"), 60, 150);
+    m_balance = Place(new QLineEdit(m_balanceBox), QStringLiteral("Text6"), 1020, 105, 2025, 300);
+    m_balance->setReadOnly(true);
+    m_showFormer = Place(new QCheckBox(spec.showFormerCaption, m_balanceBox), QStringLiteral("Check1"), 60, 560,
+                         2250, 300);
+    m_exit = Place(new QPushButton(QStringLiteral("退出"), m_balanceBox), spec.exitButton, 2400, 540, 1095, 345);
+    connect(m_exit, &QPushButton::clicked, this, [this] { CloseLedgerWindow(); });
+
+    m_period = new QLineEdit(this);
+    m_period->setObjectName(QStringLiteral("Text9"));
+    m_period->hide();
+
+    m_tabs = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 3750, 105, 12570, spec.tabsHeightTwips);
+    m_receipts = new LedgerTab(spec.receipts, ReceiptTabNames(), *this);
+    m_advances = new LedgerTab(spec.advances, AdvanceTabNames(), *this);
+    m_tabs->addTab(m_receipts, QStringLiteral("收款记录"));
+    m_tabs->addTab(m_advances, QStringLiteral("预收记录"));
+    m_paymentsTab = new PaymentsTab(spec.payments, spec.paymentNames, *this, *this, dialogs);
+    m_tabs->addTab(m_paymentsTab, QStringLiteral("付款记录"));
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+
+    m_navigator->setParent(nullptr); // owned by the window through the unique pointer
+    m_navigator->attach({m_list, m_tree, m_showFormer});
+    connect(m_navigator.get(), &PartyNavigator::scopeChosen, this, [this] { scopeAccepted(); });
+    connect(m_navigator.get(), &PartyNavigator::partyChosen, this,
+            [this](const ChosenParty &party) { partyChosen(party); });
+}
+
+void PartyLedgerWindow::ShowError(const DbError &e)
+{
+    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
+}
+
+void PartyLedgerWindow::BuildStatusBar()
+{
+    // Captions and the login's names, then today and the time.
+    const QStringList panels{QStringLiteral("操作员"), CurrentUserName, QStringLiteral("部门"), CurrentDeptName,
+                             QStringLiteral("岗位"), CurrentPostName, QStringLiteral("代收代付管理")};
+    for (int i = 0; i < panels.size(); ++i) {
+        auto *panel = new QLabel(panels[i], m_status);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        m_status->addWidget(panel, i == 6 ? 1 : 0);
+    }
+    auto *day = new QLabel(m_status);
+    day->setObjectName(QStringLiteral("StatusPanel8"));
+    auto *time = new QLabel(m_status);
+    time->setObjectName(QStringLiteral("StatusPanel9"));
+    m_status->addPermanentWidget(day);
+    m_status->addPermanentWidget(time);
+    auto tick = [day, time] {
+        const QDateTime now = appClock().now();
+        day->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
+        time->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    };
+    tick();
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, tick);
+    timer->start(1000);
+}
+
+void PartyLedgerWindow::load()
+{
+    BuildStatusBar();
+    m_balance->clear();
+    clearPartyViews();
+    m_period->clear();
+    InitPeriodCombos();
+
+    m_receipts->InitGrid();
+    m_advances->InitGrid();
+    m_paymentsTab->InitPaymentGrid();
+    m_tabs->setCurrentIndex(0);
+    m_tabs->setEnabled(false);
+    for (LedgerTab *tab : {m_receipts, m_advances}) {
+        tab->SetParty({});
+        tab->ClearPanel();
+    }
+    m_receipts->ExitButton()->hide();
+
+    m_navigator->load();
+    LoadItemPickerTree();
+    LoadInvoiceTypeCombos();
+    LoadReceiptMethodCombos();
+    LoadOperatorCombos();
+}
+
+void PartyLedgerWindow::InitPeriodCombos()
+{
+    for (int y = 2000; y <= 2030; ++y)
+        m_year->addItem(QString::number(y));
+    for (int m = 1; m <= 12; ++m)
+        m_month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    const QDate today = appClock().today();
+    // Outside the list's years the nearest one is preselected.
+    m_year->setCurrentIndex(std::clamp(today.year(), 2000, 2030) - 2000);
+    m_month->setCurrentIndex(today.month() - 1);
+    m_period->setText(m_year->currentText() + m_month->currentText());
+}
+
+void PartyLedgerWindow::LoadItemPickerTree()
+{
+    try {
+        ItemTreeOptions picker;
+        picker.tops = {QStringLiteral("收入"), QStringLiteral("代收代付")};
+        picker.order = ItemTreeOptions::SecondKey::Name;
+        LoadItemTree(m_receipts->ItemPicker(), picker);
+        fillItemLists();
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void PartyLedgerWindow::LoadInvoiceTypeCombos()
+{
+    try {
+        const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::InvoiceTypes);
+        FillCodeListCombo(m_receipts->InvoiceTypeCombo(), entries);
+        FillCodeListCombo(m_advances->InvoiceTypeCombo(), entries);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void PartyLedgerWindow::LoadReceiptMethodCombos()
+{
+    try {
+        const QVector<CodeListEntry> entries = LoadCodeListEntries(CodeListTable::ReceiptMethods);
+        FillCodeListCombo(m_receipts->MethodCombo(), entries);
+        FillCodeListCombo(m_advances->MethodCombo(), entries);
+        fillMethodLists(entries);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+void PartyLedgerWindow::LoadOperatorCombos()
+{
+    try {
+        const QVector<CodeListEntry> entries = OperatorEntries();
+        for (QComboBox *c : {m_receipts->PersonCombo(), m_advances->PersonCombo()})
+            FillCodeListCombo(c, entries);
+        fillOperatorLists(entries);
+    } catch (const DbError &e) {
+        ShowError(e);
+    }
+}
+
+QString PartyLedgerWindow::CurrentMonthText() const
+{
+    return m_period->text();
+}
+
+PeriodMonth PartyLedgerWindow::LedgerMonth() const
+{
+    return PeriodMonth::fromText(m_period->text()).value_or(PeriodMonth());
+}
+
+void PartyLedgerWindow::ForgetParty()
+{
+    m_party = {};
+    for (LedgerTab *tab : {m_receipts, m_advances}) {
+        tab->SetParty({});
+        tab->SetBrowseMode();
+        tab->ClearPanel();
+        tab->ClearGrid();
+    }
+    m_balance->clear();
+    clearPartyViews();
+    m_paymentsTab->ClearGrid();
+}
+
+void PartyLedgerWindow::scopeAccepted()
+{
+    m_tabs->setEnabled(true);
+    m_receipts->ExitButton()->show();
+    m_exit->hide();
+    // The party and lists of another scope must not stay on show: a save would
+    // then write them under the new office.
+    ForgetParty();
+    scopeChanged();
+}
+
+void PartyLedgerWindow::partyChosen(const ChosenParty &party)
+{
+    m_party = {};
+    for (LedgerTab *tab : {m_receipts, m_advances}) {
+        tab->SetParty({});
+        tab->SetBrowseMode();
+        tab->ClearPanel();
+    }
+    m_balance->clear();
+    clearPartyViews();
+    m_period->setText(m_year->currentText() + m_month->currentText());
+    if (!party.isChosen()) {
+        m_receipts->ClearGrid();
+        m_advances->ClearGrid();
+        m_paymentsTab->ClearGrid();
+        return;
+    }
+    m_party = party;
+    m_receipts->SetParty(party);
+    m_advances->SetParty(party);
+    m_receipts->LoadGrid();
+    m_advances->LoadGrid();
+    ReloadPayments();
+    RefreshAdvanceBalance();
+}
+
+void PartyLedgerWindow::ReloadPayments()
+{
+    m_paymentsTab->LoadPayments();
+}
+
+void PartyLedgerWindow::RefreshAdvanceBalance()
+{
+    const auto balance = m_receipts->policy().traits().advanceBalance;
+    if (!m_party.isChosen() || !balance) {
+        m_balance->clear();
+        return;
+    }
+    SetAdvanceBalance(balance(m_party.key, m_period->text()));
+}
+
+void PartyLedgerWindow::SetAdvanceBalance(const Money &balance)
+{
+    m_balance->setText(balance.toString());
+}
+
+void PartyLedgerWindow::CloseLedgerWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void PartyLedgerWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (!m_watchingFrame) {
+            sub->installEventFilter(this);
+            m_watchingFrame = true;
+        }
+        sub->showMaximized();
+    }
+}
+
+bool PartyLedgerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Maximised again whenever it is activated.
+    if (event->type() == QEvent::WindowActivate && watched == parentWidget()) {
+        auto *sub = static_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub->isMaximized())
+            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PartyLedgerWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void PartyLedgerWindow::LayOut()
+{
+    const int statusHeight = m_status->sizeHint().height();
+    m_status->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    // Each step on its own; a step that would give a negative size is skipped.
+    const int treeHeight = height() - m_tree->y() - m_balanceBox->height() - statusHeight;
+    if (treeHeight > 0) {
+        m_tree->resize(m_tree->width(), treeHeight);
+        m_balanceBox->move(m_balanceBox->x(), m_tree->y() + treeHeight);
+    }
+    const int tabHeight = height() - m_tabs->y() - statusHeight;
+    const int tabWidth = width() - m_tree->x() - m_tree->width() - Twips(90);
+    if (tabHeight > 0 && tabWidth > 0)
+        m_tabs->resize(tabWidth, tabHeight);
+}
