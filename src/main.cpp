@@ -1,4 +1,5 @@
 #include "app/register_windows.h"
+#include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/login_window.h"
 #include "shell/startup.h"
@@ -12,8 +13,14 @@ int main(int argc, char **argv)
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
     MainWindow::SetWindowRegistrar(RegisterAllWindows);
-    const auto login = StartProgram(app.arguments().mid(1));
-    const int rc = QApplication::exec();
+    int rc = 0;
+    {
+        // The login window owns the main window: both go while the application exists.
+        const auto login = StartProgram(app.arguments().mid(1));
+        rc = QApplication::exec();
+    }
+    // Qt's SQL module must still be there when the connection is released.
+    DbConnection::close();
     setPrompts(nullptr);
     return rc;
 }

@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -76,6 +77,13 @@ void DbConnection::open(const DbTarget &target)
         conn->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     g_current = std::move(conn);
+    // Released while the application and Qt's SQL module still exist, whoever forgets to.
+    static const bool closesWithApplication = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&DbConnection::close);
+        return true;
+    }();
+    Q_UNUSED(closesWithApplication);
 }
 
 bool DbConnection::isOpen()

@@ -102,6 +102,11 @@ LoginWindow::LoginWindow(QWidget *parent)
         move(screen->geometry().center() - rect().center());
 }
 
+LoginWindow::~LoginWindow()
+{
+    delete m_main.data();
+}
+
 void LoginWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -220,17 +225,18 @@ void LoginWindow::ChoosePost(int line)
 
 bool LoginWindow::ShowMainWindow()
 {
-    auto *main = new MainWindow;
+    auto main = std::make_unique<MainWindow>();
     try {
         main->load();
     } catch (const DbError &e) {
-        delete main;
         prompts().message(e.number() + u' ' + e.description(), kExeName, MsgIcon::Information);
         return false;
     }
-    main->showMaximized();
-    main->raise();
-    main->activateWindow();
+    delete m_main.data();
+    m_main = main.release();
+    m_main->showMaximized();
+    m_main->raise();
+    m_main->activateWindow();
     hide();
     return true;
 }

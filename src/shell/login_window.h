@@ -3,12 +3,14 @@
 #include "shell/login_rules.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QVector>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class MainWindow;
 
 // The login window: the program's first window. It takes the hand-over from the
 // suite's command line, or asks for employee number, password and post.
@@ -18,6 +20,8 @@ class LoginWindow : public QDialog
 
 public:
     explicit LoginWindow(QWidget *parent = nullptr);
+    // The main window it opened goes with it.
+    ~LoginWindow() override;
 
     // Start-up: the program's arguments (without the program name). Returns true
     // when the hand-over opened the main window, false when the login dialog shows.
@@ -47,4 +51,5 @@ private:
     void ShowPostList(bool shown);
 
     QVector<PostChoice> m_posts;
+    QPointer<MainWindow> m_main;
 };

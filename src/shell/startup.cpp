@@ -4,7 +4,29 @@
 #include "shell/login_window.h"
 #include "shell/ui_units.h"
 
+#include "shell/main_window.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// The tests of the built program name a menu command of the main window to run once
+// the event loop starts (CORVANE_TEST_MENU_COMMAND=退出); nobody sets it by accident.
+void RunTestMenuCommand()
+{
+    const QString command = qEnvironmentVariable("CORVANE_TEST_MENU_COMMAND");
+    if (command.isEmpty())
+        return;
+    QTimer::singleShot(0, qApp, [command] {
+        if (MainWindow *main = MainWindow::instance())
+            if (auto *action = main->findChild<QAction *>(command))
+                action->trigger();
+    });
+}
+
+} // namespace
 
 std::unique_ptr<LoginWindow> StartProgram(const QStringList &arguments)
 {
@@ -18,5 +40,6 @@ std::unique_ptr<LoginWindow> StartProgram(const QStringList &arguments)
     QApplication::setQuitOnLastWindowClosed(false);
     auto login = std::make_unique<LoginWindow>();
     login->load(arguments);
+    RunTestMenuCommand();
     return login;
 }

@@ -265,6 +265,17 @@ private slots:
         }
     }
 
+    void mainWindowGoesWithTheLogin()
+    {
+        TestDatabase db(TestDatabase::WithDemoData);
+        RecordingPrompts prompts;
+        auto login = StartProgram({kHandOver1001});
+        const QPointer<MainWindow> main = MainWindow::instance();
+        QVERIFY(main);
+        login.reset();
+        QVERIFY(main.isNull());
+    }
+
     void enterActsAsTabAndEscEnds()
     {
         TestDatabase db(TestDatabase::WithDemoData);
