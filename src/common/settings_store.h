@@ -10,6 +10,8 @@ namespace SettingsStore {
 
 QString filePath();
 QString value(const QString &key);
+// The value of a key in a section of an INI file's content, exactly as stored.
+QString valueIn(const QByteArray &fileContent, const QString &section, const QString &key);
 
 // "Driver" = "sqlite" takes DBname as the database file; anything else is SQL Server.
 DbTarget databaseTarget();

@@ -51,6 +51,35 @@ private slots:
         QVERIFY(SettingsStore::filePath().startsWith(db.configDir()));
     }
 
+    // A value is read as it stands in the file, whatever characters it holds.
+    void settingsReadAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma") << QByteArray("[DBConfig]\nPWD=p,ss\n") << "PWD" << "p,ss";
+        QTest::newRow("semicolon") << QByteArray("[DBConfig]\nPWD=p;ss\n") << "PWD" << "p;ss";
+        QTest::newRow("backslash") << QByteArray("[DBConfig]\nPWD=a\\b\n") << "PWD" << "a\\b";
+        QTest::newRow("equals sign and quotes") << QByteArray("[DBConfig]\nPWD=\"a=b\"\n") << "PWD" << "\"a=b\"";
+        QTest::newRow("blanks around") << QByteArray("[DBConfig]\r\n  UID =  sa \r\n") << "UID" << "sa";
+        QTest::newRow("chinese") << QByteArray("[DBConfig]\nDBname=物业\n") << "DBname" << "物业";
+        QTest::newRow("other section") << QByteArray("[Other]\nPWD=x\n[DBConfig]\nUID=sa\n") << "PWD" << "";
+        QTest::newRow("comment line") << QByteArray("[DBConfig]\n;PWD=x\nPWD=y\n") << "PWD" << "y";
+        QTest::newRow("missing") << QByteArray("[DBConfig]\nUID=sa\n") << "PWD" << "";
+    }
+    void settingsReadAsStored()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        TestDatabase db;
+        QFile ini(db.configDir() + QStringLiteral("/Velmora2011.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(file);
+        ini.close();
+        QCOMPARE(SettingsStore::value(key), expected);
+    }
+
     // Keys come back from inserts; amounts and dates survive the round trip exactly,
     // and a month filter as a half-open range takes the last day with a time of day.
     void sqliteRoundTrip()

@@ -5,7 +5,6 @@
 #include "common/sql_script.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QtTest>
 
 MsgAnswer RecordingPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
@@ -44,9 +43,16 @@ QStringList RecordingPrompts::texts() const
 
 namespace {
 
-QSettings settingsAt(const QString &dir)
+// Rewrites the settings file with the keys as given, as a user would type them.
+void writeSettings(const QString &dir, const QList<std::pair<QString, QString>> &keys)
 {
-    return QSettings(dir + QStringLiteral("/Velmora2011.ini"), QSettings::IniFormat);
+    QFile file(dir + QStringLiteral("/Velmora2011.ini"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the settings file");
+    QByteArray content = "[DBConfig]\n";
+    for (const auto &[key, value] : keys)
+        content += (key + u'=' + value + u'\n').toUtf8();
+    file.write(content);
 }
 
 } // namespace
@@ -73,16 +79,15 @@ TestDatabase::~TestDatabase()
 
 void TestDatabase::setSetting(const QString &key, const QString &value) const
 {
-    QSettings s = settingsAt(m_dir.path());
-    s.setValue(QStringLiteral("DBConfig/") + key, value);
-    s.sync();
+    removeSetting(key);
+    m_settings.append({key, value});
+    writeSettings(m_dir.path(), m_settings);
 }
 
 void TestDatabase::removeSetting(const QString &key) const
 {
-    QSettings s = settingsAt(m_dir.path());
-    s.remove(QStringLiteral("DBConfig/") + key);
-    s.sync();
+    m_settings.removeIf([&key](const auto &kv) { return kv.first == key; });
+    writeSettings(m_dir.path(), m_settings);
 }
 
 void TestDatabase::connect() const

@@ -71,6 +71,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    mutable QList<std::pair<QString, QString>> m_settings;
 };
 
 // The login globals of a typical user.
