@@ -1,11 +1,15 @@
 // Exports a 100,000-row, 13-column grid shaped like the statements through the
 // export (a table view over its own model) and writes the same cells with the
 // same formats with libxlsxwriter, side by side. Each run happens in a child
-// process so that its peak memory is its own.
+// process so that its peak memory is its own. libxlsxwriter deflates at zlib's
+// default level (6), so the export is timed at that level too; its own faster
+// level is printed beside. Afterwards every file is read back and the cells of
+// each are compared with the export's.
 //
 //   bench_excel_export [rows] [output folder]
 
 #include "xlsx/excel_export.h"
+#include "xlsx_cells.h"
 #include "shell/to_excel_window.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +23,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +91,10 @@ private:
 
 const QString kTitle = QStringLiteral("业主收支统计表");
 
-double ExportOurs(const StatementModel &model, const QString &path)
+// The deflate level of libxlsxwriter (zlib's default).
+constexpr int kLibxlsxwriterLevel = 6;
+
+double ExportOurs(const StatementModel &model, const QString &path, int level)
 {
     QTableView view;
     view.setModel(const_cast<StatementModel *>(&model));
@@ -99,6 +107,7 @@ double ExportOurs(const StatementModel &model, const QString &path)
     t.start();
     const ViewExportGrid grid(&view);
     ExcelExportRequest request{path, kTitle, QString(), QStringLiteral("统计表"), columns, QDate(2011, 3, 5)};
+    request.sheetCompression = level;
     QString error;
     if (!ExcelExport::Write(grid, request, &error)) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
@@ -134,18 +143,20 @@ double ExportLibxlsxwriter(const StatementModel &model, const QString &path, boo
     format_set_font_size(data, 10.5);
     format_set_border(data, LXW_BORDER_THIN);
 
+    // Row by row, top down: in constant-memory mode a row is flushed as soon as a
+    // later one is touched, and whatever is written to it afterwards is lost.
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), kWidthsTwips[c] / 100.0, nullptr);
     worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, title);
-    worksheet_set_row(ws, 1, LXW_DEF_ROW_HEIGHT, tag);
-    worksheet_set_row(ws, 2, LXW_DEF_ROW_HEIGHT, date);
-    worksheet_set_row(ws, 3, LXW_DEF_ROW_HEIGHT, headerRow);
     worksheet_merge_range(ws, 0, 0, 0, kColumns - 1, kTitle.toUtf8().constData(), title);
+    worksheet_set_row(ws, 1, LXW_DEF_ROW_HEIGHT, tag);
     worksheet_merge_range(ws, 1, 0, 1, kColumns - 1, "", tag);
+    worksheet_set_row(ws, 2, LXW_DEF_ROW_HEIGHT, date);
     worksheet_merge_range(ws, 2, 0, 2, kColumns - 1, ExcelExport::PrintDateLine(QDate(2011, 3, 5)).toUtf8().constData(),
                           date);
-    for (int c = 0; c < kColumns; ++c) {
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), kWidthsTwips[c] / 100.0, nullptr);
+    worksheet_set_row(ws, 3, LXW_DEF_ROW_HEIGHT, headerRow);
+    for (int c = 0; c < kColumns; ++c)
         worksheet_write_string(ws, 3, lxw_col_t(c), kHeaders[c], header);
-    }
     const int rows = model.rowCount();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kColumns; ++c) {
@@ -170,8 +181,8 @@ struct Run
 };
 
 // Runs one writer in a child process: its time, its peak memory, its file's size.
-template<typename Writer>
-Run InChild(int rows, const QString &path, Writer writer)
+Run InChild(int rows, const QString &path,
+            const std::function<double(const StatementModel &, const QString &)> &writer)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -208,45 +219,71 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir temp;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    const QString ours = QDir(folder).filePath(QStringLiteral("corvane.xlsx"));
-    const QString theirs = QDir(folder).filePath(QStringLiteral("libxlsxwriter.xlsx"));
-    QFile::remove(ours);
-    QFile::remove(theirs);
-
-    // Alternating runs; the best of three counts for each. libxlsxwriter runs
-    // both in its default mode and in its constant-memory mode (inline strings,
-    // rows flushed as written), and the export is held against the faster.
-    auto lxwDefault = [](const StatementModel &m, const QString &p) { return ExportLibxlsxwriter(m, p, false); };
-    auto lxwConstant = [](const StatementModel &m, const QString &p) { return ExportLibxlsxwriter(m, p, true); };
-    const char *const names[3] = {"corvane export", "libxlsxwriter", "libxlsxwriter constant memory"};
-    Run best[3];
+    // Alternating runs; the best of three counts for each. The export runs at
+    // libxlsxwriter's deflate level and at its own; libxlsxwriter runs both in its
+    // default mode and in its constant-memory mode (inline strings, rows flushed as
+    // written), and the export at the same level is held against the faster.
+    struct Writer
+    {
+        const char *name;
+        QString file;
+        std::function<double(const StatementModel &, const QString &)> write;
+    };
+    const Writer writers[4] = {
+        {"corvane export, level 6", QStringLiteral("corvane-6.xlsx"),
+         [](const StatementModel &m, const QString &p) { return ExportOurs(m, p, kLibxlsxwriterLevel); }},
+        {"corvane export, level 1 (shipped)", QStringLiteral("corvane-1.xlsx"),
+         [](const StatementModel &m, const QString &p) { return ExportOurs(m, p, ExcelExportRequest().sheetCompression); }},
+        {"libxlsxwriter, level 6", QStringLiteral("libxlsxwriter.xlsx"),
+         [](const StatementModel &m, const QString &p) { return ExportLibxlsxwriter(m, p, false); }},
+        {"libxlsxwriter constant memory", QStringLiteral("libxlsxwriter-cm.xlsx"),
+         [](const StatementModel &m, const QString &p) { return ExportLibxlsxwriter(m, p, true); }},
+    };
+    Run best[4];
     for (int round = 0; round < 3; ++round) {
-        const Run runs[3] = {InChild(rows, ours, ExportOurs), InChild(rows, theirs, lxwDefault),
-                             InChild(rows, theirs, lxwConstant)};
-        for (int i = 0; i < 3; ++i) {
-            if (runs[i].ms < 0) {
+        for (int i = 0; i < 4; ++i) {
+            const QString path = QDir(folder).filePath(writers[i].file);
+            QFile::remove(path);
+            const Run run = InChild(rows, path, writers[i].write);
+            if (run.ms < 0) {
                 std::fprintf(stderr, "a run failed\n");
                 return 1;
             }
-            if (best[i].ms < 0 || runs[i].ms < best[i].ms) {
-                const double peak = std::max(best[i].peakMb, runs[i].peakMb);
-                best[i] = runs[i];
-                best[i].peakMb = peak;
-            }
-            best[i].peakMb = std::max(best[i].peakMb, runs[i].peakMb);
+            const double peak = std::max(best[i].peakMb, run.peakMb);
+            if (best[i].ms < 0 || run.ms < best[i].ms)
+                best[i] = run;
+            best[i].peakMb = peak;
         }
-        QFile::remove(ours);
-        QFile::remove(theirs);
     }
-    const double reference = std::min(best[1].ms, best[2].ms);
+    const double reference = std::min(best[2].ms, best[3].ms);
     const double ratio = best[0].ms / reference;
     std::printf("rows %d, columns %d (best of 3 runs; peak memory is the largest)\n", rows, kColumns);
-    for (int i = 0; i < 3; ++i)
-        std::printf("%-30s: %8.1f ms, peak memory %6.1f MB, file %lld bytes\n", names[i], best[i].ms, best[i].peakMb,
-                    best[i].bytes);
-    std::printf("time ratio to the faster libxlsxwriter: %.2f (limit 1.50)\n", ratio);
+    for (int i = 0; i < 4; ++i)
+        std::printf("%-34s: %8.1f ms, peak memory %6.1f MB, file %lld bytes\n", writers[i].name, best[i].ms,
+                    best[i].peakMb, best[i].bytes);
+
+    // The same cells in every file: the export's own at level 6 is the reference.
+    bool same = true;
+    QString error;
+    const auto reference6 = ReadFirstSheetCells(QDir(folder).filePath(writers[0].file), &error);
+    if (!reference6) {
+        std::printf("cannot read the export back: %s\n", qPrintable(error));
+        same = false;
+    }
+    for (int i = 1; i < 4 && reference6; ++i) {
+        const auto cells = ReadFirstSheetCells(QDir(folder).filePath(writers[i].file), &error);
+        const QString difference = cells ? FirstCellDifference(*reference6, *cells) : error;
+        if (!difference.isEmpty())
+            same = false;
+        std::printf("cells of %-34s %s\n", writers[i].name,
+                    difference.isEmpty() ? qPrintable(QStringLiteral("equal to the export's (%1 cells)").arg(cells->size()))
+                                         : qPrintable(QStringLiteral("differ: ") + difference));
+    }
+    for (const Writer &w : writers)
+        QFile::remove(QDir(folder).filePath(w.file));
+    std::printf("time ratio at the same level to the faster libxlsxwriter: %.2f (limit 1.50)\n", ratio);
     std::printf("peak memory of the export: %.1f MB (limit 300 MB)\n", best[0].peakMb);
-    const bool ok = ratio <= 1.5 && best[0].peakMb < 300;
+    const bool ok = ratio <= 1.5 && best[0].peakMb < 300 && same;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -40,7 +40,7 @@ WindowSteps::WindowSteps(const QString &siteFile)
     LoginGlobals::assign({QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0201"),
                           QStringLiteral("物业部"), QStringLiteral("020101"), QStringLiteral("收费员")});
     CanSeeAllOffices = true;
-    m_window = std::make_unique<frm业主收支管理>();
+    m_window = std::make_unique<OwnerLedgerWindow>();
     m_window->resize(1600, 1000);
     m_window->show();
     Settle();
@@ -56,7 +56,7 @@ void WindowSteps::chooseOffice(const QString &code) const
 {
     auto *office = Child<QComboBox>(m_window.get(), "Combo1");
     office->setCurrentIndex(office->findText(code + u' ', Qt::MatchStartsWith));
-    m_window->Combo1_Click();
+    m_window->officeChosen();
 }
 
 void WindowSteps::chooseMonth(const PeriodMonth &month) const
@@ -83,7 +83,7 @@ QTreeWidgetItem *WindowSteps::node(const QString &key) const
 
 void WindowSteps::click(const QString &key) const
 {
-    m_window->TreeView1_NodeClick(node(key));
+    m_window->partyNodeClicked(node(key));
 }
 
 qint64 WindowSteps::ledgerRows() const
@@ -127,7 +127,7 @@ qint64 WindowSteps::officeTree(const SiteParties &site, const std::function<void
     auto *tree = Child<QTreeWidget>(m_window.get(), "TreeView1");
     qint64 nodes = tree->topLevelItemCount();
     for (int b = 0; b < tree->topLevelItemCount(); ++b) {
-        m_window->TreeView1_NodeClick(tree->topLevelItem(b));
+        m_window->partyNodeClicked(tree->topLevelItem(b));
         nodes += tree->topLevelItem(b)->childCount();
     }
     Settle();
@@ -141,9 +141,9 @@ qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<
     click(RoomKey(site.writeOffRoom, site.writeOffOwner));
     Settle();
     measure();
-    FrmZhDSDF dialog(m_window.get(), m_window.get());
-    dialog.ZH_ID = qint32(site.writeOffOwner);
-    dialog.GYD_DH = site.office;
+    OwnerWriteOffDialog dialog(m_window.get(), m_window.get());
+    dialog.ownerId = qint32(site.writeOffOwner);
+    dialog.officeCode = site.office;
     dialog.show(); // loads on its first showing
     Settle();
     return Child<QAbstractItemView>(&dialog, "MSFlexGrid1")->model()->rowCount();

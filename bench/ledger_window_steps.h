@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class frm业主收支管理;
+class OwnerLedgerWindow;
 class QTreeWidgetItem;
 
 // The owner window on a site file, driven as a user drives it: through its
@@ -27,7 +27,7 @@ public:
     // Opens the write-off dialog of the write-off owner.
     qint64 writeOffDialog(const SiteParties &site, const std::function<void()> &measure);
 
-    frm业主收支管理 &window() const { return *m_window; }
+    OwnerLedgerWindow &window() const { return *m_window; }
     void chooseOffice(const QString &code) const;
     void chooseMonth(const PeriodMonth &month) const;
     QTreeWidgetItem *node(const QString &key) const;
@@ -36,5 +36,5 @@ public:
     qint64 ledgerRows() const;
 
 private:
-    std::unique_ptr<frm业主收支管理> m_window;
+    std::unique_ptr<OwnerLedgerWindow> m_window;
 };

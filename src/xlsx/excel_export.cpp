@@ -123,5 +123,6 @@ bool ExcelExport::Write(const ExportGrid &grid, const ExcelExportRequest &reques
         sheet->setStreamedBlock({5, 1, dataRows, n}, dataStyle, cell);
     }
 
+    book.setSheetCompression(request.sheetCompression);
     return book.save(request.path, error);
 }

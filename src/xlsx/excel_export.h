@@ -48,6 +48,8 @@ struct ExcelExportRequest
     QString sheetName;
     QVector<int> columns; // grid columns to export, in grid order
     QDate printDate;
+    // Deflate level of the sheet, 1 (fastest, the default) to 9 (smallest).
+    int sheetCompression = 1;
 };
 
 // Writes the chosen columns of a grid into one sheet of a workbook: three title

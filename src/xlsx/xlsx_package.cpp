@@ -1,6 +1,7 @@
 #include "xlsx/xlsx_new_parts.h"
 #include "xlsx/xlsx_package_impl.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,6 +221,11 @@ bool XlsxWorkbook::open(const QString &path, QString *error)
     return true;
 }
 
+void XlsxWorkbook::setSheetCompression(int level)
+{
+    d->sheetCompression = std::clamp(level, 1, 9);
+}
+
 bool XlsxWorkbook::save(const QString &path, QString *error)
 {
     auto fail = [&](const QString &text) {
@@ -348,7 +354,7 @@ bool XlsxWorkbook::save(const QString &path, QString *error)
         if (!e.sheet->d->write(*file) || !file->flush())
             return zipFail(QStringLiteral("工作表“%1”：%2").arg(e.name, file->errorString()));
         if (!put(e.partName, zip_source_file(za, QFile::encodeName(file->fileName()).constData(), 0, 0),
-                 kSheetCompression))
+                 d->sheetCompression))
             return zipFail(QString::fromLocal8Bit(zip_strerror(za)));
         sheetFiles.push_back(std::move(file));
     }

@@ -29,6 +29,7 @@ struct XlsxWorkbook::Impl
     xlsx::detail::XmlPart workbookRels;
     xlsx::detail::XmlPart styles;
     bool stylesNew = false;
+    int sheetCompression = xlsx::detail::kSheetCompression;
 
     struct Entry
     {

@@ -42,6 +42,9 @@ public:
     // it over path, so path holds either the old workbook or the new one.
     bool save(const QString &path, QString *error);
 
+    // The deflate level (1 fastest to 9 smallest) of the sheets written at save.
+    void setSheetCompression(int level);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
