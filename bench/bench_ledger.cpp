@@ -2,7 +2,7 @@
 // its floor (the same rows read by one forward-only query), with the memory the
 // step added. Every run happens in a child process of its own.
 //
-//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny]
+//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny] [--step WORD]
 //
 // The site (about 1,000,000 movements) is generated on first use and kept in the
 // cache folder under a name that holds the seed and a digest of the schema.
@@ -70,6 +70,7 @@ int main(int argc, char **argv)
     const QString cache = option(QStringLiteral("--cache"),
                                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                      + QStringLiteral("/corvane-bench"));
+    const QString only = option(QStringLiteral("--step"), QString()); // steps whose name holds the word
     const SiteShape shape = args.contains(QStringLiteral("--tiny")) ? SiteShape::tiny() : SiteShape::full();
     const SiteParties parties = PartiesOf(shape);
 
@@ -126,6 +127,8 @@ int main(int argc, char **argv)
                 "ratio", "goal", "window +MB", "floor +MB", "peak MB");
     bool allMet = true;
     for (const Step &step : steps) {
+        if (!QString::fromLatin1(step.name).contains(only))
+            continue;
         // Best time of the runs, largest memory; a run of over five seconds is not repeated.
         ProbeResult win, flo;
         for (int r = 0; r < runs; ++r) {

@@ -83,7 +83,29 @@ QDate Dialect::readDate(const QVariant &value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return isoDate(value.toString());
+}
+
+QDate Dialect::isoDate(QStringView text)
+{
+    // Ledgers read a date per row: the digits are taken directly rather than
+    // through a format string. Exactly "yyyy-MM-dd" at the start, else invalid.
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    auto digits = [&text](qsizetype from, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day); // invalid for a day the calendar has not
 }
 
 QDateTime Dialect::readDateTime(const QVariant &value)

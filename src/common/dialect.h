@@ -37,5 +37,7 @@ public:
     virtual QVariant bindDate(const QDate &date) const = 0;
     virtual QVariant bindDateTime(const QDateTime &dateTime) const = 0;
     static QDate readDate(const QVariant &value);
+    // The date a text begins with as yyyy-MM-dd; invalid when it does not.
+    static QDate isoDate(QStringView text);
     static QDateTime readDateTime(const QVariant &value);
 };

@@ -5,6 +5,7 @@
 #include "common/settings_store.h"
 #include "support/test_env.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestDatabaseLayer : public QObject
@@ -111,6 +112,41 @@ private slots:
         QCOMPARE(Dialect::readDate(c.scalar(QStringLiteral("SELECT 收款日期 FROM DSDF收款记录New WHERE SK_ID = ?"), {first})),
                  QDate(2006, 12, 31));
         QCOMPARE(c.scalar(QStringLiteral("SELECT SC FROM DSDF收款记录New WHERE SK_ID = ?"), {first}).toInt(), 0);
+    }
+
+    void readsStoredDates_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("day") << QVariant(QStringLiteral("2025-06-30")) << QDate(2025, 6, 30);
+        QTest::newRow("with time") << QVariant(QStringLiteral("2024-02-29 23:59:59")) << QDate(2024, 2, 29);
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2025-02-29")) << QDate();
+        QTest::newRow("one-digit month") << QVariant(QStringLiteral("2025-6-30")) << QDate();
+        QTest::newRow("letters") << QVariant(QStringLiteral("2025-0a-01")) << QDate();
+        QTest::newRow("short") << QVariant(QStringLiteral("2025-06")) << QDate();
+        QTest::newRow("null") << QVariant() << QDate();
+        QTest::newRow("date") << QVariant(QDate(2011, 3, 5)) << QDate(2011, 3, 5);
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2011, 3, 5), QTime(8, 0))) << QDate(2011, 3, 5);
+    }
+
+    void readsStoredDates()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, expected);
+        QCOMPARE(Dialect::readDate(stored), expected);
+    }
+
+    // The direct reading agrees with the format parse on random texts near dates.
+    void isoDateAgreesWithTheFormat()
+    {
+        QRandomGenerator rng(20260512);
+        const QString chars = QStringLiteral("0123456789-x");
+        for (int i = 0; i < 20000; ++i) {
+            QString text = QDate(1990, 1, 1).addDays(rng.bounded(20000)).toString(QStringLiteral("yyyy-MM-dd"));
+            if (rng.bounded(3) == 0)
+                text[rng.bounded(10)] = chars[rng.bounded(int(chars.size()))];
+            QCOMPARE(Dialect::isoDate(text), QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+        }
     }
 
     void failuresCarryTheDriversText()
