@@ -2,6 +2,7 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/login_window.h"
+#include "shell/qt_translations.h"
 #include "shell/startup.h"
 #include "shell/widget_prompts.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallQtChineseTranslations(&app);
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
     MainWindow::SetWindowRegistrar(RegisterAllWindows);

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 LoginWindow::LoginWindow(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -50,6 +52,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     txtPassword->setFont(SongTi9());
     txtPassword->setFrame(false);
     txtPassword->setEchoMode(QLineEdit::Password);
+    // One "*" per character, whatever mask the platform's style would draw.
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtPassword->setGeometry(120, 122, 150, 20);
 
     cmdOK = new QPushButton(this);
@@ -68,18 +72,22 @@ LoginWindow::LoginWindow(QWidget *parent)
     cmdCancel->setAutoDefault(true);
     cmdCancel->setGeometry(210, 160, 60, 28);
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(SongTi9());
-    List1->setGeometry(120, 150, 200, 70);
-    List1->hide();
-
+    // The label stands on one line beside the post list; the list starts
+    // where the label's text ends.
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
-    Label2->setGeometry(8, 150, 110, 40);
-    Label2->setWordWrap(true);
+    Label2->setWordWrap(false);
+    const int labelWidth = Label2->sizeHint().width();
+    Label2->setGeometry(6, 150, labelWidth, 20);
     Label2->hide();
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(SongTi9());
+    const int listLeft = std::max(120, Label2->geometry().right() + 5);
+    List1->setGeometry(listLeft, 150, std::min(200, width() - listLeft - 6), 70);
+    List1->hide();
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

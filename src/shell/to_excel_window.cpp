@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,9 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,6 +175,21 @@ ExportWindow::ExportWindow(QWidget *parent)
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { untickColumn(column); });
 
+    // The tick row shows under the header with room for the scroll bar a wide
+    // grid needs; the grid, its frame and the window grow by what that takes.
+    const int line = Grid1->fontMetrics().height() + 6;
+    Grid1->horizontalHeader()->setFixedHeight(line);
+    Grid1->verticalHeader()->setMinimumSectionSize(line);
+    Grid1->verticalHeader()->setDefaultSectionSize(line);
+    Grid1->setRowHeight(0, line);
+    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int needed = 2 * Grid1->frameWidth() + 2 * line
+                       + Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid1->horizontalScrollBar());
+    const int extra = std::max(0, needed - Grid1->height());
+    Grid1->resize(Grid1->width(), Grid1->height() + extra);
+    Shape1->resize(Shape1->width(), Shape1->height() + extra);
+    setFixedSize(width(), height() + extra);
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -286,8 +305,12 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
     QApplication::restoreOverrideCursor();
     if (!written)
         return false;
-    if (Check1->isChecked())
-        prompts().openWithDesktop(path);
+    // The workbook is written either way; without a program for it the user
+    // learns where it is.
+    if (Check1->isChecked() && !prompts().openWithDesktop(path))
+        prompts().message(QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")
+                              .arg(QDir::toNativeSeparators(path)),
+                          QString(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }
 

@@ -156,6 +156,23 @@ private slots:
             QCOMPARE(LoginGlobals::values(), globals);
     }
 
+    // The post label stands whole on one line beside the list; the password
+    // shows one "*" per character.
+    void postLabelAndPasswordMask()
+    {
+        LoginWindow login;
+        const QFontMetrics fm = login.Label2->fontMetrics();
+        QVERIFY(!login.Label2->wordWrap());
+        QVERIFY(login.Label2->width() >= fm.horizontalAdvance(login.Label2->text()));
+        QVERIFY(login.Label2->height() >= fm.height() && login.Label2->height() < 2 * fm.lineSpacing());
+        QVERIFY(login.rect().contains(login.Label2->geometry()));
+        QVERIFY(login.rect().contains(login.List1->geometry()));
+        QVERIFY(!login.Label2->geometry().intersects(login.List1->geometry()));
+        login.txtPassword->setText(QStringLiteral("1a 2"));
+        QCOMPARE(login.txtPassword->displayText(), QStringLiteral("****"));
+        QCOMPARE(login.txtPassword->text(), QStringLiteral("1a 2"));
+    }
+
     void severalPostsAreListedAndChosenByDoubleClick()
     {
         TestDatabase db(TestDatabase::WithDemoData);

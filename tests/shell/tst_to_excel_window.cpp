@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -187,6 +188,56 @@ private slots:
         QCOMPARE(cells["B6"]["type"].toString(), QStringLiteral("int"));
         QVERIFY(!cells.contains("C4"));
         QCOMPARE(book["sheet"]["清单"]["widths"]["A"][0].toDouble(), 15.0);
+    }
+
+    // At the window's own size the tick row shows whole under the header and
+    // above the scroll bar of a grid wider than the chooser, and takes clicks.
+    void tickRowShowsAndTakesClicks()
+    {
+        QTableWidget grid(1, 12);
+        for (int c = 0; c < 12; ++c) {
+            grid.setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral("列%1").arg(c)));
+            grid.setColumnWidth(c, Twips(1600));
+        }
+        ExportWindow w;
+        w.Config(&grid, QString(), QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.Grid1->horizontalScrollBar()->isVisible());
+        QVERIFY(w.Grid1->geometry().bottom() < w.StatusBar1->geometry().top());
+        QVERIFY(w.rect().contains(w.Grid1->geometry()));
+        for (int c : {0, 11}) {
+            const QModelIndex tick = w.Grid1->model()->index(0, c);
+            w.Grid1->scrollTo(tick);
+            const QRect cell = w.Grid1->visualRect(tick);
+            QVERIFY2(w.Grid1->viewport()->rect().contains(cell), qPrintable(QStringLiteral("column %1").arg(c)));
+            w.untickColumn(c);
+            QCOMPARE(Tick(w, c), QString());
+            QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(Tick(w, c), QStringLiteral("√"));
+        }
+    }
+
+    // "输出时启动…" ticked with no program for .xlsx files: the workbook is
+    // written all the same and the user learns where it is.
+    void noProgramToOpenTheWorkbook()
+    {
+        if (OpenpyxlPython().isEmpty())
+            QSKIP("python3 with openpyxl is needed to read the workbook back");
+        RecordingPrompts prompts;
+        prompts.desktopOpens = false;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        ExportWindow w;
+        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        const QString file = m_dir.filePath(QStringLiteral("unopened.xlsx"));
+        w.Text1[0]->setText(file);
+        w.show();
+        w.toolbarButtonClicked(QStringLiteral("输出"));
+        QCOMPARE(prompts.opened, QStringList{file});
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")
+                                                  .arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(DumpWorkbook(file)["sheets"].toArray().size(), 1);
     }
 
     // A column laid out in twips goes to the sheet with the width in

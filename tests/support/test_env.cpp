@@ -30,7 +30,7 @@ QString RecordingPrompts::openFileName(const QString &, const QString &, const Q
 bool RecordingPrompts::openWithDesktop(const QString &path)
 {
     opened << path;
-    return true;
+    return desktopOpens;
 }
 
 QStringList RecordingPrompts::texts() const

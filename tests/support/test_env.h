@@ -36,6 +36,7 @@ public:
     QList<MsgAnswer> answers;     // taken in order by confirmations
     QStringList fileNames;        // taken in order by file dialogs
     QStringList opened;           // files handed to the desktop
+    bool desktopOpens = true;     // whether the desktop has a program for them
 };
 
 // "Now" fixed for a test.

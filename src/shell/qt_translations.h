@@ -1,0 +1,9 @@
+#pragma once
+
+class QCoreApplication;
+
+// Loads Qt's own Chinese translations into the application, so that standard
+// buttons and dialogs (message boxes, file dialogs) speak the program's
+// language: 确定, 是, 否, 取消. False when they are not installed (Debian
+// package qt6-translations-l10n); the program then runs with Qt's English.
+bool InstallQtChineseTranslations(QCoreApplication *app);
