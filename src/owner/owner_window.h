@@ -19,6 +19,9 @@ public:
     explicit OwnerLedgerWindow(QWidget *parent = nullptr);
 
     OwnerNavigator *OfficeNavigator() const;
+    // The chosen owner: ZH_ID as text (empty while none is chosen) and name.
+    QString OwnerId() const { return Party().key; }
+    QString OwnerName() const { return Party().name; }
 
 protected:
     void clearPartyViews() override;

@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
+#include "shell/keep_maximised.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_pt
     : QWidget(parent), m_navigator(std::move(navigator))
 {
     setObjectName(spec.objectName);
+    new KeepMaximised(this);
     setWindowTitle(spec.title);
     setFont(YaHei9());
     resize(Twips(spec.widthTwips), Twips(spec.heightTwips));
@@ -297,29 +299,6 @@ void PartyLedgerWindow::CloseLedgerWindow()
         sub->close();
     else
         close();
-}
-
-void PartyLedgerWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!m_watchingFrame) {
-            sub->installEventFilter(this);
-            m_watchingFrame = true;
-        }
-        sub->showMaximized();
-    }
-}
-
-bool PartyLedgerWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Maximised again whenever it is activated.
-    if (event->type() == QEvent::WindowActivate && watched == parentWidget()) {
-        auto *sub = static_cast<QMdiSubWindow *>(parentWidget());
-        if (!sub->isMaximized())
-            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PartyLedgerWindow::resizeEvent(QResizeEvent *event)

@@ -48,9 +48,6 @@ public:
     QString CurrentMonthText() const; // Text9
     QString OfficeCode() const { return LedgerOffice(); }
     const ChosenParty &Party() const { return m_party; }
-    // The owner window's names for the party.
-    QString OwnerId() const { return m_party.key; }
-    QString OwnerName() const { return m_party.name; }
 
     LedgerTab *ReceiptTab() const { return m_receipts; }
     LedgerTab *AdvanceTab() const { return m_advances; }
@@ -88,9 +85,7 @@ protected:
     virtual void fillMethodLists(const QVector<CodeListEntry> &) {}
     virtual void fillOperatorLists(const QVector<CodeListEntry> &) {}
 
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildStatusBar();
@@ -120,5 +115,4 @@ private:
     LedgerTab *m_advances = nullptr;
     PaymentsTab *m_paymentsTab = nullptr;
     QStatusBar *m_status = nullptr;
-    bool m_watchingFrame = false;
 };

@@ -2,6 +2,7 @@
 
 #include "common/login_globals.h"
 #include "common/prompts.h"
+#include "shell/keep_maximised.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -42,6 +43,7 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
     : QWidget(parent)
 {
     setObjectName(objectName);
+    new KeepMaximised(this);
     setWindowTitle(caption);
     setFont(YaHei9());
     resize(Twips(15420), Twips(9300));
@@ -161,29 +163,6 @@ void ReportFrame::layOut()
     sized(m_grid, m_grid->width(), m_frame2->height() - m_grid->y() - Twips(90));
     sized(m_grid, m_frame2->width() - m_grid->x() - Twips(90), m_grid->height());
     sized(m_progress, m_frame3->width() - m_progress->x() - Twips(90), m_progress->height());
-}
-
-void ReportFrame::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!m_watchingFrame) {
-            sub->installEventFilter(this);
-            m_watchingFrame = true;
-        }
-        sub->showMaximized();
-    }
-}
-
-bool ReportFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    // Maximised again whenever it is activated.
-    if (event->type() == QEvent::WindowActivate && watched == parentWidget()) {
-        auto *sub = static_cast<QMdiSubWindow *>(parentWidget());
-        if (!sub->isMaximized())
-            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReportFrame::closeEvent(QCloseEvent *event)

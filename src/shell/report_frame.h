@@ -98,9 +98,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildStatusBar();
@@ -123,7 +121,6 @@ private:
     QTreeWidget *m_lowerTree = nullptr;
     bool m_running = false;
     bool m_closeAfterRun = false;
-    bool m_watchingFrame = false;
 };
 
 // Places a control of a report window at its designed rectangle (twips).

@@ -142,6 +142,8 @@ private slots:
     void listsLivePaymentsOfOwnerAndMonth_data();
     void listsLivePaymentsOfOwnerAndMonth();
     void gridColumns();
+    void gridKeepsExactAmounts_data();
+    void gridKeepsExactAmounts();
     void voidRemovesRowAndRecomputesBalance();
     void voidAnsweredNoOrWithoutRow();
     void voidOfPaymentVoidedMeanwhile();
@@ -213,6 +215,29 @@ void TestOwnerPayments::listsLivePaymentsOfOwnerAndMonth()
     QCOMPARE(sortedKeys, keys);
     if (!keys.isEmpty())
         QCOMPARE(GridCurrentRow(Grid()), 0);
+}
+
+void TestOwnerPayments::gridKeepsExactAmounts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("four decimals") << "50" << "12.35" << "12.3456";
+    QTest::newRow("whole amount") << "1" << "350.00" << "350";
+}
+
+void TestOwnerPayments::gridKeepsExactAmounts()
+{
+    // The grid shows "0.00"; the row keeps the stored amount, every decimal of it.
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(key);
+    const int r = GridCurrentRow(Grid());
+    QCOMPARE(Cell(r, 3), shown);
+    QCOMPARE(GridData(Grid(), r, 3, LedgerRowModel::AmountRole).value<Money>(), *Money::parse(stored));
+    QCOMPARE(GridData(Grid(), r, -1, LedgerRowModel::KeyRole).toLongLong(), key.toLongLong());
 }
 
 void TestOwnerPayments::gridColumns()

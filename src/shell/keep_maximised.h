@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Keeps a task window maximised in the client area: its sub-window is maximised
+// when the window is shown and again whenever it is activated. Parented to the
+// window; create it once in the window's constructor.
+class KeepMaximised : public QObject
+{
+public:
+    explicit KeepMaximised(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    bool m_watchingFrame = false;
+};
