@@ -14,7 +14,7 @@ void ReportTable::clear()
 
 int ReportTable::appendRow(ReportRowKind kind)
 {
-    m_rows.push_back({kind, 0, Money()});
+    m_rows.push_back({kind, 0, Money(), true});
     m_cells.resize(m_cells.size() + size_t(m_columns));
     return int(m_rows.size()) - 1;
 }
@@ -24,7 +24,7 @@ QStringList ReportTable::lines() const
     QStringList out;
     out.reserve(rowCount());
     for (int r = 0; r < rowCount(); ++r) {
-        QStringList cells{QString::number(r + 1)};
+        QStringList cells{isNumbered(r) ? QString::number(r + 1) : QString()};
         for (int c = 1; c < m_columns; ++c)
             cells << text(r, c);
         out << cells.join(u'|');

@@ -34,6 +34,9 @@ public:
     // Cells drawn in the subtotal colours.
     void setColoured(int row, int column) { m_rows[size_t(row)].coloured |= (1u << column); }
     bool isColoured(int row, int column) const { return (m_rows[size_t(row)].coloured >> column) & 1u; }
+    // A row without a number leaves 序 empty (the summary's 合计 row).
+    void setNumbered(int row, bool numbered) { m_rows[size_t(row)].numbered = numbered; }
+    bool isNumbered(int row) const { return m_rows[size_t(row)].numbered; }
 
     // Every row as its texts joined by "|", with 序 in column 0: what a test compares.
     QStringList lines() const;
@@ -44,6 +47,7 @@ private:
         ReportRowKind kind = ReportRowKind::Detail;
         std::uint32_t coloured = 0;
         Money amount;
+        bool numbered = true;
     };
     size_t index(int row, int column) const { return size_t(row) * size_t(m_columns) + size_t(column); }
 

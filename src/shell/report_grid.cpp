@@ -62,7 +62,9 @@ QVariant ReportGridModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return column == 0 ? QString::number(row + 1) : m_table.text(row, column);
+        if (column == 0)
+            return m_table.isNumbered(row) ? QString::number(row + 1) : QString();
+        return m_table.text(row, column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[column].alignment | Qt::AlignVCenter);
     case Qt::BackgroundRole:
