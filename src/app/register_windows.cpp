@@ -12,4 +12,5 @@ void RegisterAllWindows(MainWindow &main)
     RegisterShellWindows(main);
     RegisterSettingsWindows(main);
     RegisterOwnerWindows(main);
+    RegisterSummaryWindows(main);
 }

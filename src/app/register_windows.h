@@ -9,6 +9,7 @@
 void RegisterShellWindows(MainWindow &main);
 void RegisterSettingsWindows(MainWindow &main);
 void RegisterOwnerWindows(MainWindow &main);
+void RegisterSummaryWindows(MainWindow &main);
 void RegisterAllWindows(MainWindow &main);
 
 // Builds a window and runs its loading; nullptr when that failed (the window said why).
