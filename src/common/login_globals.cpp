@@ -17,9 +17,13 @@ namespace LoginGlobals {
 
 void assign(const QStringList &values)
 {
+    // Empty values are empty texts, never null ones: a null text binds as NULL and
+    // would match no row where the database keeps an empty code.
     const auto g = globals();
-    for (size_t i = 0; i < g.size(); ++i)
-        *g[i] = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+    for (size_t i = 0; i < g.size(); ++i) {
+        const QString v = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        *g[i] = v.isNull() ? QStringLiteral("") : v;
+    }
 }
 
 QStringList values()

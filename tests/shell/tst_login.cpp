@@ -282,6 +282,42 @@ private slots:
         }
     }
 
+    // After the maintenance login the department and post are empty texts, which a
+    // right row or an office with empty codes matches.
+    void maintenanceLoginMatchesEmptyCodes_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("offices");
+        QTest::newRow("right with empty codes")
+            << "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('项目管理', '', '')" << true
+            << QStringList{"01", "02", "04"};
+        QTest::newRow("office of the empty department")
+            << "INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 终止日期, 对应部门代号) VALUES ('06', '无部门', 0, NULL, '')"
+            << false << QStringList{"06"};
+    }
+    void maintenanceLoginMatchesEmptyCodes()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, all);
+        QFETCH(QStringList, offices);
+        TestDatabase db(TestDatabase::WithDemoData, setup);
+        db.setSetting(QStringLiteral("MaintenanceUser"), QStringLiteral("admin"));
+        db.setSetting(QStringLiteral("MaintenancePassword"), PasswordHash::make(QStringLiteral("s3cret"), 1000));
+        RecordingPrompts prompts;
+        LoginWindow login;
+        login.load({});
+        login.TxtUser->setText(QStringLiteral("admin"));
+        login.txtPassword->setText(QStringLiteral("s3cret"));
+        login.logIn();
+        QVERIFY(MainWindow::instance());
+        QCOMPARE(CanSeeAllOffices, all);
+        QStringList codes;
+        for (const OfficeEntry &e : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
+            codes << e.code;
+        QCOMPARE(codes, offices);
+    }
+
     void mainWindowGoesWithTheLogin()
     {
         TestDatabase db(TestDatabase::WithDemoData);
