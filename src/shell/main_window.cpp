@@ -248,6 +248,9 @@ QWidget *MainWindow::ShowChild(const QString &menuItem)
             sub = m_mdi->addSubWindow(window, hints);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(window->windowIcon());
+            // Without a control box there is no window menu (Move, Size, Stay on Top) either.
+            if (!(hints & Qt::WindowSystemMenuHint) && (window->windowFlags() & Qt::CustomizeWindowHint))
+                sub->setSystemMenu(nullptr);
             if (fixedSize) {
                 // The frame keeps the window's size, so nothing can maximise it.
                 sub->adjustSize();

@@ -41,6 +41,9 @@ private slots:
         QVERIFY(sub);
         QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        // No control box: no window menu with Move, Size and Stay on Top either.
+        QVERIFY(!sub->systemMenu());
+        QVERIFY(!(sub->windowFlags() & Qt::WindowSystemMenuHint));
         // Placed in the middle of the client area.
         const QSize client = main.mdiArea()->viewport()->size();
         QCOMPARE(sub->pos(), QPoint((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 2));
