@@ -41,6 +41,7 @@ public:
     QSqlDatabase database() const;
 
     // Runs a statement and hands back the forward-only query positioned before its first row.
+    // No statement has a command time-out: reports must run to their end, and the rest are short.
     QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
     // Every row of a read, as records.
     std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {}) const;
@@ -57,10 +58,6 @@ public:
     void commit() const;
     void rollback() const;
 
-    // Command time-out in seconds, 0 for none (reports lift it).
-    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
-    int commandTimeout() const { return m_commandTimeout; }
-
     // Date forms through the dialect.
     QVariant date(const QDate &d) const { return m_dialect->bindDate(d); }
     QVariant dateTime(const QDateTime &dt) const { return m_dialect->bindDateTime(dt); }
@@ -76,7 +73,6 @@ private:
     [[noreturn]] void fail(const QSqlError &error) const;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
-    int m_commandTimeout = 30;
 };
 
 // Rolls back on scope exit unless committed: a failure never leaves the shared

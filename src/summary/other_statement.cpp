@@ -65,8 +65,7 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
             offices << code;
         }
     }
-    DbConnection &db = DbConnection::current();
-    db.setCommandTimeout(0);
+    const DbConnection &db = DbConnection::current();
     const QString topCondition = policy.topCategory.isEmpty() ? QStringLiteral("c.代号 IS NOT NULL")
                                                               : QStringLiteral("c.顶级类别 = ?");
     for (qsizetype from = 0; from < offices.size(); from += kChunk) {

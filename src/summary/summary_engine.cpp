@@ -240,14 +240,12 @@ QStringList SummaryItemCodes(const QStringList &tickedKeys)
 
 SummaryResult RunSummary(const SummarySelection &selection, const SummaryProgress &progress)
 {
-    DbConnection::current().setCommandTimeout(0);
     GroupedSums sums(selection);
     return buildRows(selection, sums, progress);
 }
 
 SummaryResult RunSummaryOneByOne(const SummarySelection &selection, const SummaryProgress &progress)
 {
-    DbConnection::current().setCommandTimeout(0);
     OneByOneSums sums(selection);
     return buildRows(selection, sums, progress);
 }
