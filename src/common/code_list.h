@@ -43,6 +43,9 @@ QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none =
 // when the code is NULL or empty. -1 when the list has no such entry.
 int IndexOfStoredCode(const QVector<CodeListEntry> &entries, const QVariant &storedCode);
 
+// Said when a change or delete finds its row deleted by another user meanwhile.
+inline const QString kRecordGoneText = QStringLiteral("该记录已被其他用户删除，列表将重新载入");
+
 // Codes are typed by hand and later split from "code name" at the first blank, so a
 // code is kept without surrounding blanks and may hold none inside.
 QString NormalizeCode(const QString &typed);

@@ -12,6 +12,11 @@ QVariant TextNotNull(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
+QString ExactCode()
+{
+    return DbConnection::current().dialect().exactTextEquals(QStringLiteral("代号"));
+}
+
 } // namespace
 
 QString CodeListPolicy::errorText(const QString &number, const QString &description) const
@@ -87,7 +92,9 @@ QVector<CodeListRow> CodeListRules::List() const
 bool CodeListRules::CodeExists(const QString &code) const
 {
     return DbConnection::current()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 代号 = ?").arg(m_policy.tableName()), {code})
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                           .arg(m_policy.tableName(), ExactCode()),
+                       {code})
                .toInt()
         > 0;
 }
@@ -154,19 +161,43 @@ CodeListRow CodeListRules::Insert(const CodeListRow &typed) const
     return row;
 }
 
-CodeListRow CodeListRules::Change(const QString &storedCode, const CodeListRow &typed) const
+QString CodeListRules::UnusedCondition() const
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM DSDF收款记录New WHERE SC = 0 AND %1 = ?) "
+                          "AND NOT EXISTS (SELECT 1 FROM DSDF付款记录New WHERE SC = 0 AND %2 = ?) "
+                          "AND NOT EXISTS (SELECT 1 FROM DSDF预收记录 WHERE SC = 0 AND %3 = ?)")
+        .arg(m_policy.receiptColumn, m_policy.paymentColumn, m_policy.advanceColumn);
+}
+
+CodeListCheckFailure CodeListRules::WhyNothingWritten(const QString &storedCode, const QString &nameText,
+                                                      const QString &verb) const
+{
+    if (const CodeListCheck used = CheckUsage(storedCode, nameText, verb); used && CodeExists(storedCode))
+        return *used;
+    return CodeListCheckFailure{kRecordGoneText, CodeListField::None, false, true};
+}
+
+CodeListCheck CodeListRules::Change(const QString &storedCode, const CodeListRow &typed, CodeListRow &stored) const
 {
     const CodeListRow row{NormalizeCode(typed.code), typed.name, typed.remark};
     const DbConnection &db = DbConnection::current();
-    db.execute(QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE 代号 = ?")
-                   .arg(m_policy.tableName()),
-               {row.code, row.name, TextNotNull(row.remark), CurrentUserId,
-                db.date(appClock().today()), storedCode});
-    return row;
+    const int written = db.execute(
+        QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE %2 AND %3")
+            .arg(m_policy.tableName(), ExactCode(), UnusedCondition()),
+        {row.code, row.name, TextNotNull(row.remark), CurrentUserId, db.date(appClock().today()), storedCode,
+         storedCode, storedCode, storedCode});
+    if (written == 0)
+        return WhyNothingWritten(storedCode, typed.name, QStringLiteral("修改"));
+    stored = row;
+    return std::nullopt;
 }
 
-void CodeListRules::Delete(const QString &storedCode) const
+CodeListCheck CodeListRules::Delete(const QString &storedCode, const QString &nameText) const
 {
-    DbConnection::current().execute(QStringLiteral("DELETE FROM %1 WHERE 代号 = ?").arg(m_policy.tableName()),
-                                    {storedCode});
+    const int deleted = DbConnection::current().execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 AND %3").arg(m_policy.tableName(), ExactCode(), UnusedCondition()),
+        {storedCode, storedCode, storedCode, storedCode});
+    if (deleted == 0)
+        return WhyNothingWritten(storedCode, nameText, QStringLiteral("删除"));
+    return std::nullopt;
 }

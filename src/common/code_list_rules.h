@@ -45,6 +45,7 @@ struct CodeListCheckFailure
     QString message;
     CodeListField focus = CodeListField::None;
     bool selectAll = false;
+    bool gone = false; // the row was deleted by another user: reload the list
     bool operator==(const CodeListCheckFailure &) const = default;
 };
 using CodeListCheck = std::optional<CodeListCheckFailure>;
@@ -82,9 +83,16 @@ public:
 
     // Write the row and hand back what was stored (the code without surrounding blanks).
     CodeListRow Insert(const CodeListRow &typed) const;
-    CodeListRow Change(const QString &storedCode, const CodeListRow &typed) const;
-    void Delete(const QString &storedCode) const;
+    // A change and a delete are one statement that also requires the row to be there
+    // and unused; when it wrote nothing, the answer says why (gone or in use).
+    CodeListCheck Change(const QString &storedCode, const CodeListRow &typed, CodeListRow &stored) const;
+    CodeListCheck Delete(const QString &storedCode, const QString &nameText) const;
 
 private:
+    // "no live record names the code", with one parameter per table.
+    QString UnusedCondition() const;
+    // Why a guarded change or delete of storedCode wrote nothing.
+    CodeListCheckFailure WhyNothingWritten(const QString &storedCode, const QString &nameText,
+                                           const QString &verb) const;
     const CodeListPolicy &m_policy;
 };

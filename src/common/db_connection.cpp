@@ -176,6 +176,9 @@ qint64 DbConnection::insert(const QString &table, const QString &keyColumn, cons
     QSqlQuery q = query(m_dialect->insertReturningKey(table, names, keyColumn), values);
     QVariant key;
     if (m_dialect->keyInResult()) {
+        // Step over results without rows (row counts) to the one that holds the key.
+        while (!q.isSelect() && q.nextResult()) {
+        }
         if (q.next())
             key = q.value(0);
     } else {

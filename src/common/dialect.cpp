@@ -20,6 +20,8 @@ public:
             .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size()));
     }
     bool keyInResult() const override { return false; }
+    // "=" compares text byte for byte unless a column says otherwise, and none does.
+    QString exactTextEquals(const QString &expr) const override { return expr + QStringLiteral(" = ?"); }
     QString intAsText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
     QString textLength(const QString &expr) const override { return QStringLiteral("LENGTH(%1)").arg(expr); }
     QString moneyUnitsSum(const QString &expr) const override
@@ -47,10 +49,19 @@ public:
     Kind kind() const override { return Kind::SqlServer; }
     QString insertReturningKey(const QString &table, const QStringList &columns, const QString &keyColumn) const override
     {
-        return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
+        // OUTPUT without INTO is refused on a table with an enabled trigger. NOCOUNT keeps
+        // the key the batch's first result, and is set back so that row counts return.
+        return QStringLiteral("SET NOCOUNT ON; DECLARE @key TABLE (k BIGINT); "
+                              "INSERT INTO %1 (%2) OUTPUT INSERTED.%3 INTO @key VALUES (%4); "
+                              "SELECT k FROM @key; SET NOCOUNT OFF;")
             .arg(table, columns.join(QStringLiteral(", ")), keyColumn, placeholders(columns.size()));
     }
     bool keyInResult() const override { return true; }
+    // The usual collations ignore letter case; a binary one compares the characters.
+    QString exactTextEquals(const QString &expr) const override
+    {
+        return expr + QStringLiteral(" COLLATE Latin1_General_BIN2 = ?");
+    }
     QString intAsText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS NVARCHAR(20))").arg(expr); }
     QString textLength(const QString &expr) const override { return QStringLiteral("LEN(%1)").arg(expr); }
     QString moneyUnitsSum(const QString &expr) const override

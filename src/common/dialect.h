@@ -19,10 +19,15 @@ public:
     virtual Kind kind() const = 0;
 
     // An insert whose statement hands back the new identity key. SQLite reads it
-    // through the driver (lastInsertId); SQL Server returns it as a one-row result.
+    // through the driver (lastInsertId); SQL Server returns it as a one-row result,
+    // read through a table variable so that a trigger on the table does not stop it.
     virtual QString insertReturningKey(const QString &table, const QStringList &columns,
                                        const QString &keyColumn) const = 0;
     virtual bool keyInResult() const = 0;
+
+    // "expr = ?" compared letter case and all, whatever the database's collation
+    // (passwords and codes: "a01" and "A01" are two codes).
+    virtual QString exactTextEquals(const QString &expr) const = 0;
 
     // Text form of an integer column, for joins of 名称 with a numeric id.
     virtual QString intAsText(const QString &expr) const = 0;

@@ -36,12 +36,46 @@ DbConnection::Columns Values(const ItemCategoryDraft &draft, int level)
     };
 }
 
+QString ExactCode()
+{
+    return DbConnection::current().dialect().exactTextEquals(QStringLiteral("代号"));
+}
+
+// No sub-category and no live receipt or payment: four parameters, the code each time.
+const QString kFreeToWrite = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM DSDF项目类别 AS sub WHERE sub.上级代号 = ? AND sub.级别 > 1) "
+    "AND NOT EXISTS (SELECT 1 FROM DSDF收款记录New WHERE SC = 0 AND 项目 = ?) "
+    "AND NOT EXISTS (SELECT 1 FROM DSDF付款记录New WHERE SC = 0 AND 项目 = ?)");
+
+bool HasSubCategories(const QString &code)
+{
+    return DbConnection::current()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF项目类别 WHERE 上级代号 = ? AND 级别 > 1"), {code})
+               .toInt()
+        > 0;
+}
+
+// Why a guarded change or delete wrote nothing; verb is "修改" or "删除".
+ItemCheckFailure WhyNothingWritten(const QString &code, const QString &nodeText, const QString &verb)
+{
+    if (!CodeExists(code))
+        return {kRecordGoneText, ItemField::None, false, true};
+    if (HasSubCategories(code))
+        return Fail(QStringLiteral("您选择的项目下含有子项目，不能") + verb, ItemField::Tree);
+    const auto [receipts, payments] = CountLiveUses(code);
+    const QString where = receipts > 0 ? QStringLiteral("收款记录") : QStringLiteral("付款记录");
+    if (verb == QStringLiteral("修改"))
+        return Fail(QStringLiteral("【") + nodeText + QStringLiteral("】在") + where + QStringLiteral("中已经使用，不能修改"),
+                    ItemField::None);
+    return Fail(nodeText + QStringLiteral("在") + where + QStringLiteral("中已经使用，不能删除"), ItemField::None);
+}
+
 } // namespace
 
 bool CodeExists(const QString &code)
 {
     return DbConnection::current()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF项目类别 WHERE 代号 = ?"), {code})
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF项目类别 WHERE ") + ExactCode(), {code})
                .toInt()
         > 0;
 }
@@ -107,7 +141,7 @@ ItemCheck CheckDeleteUsage(const QString &storedCode, const QString &nodeText)
 std::optional<ItemCategoryRecord> Read(const QString &code)
 {
     QSqlQuery q = DbConnection::current().query(
-        QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE 代号 = ?"), {code});
+        QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE ") + ExactCode(), {code});
     if (!q.next())
         return std::nullopt;
     return ItemCategoryRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -119,7 +153,8 @@ QString Insert(const ItemCategoryDraft &draft, int level)
     return NormalizeCode(draft.code);
 }
 
-QString Change(const QString &storedCode, const ItemCategoryDraft &draft, int level)
+ItemCheck Change(const QString &storedCode, const QString &nodeText, const ItemCategoryDraft &draft, int level,
+                 QString &codeNow)
 {
     QStringList sets;
     QVariantList params;
@@ -127,15 +162,25 @@ QString Change(const QString &storedCode, const ItemCategoryDraft &draft, int le
         sets << column + QStringLiteral(" = ?");
         params << value;
     }
-    params << storedCode;
-    DbConnection::current().execute(
-        QStringLiteral("UPDATE DSDF项目类别 SET %1 WHERE 代号 = ?").arg(sets.join(QStringLiteral(", "))), params);
-    return NormalizeCode(draft.code);
+    params << storedCode << storedCode << storedCode << storedCode;
+    const int written = DbConnection::current().execute(
+        QStringLiteral("UPDATE DSDF项目类别 SET %1 WHERE %2 AND %3")
+            .arg(sets.join(QStringLiteral(", ")), ExactCode(), kFreeToWrite),
+        params);
+    if (written == 0)
+        return WhyNothingWritten(storedCode, nodeText, QStringLiteral("修改"));
+    codeNow = NormalizeCode(draft.code);
+    return std::nullopt;
 }
 
-void Delete(const QString &storedCode)
+ItemCheck Delete(const QString &storedCode, const QString &nodeText)
 {
-    DbConnection::current().execute(QStringLiteral("DELETE FROM DSDF项目类别 WHERE 代号 = ?"), {storedCode});
+    const int deleted = DbConnection::current().execute(
+        QStringLiteral("DELETE FROM DSDF项目类别 WHERE %1 AND %2").arg(ExactCode(), kFreeToWrite),
+        {storedCode, storedCode, storedCode, storedCode});
+    if (deleted == 0)
+        return WhyNothingWritten(storedCode, nodeText, QStringLiteral("删除"));
+    return std::nullopt;
 }
 
 } // namespace ItemCategoryRules

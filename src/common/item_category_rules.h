@@ -12,6 +12,7 @@ struct ItemCheckFailure
     QString message;
     ItemField focus = ItemField::None;
     bool selectAll = false; // select the field's whole text
+    bool gone = false;      // the category was deleted by another user: reload the tree
     bool operator==(const ItemCheckFailure &) const = default;
 };
 using ItemCheck = std::optional<ItemCheckFailure>;
@@ -60,8 +61,11 @@ std::optional<ItemCategoryRecord> Read(const QString &code);
 // Inserts a category under the parent of the draft; level is its 级别.
 // Returns the stored code.
 QString Insert(const ItemCategoryDraft &draft, int level);
-// Rewrites the category stored under storedCode; returns the code now stored.
-QString Change(const QString &storedCode, const ItemCategoryDraft &draft, int level);
-void Delete(const QString &storedCode);
+// A change and a delete are one statement that also requires the category to be
+// there, without sub-categories and unused by live records; when it wrote nothing,
+// the answer says why. A change hands back the code now stored in codeNow.
+ItemCheck Change(const QString &storedCode, const QString &nodeText, const ItemCategoryDraft &draft, int level,
+                 QString &codeNow);
+ItemCheck Delete(const QString &storedCode, const QString &nodeText);
 
 } // namespace ItemCategoryRules

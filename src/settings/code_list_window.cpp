@@ -177,6 +177,15 @@ void CodeListWindow::Refuse(const CodeListCheckFailure &failure)
     }
 }
 
+void CodeListWindow::RefuseWrite(const CodeListCheckFailure &failure)
+{
+    Refuse(failure);
+    if (failure.gone) {
+        Command1->setText(QStringLiteral("新增"));
+        load();
+    }
+}
+
 void CodeListWindow::lineClicked(int line)
 {
     Command1->setText(QStringLiteral("新增"));
@@ -223,7 +232,9 @@ void CodeListWindow::saveEntry()
             return Refuse(*failed);
         if (const CodeListCheck failed = m_rules.CheckRenamed(storedCode, typed.code))
             return Refuse(*failed);
-        const CodeListRow stored = m_rules.Change(storedCode, typed);
+        CodeListRow stored;
+        if (const CodeListCheck failed = m_rules.Change(storedCode, typed, stored))
+            return RefuseWrite(*failed);
         SetLine(m_current, QString(), stored);
         Text1[0]->setText(stored.code);
         showInfo(QStringLiteral("修改成功"));
@@ -242,7 +253,8 @@ void CodeListWindow::deleteEntry()
         const QString storedCode = StoredCode(m_current);
         if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, Text1[1]->text(), QStringLiteral("删除")))
             return Refuse(*failed);
-        m_rules.Delete(storedCode);
+        if (const CodeListCheck failed = m_rules.Delete(storedCode, Text1[1]->text()))
+            return RefuseWrite(*failed);
         MSFlexGrid1->removeRow(m_current);
         const int left = MSFlexGrid1->rowCount();
         m_current = left == 0 ? -1 : std::min(m_current, left - 1);

@@ -55,6 +55,8 @@ private:
     QString StoredCode(int line) const;
     CodeListRow Typed() const;
     void Refuse(const CodeListCheckFailure &failure);
+    // A write that found its row gone also lists the rows afresh.
+    void RefuseWrite(const CodeListCheckFailure &failure);
     void ShowError(const DbError &e) const;
 
     CodeListRules m_rules;

@@ -253,6 +253,16 @@ void ItemCategoryWindow::Refuse(const ItemCheckFailure &failure)
     }
 }
 
+void ItemCategoryWindow::RefuseWrite(const ItemCheckFailure &failure)
+{
+    Refuse(failure);
+    if (failure.gone) {
+        Command1->setText(QStringLiteral("新增"));
+        ClearFields();
+        load();
+    }
+}
+
 void ItemCategoryWindow::saveCategory()
 {
     const bool adding = IsAddMode();
@@ -283,7 +293,10 @@ void ItemCategoryWindow::saveCategory()
         // A top category is not a row; nothing may rewrite it.
         if (!m_selected->parent())
             return Refuse(noSelection);
-        const QString code = ItemCategoryRules::Change(storedCode, draft, GetNodeLevel(m_selected) - 1);
+        QString code;
+        if (const ItemCheck failed = ItemCategoryRules::Change(storedCode, m_selected->text(0), draft,
+                                                               GetNodeLevel(m_selected) - 1, code))
+            return RefuseWrite(*failed);
         m_selected->setData(0, kNodeKeyRole, QStringLiteral("$") + code);
         m_selected->setText(0, draft.name.trimmed());
         Text1->setText(code);
@@ -305,7 +318,8 @@ void ItemCategoryWindow::deleteCategory()
         const QString storedCode = NodeCode(m_selected);
         if (const ItemCheck failed = ItemCategoryRules::CheckDeleteUsage(storedCode, m_selected->text(0)))
             return Refuse(*failed);
-        ItemCategoryRules::Delete(storedCode);
+        if (const ItemCheck failed = ItemCategoryRules::Delete(storedCode, m_selected->text(0)))
+            return RefuseWrite(*failed);
         delete m_selected;
         m_selected = nullptr;
         prompts().message(QStringLiteral("删除成功"), QString(), MsgIcon::None, MsgButtons::Ok);

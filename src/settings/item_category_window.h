@@ -61,6 +61,8 @@ private:
     void SetCodeLocked(bool locked);
     ItemCategoryDraft Draft() const;
     void Refuse(const ItemCheckFailure &failure);
+    // A write that found its category gone also builds the tree afresh.
+    void RefuseWrite(const ItemCheckFailure &failure);
 
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;

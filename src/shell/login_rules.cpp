@@ -48,8 +48,12 @@ bool IsMaintenanceLogin(const QString &user, const QString &password)
 
 bool EmployeeExists(const QString &user, const QString &password)
 {
-    const QVariant found = DbConnection::current().scalar(
-        QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"), {user, password.trimmed()});
+    // Letter case counts, also under the case-blind collations SQL Server usually has.
+    const DbConnection &db = DbConnection::current();
+    const QVariant found = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE %1 AND %2")
+                                         .arg(db.dialect().exactTextEquals(QStringLiteral("工号")),
+                                              db.dialect().exactTextEquals(QStringLiteral("帐号密码"))),
+                                     {user, password.trimmed()});
     return found.isValid();
 }
 

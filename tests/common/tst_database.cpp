@@ -18,8 +18,11 @@ private slots:
         const auto d = Dialect::create(Dialect::Kind::SqlServer);
         QCOMPARE(d->insertReturningKey(QStringLiteral("DSDF收款记录New"), {QStringLiteral("名称"), QStringLiteral("金额")},
                                        QStringLiteral("SK_ID")),
-                 QStringLiteral("INSERT INTO DSDF收款记录New (名称, 金额) OUTPUT INSERTED.SK_ID VALUES (?, ?)"));
+                 QStringLiteral("SET NOCOUNT ON; DECLARE @key TABLE (k BIGINT); "
+                                "INSERT INTO DSDF收款记录New (名称, 金额) OUTPUT INSERTED.SK_ID INTO @key VALUES (?, ?); "
+                                "SELECT k FROM @key; SET NOCOUNT OFF;"));
         QVERIFY(d->keyInResult());
+        QCOMPARE(d->exactTextEquals(QStringLiteral("帐号密码")), QStringLiteral("帐号密码 COLLATE Latin1_General_BIN2 = ?"));
         QCOMPARE(d->intAsText(QStringLiteral("业主表.ZH_ID")), QStringLiteral("CAST(业主表.ZH_ID AS NVARCHAR(20))"));
         QCOMPARE(d->textLength(QStringLiteral("管理处代号")), QStringLiteral("LEN(管理处代号)"));
         QCOMPARE(d->moneyUnitsSum(QStringLiteral("金额")), QStringLiteral("SUM(CAST(ROUND(金额 * 10000, 0) AS BIGINT))"));

@@ -327,6 +327,45 @@ private slots:
         QCOMPARE(w.MSFlexGrid1->rowCount(), 5);
     }
 
+    // A row another user deleted after it was shown: nothing is written, the user is
+    // told and the list is read afresh.
+    void rowDeletedMeanwhile_data()
+    {
+        AddBothLists();
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("invoice type changed") << false << false;
+        QTest::newRow("receipt method changed") << true << false;
+        QTest::newRow("invoice type deleted") << false << true;
+        QTest::newRow("receipt method deleted") << true << true;
+    }
+    void rowDeletedMeanwhile()
+    {
+        QFETCH(bool, methods);
+        QFETCH(bool, deleting);
+        CodeListWindow &w = Open(methods);
+        w.lineClicked(4);
+        m_db->exec("DELETE FROM " + TableOf(methods) + " WHERE 代号 = '05'");
+        w.Text1[1]->setText("新名");
+        (deleting ? w.Command3 : w.Command2)->click();
+        QCOMPARE(m_prompts->lastText(), kRecordGoneText);
+        QCOMPARE(Count(methods, "1 = 1"), 4);
+        QCOMPARE(Count(methods, "名称 = '新名'"), 0);
+        QCOMPARE(w.MSFlexGrid1->rowCount(), 4);
+    }
+
+    // A code differs from another in letter case too: renaming "a1" to "A1" is no duplicate.
+    void renameChangesLetterCase()
+    {
+        m_db->exec("UPDATE DSDF开票类型New SET 代号 = 'a5' WHERE 代号 = '05'");
+        CodeListWindow &w = Open(false);
+        w.lineClicked(4);
+        QCOMPARE(w.Text1[0]->text(), QString("a5"));
+        w.Text1[0]->setText("A5");
+        w.Command2->click();
+        QCOMPARE(m_prompts->lastText(), QString("修改成功"));
+        QCOMPARE(Count(false, "代号 = 'A5'"), 1);
+    }
+
     void errorsShowTheirWording_data()
     {
         AddBothLists();

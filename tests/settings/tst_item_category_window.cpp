@@ -1,3 +1,4 @@
+#include "common/code_list.h"
 #include "common/db_connection.h"
 #include "common/login_globals.h"
 #include "settings/item_category_window.h"
@@ -351,6 +352,44 @@ private slots:
         QCOMPARE(CountRows("代号 = 'TYPED'"), 0);
     }
 
+    // What another user did between the click on a node and 保存 or 删除: the write
+    // checks it in its own statement, says why nothing was written and, when the
+    // category is gone, builds the tree afresh.
+    void anotherUserCameFirst_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rowsOfW");
+        QTest::newRow("change of a deleted category")
+            << "DELETE FROM DSDF项目类别 WHERE 代号 = 'W'" << false << kRecordGoneText << 0;
+        QTest::newRow("delete of a deleted category")
+            << "DELETE FROM DSDF项目类别 WHERE 代号 = 'W'" << true << kRecordGoneText << 0;
+        QTest::newRow("change after a sub-category was added")
+            << "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES ('W1', '水一', 'W', 2, '代收代付')"
+            << false << "您选择的项目下含有子项目，不能修改" << 1;
+        QTest::newRow("delete after a sub-category was added")
+            << "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES ('W1', '水一', 'W', 2, '代收代付')"
+            << true << "您选择的项目下含有子项目，不能删除" << 1;
+    }
+    void anotherUserCameFirst()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, deleting);
+        QFETCH(QString, message);
+        QFETCH(int, rowsOfW);
+        ItemCategoryWindow &w = Open();
+        Click(w, "$W");
+        m_db->exec(meanwhile);
+        w.Text2->setText("改名");
+        (deleting ? w.Command3 : w.Command2)->click();
+        QCOMPARE(m_prompts->lastText(), message);
+        QCOMPARE(CountRows("代号 = 'W'"), rowsOfW);
+        QCOMPARE(CountRows("名称 = '改名'"), 0);
+        QCOMPARE(CountRows("代号 = 'W1'"), rowsOfW); // no sub-category is left without its parent
+        QCOMPARE(FindNodeByKey(w.TreeView1, "$W") != nullptr, rowsOfW == 1);
+    }
+
     void errorsShowTheirWording()
     {
         ItemCategoryWindow &w = Open();
@@ -379,10 +418,15 @@ private slots:
         static_cast<ItemCategoryWindow *>(shown)->Command4->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.OpenChild("项目设置"));
-        // A window whose loading fails is not opened; it has shown its error.
+        // A window whose first read fails shows its error and stays open, empty.
         m_db->exec("DROP TABLE DSDF收款方式New");
-        QVERIFY(!main.ShowChild("收款方式设置"));
+        QVERIFY(main.ShowChild("收款方式设置"));
         QVERIFY(m_prompts->lastText().startsWith("错误号: "));
+        m_db->exec("DROP TABLE DSDF项目类别");
+        auto *unread = qobject_cast<ItemCategoryWindow *>(main.ShowChild("项目设置"));
+        QVERIFY(unread);
+        QVERIFY(m_prompts->lastText().startsWith("错误号："));
+        QCOMPARE(unread->TreeView1->topLevelItemCount(), 0);
     }
 };
 

@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("password trimmed") << "1001" << "  123 " << "" << none << true << false << user1001;
         QTest::newRow("one post") << "1001" << "123" << "" << none << true << false << user1001;
         QTest::newRow("no post") << "1006" << "abc" << "" << noPost << false << false << empty;
+        QTest::newRow("password in other letters' case") << "1006" << "ABC" << "" << wrong << false << false << empty;
         QTest::newRow("left the company") << "1003" << "123" << "" << noPost << false << false << empty;
         QTest::newRow("maintenance login") << "admin" << "s3cret" << "maintenance" << none << true << false << maintenance;
         QTest::newRow("maintenance, wrong password") << "admin" << "nope" << "maintenance" << wrong << false << false << empty;
