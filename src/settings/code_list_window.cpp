@@ -275,8 +275,5 @@ void CodeListWindow::exportList()
 
 void CodeListWindow::closeWindow()
 {
-    if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }

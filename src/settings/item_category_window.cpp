@@ -331,8 +331,5 @@ void ItemCategoryWindow::deleteCategory()
 
 void ItemCategoryWindow::closeWindow()
 {
-    if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }

@@ -99,10 +99,7 @@ void AboutWindow::showEvent(QShowEvent *event)
 
 void AboutWindow::closeAbout()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }
 
 void AboutWindow::showSystemInfo()

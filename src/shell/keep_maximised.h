@@ -9,6 +9,8 @@ class QWidget;
 // window; create it once in the window's constructor.
 class KeepMaximised : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit KeepMaximised(QWidget *window);
 

@@ -23,6 +23,8 @@ BannerPlan PlanBanner(int widthTwips);
 // The banner along the main window's top edge.
 class BannerPicture : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit BannerPicture(QWidget *parent);
     static QImage BannerImage();
@@ -38,6 +40,8 @@ private:
 // stretched and read afresh at every resize.
 class MdiClient : public QMdiArea
 {
+    Q_OBJECT
+
 public:
     explicit MdiClient(QWidget *parent);
     static QString BackgroundPath();

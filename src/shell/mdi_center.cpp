@@ -16,3 +16,11 @@ void CenterInMdiClient(QWidget *window)
     const QSize own = frame->isWindow() ? frame->frameGeometry().size() : frame->size();
     frame->move((client.width() - own.width()) / 2, (client.height() - own.height()) / 2);
 }
+
+void CloseTaskWindow(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}

@@ -5,3 +5,6 @@ class QWidget;
 // Places a window at half the difference between the client area's size and its own:
 // centred in the client area for a task window, near the screen's centre for a dialog.
 void CenterInMdiClient(QWidget *window);
+
+// Closes a task window: its sub-window when it lies in the client area, else itself.
+void CloseTaskWindow(QWidget *window);

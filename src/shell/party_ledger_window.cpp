@@ -7,6 +7,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
 #include "shell/keep_maximised.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -295,10 +295,7 @@ void PartyLedgerWindow::SetAdvanceBalance(const Money &balance)
 
 void PartyLedgerWindow::CloseLedgerWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }
 
 void PartyLedgerWindow::resizeEvent(QResizeEvent *event)

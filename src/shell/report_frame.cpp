@@ -4,6 +4,7 @@
 #include "common/prompts.h"
 #include "shell/keep_maximised.h"
 #include "shell/to_excel_window.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
@@ -126,10 +127,7 @@ void ReportFrame::exportGrid()
 
 void ReportFrame::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }
 
 void ReportFrame::resizeEvent(QResizeEvent *event)
