@@ -4,7 +4,8 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "owner/owner_window.h"
-#include "owner/owner_writeoff_dialog.h"
+#include "owner/owner_navigator.h"
+#include "owner/owner_payment_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,7 +57,7 @@ void WindowSteps::chooseOffice(const QString &code) const
 {
     auto *office = Child<QComboBox>(m_window.get(), "Combo1");
     office->setCurrentIndex(office->findText(code + u' ', Qt::MatchStartsWith));
-    m_window->officeChosen();
+    m_window->OfficeNavigator()->officeChosen();
 }
 
 void WindowSteps::chooseMonth(const PeriodMonth &month) const
@@ -83,7 +84,7 @@ QTreeWidgetItem *WindowSteps::node(const QString &key) const
 
 void WindowSteps::click(const QString &key) const
 {
-    m_window->partyNodeClicked(node(key));
+    m_window->OfficeNavigator()->nodeClicked(node(key));
 }
 
 qint64 WindowSteps::ledgerRows() const
@@ -127,7 +128,7 @@ qint64 WindowSteps::officeTree(const SiteParties &site, const std::function<void
     auto *tree = Child<QTreeWidget>(m_window.get(), "TreeView1");
     qint64 nodes = tree->topLevelItemCount();
     for (int b = 0; b < tree->topLevelItemCount(); ++b) {
-        m_window->partyNodeClicked(tree->topLevelItem(b));
+        m_window->OfficeNavigator()->nodeClicked(tree->topLevelItem(b));
         nodes += tree->topLevelItem(b)->childCount();
     }
     Settle();
@@ -141,9 +142,9 @@ qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<
     click(RoomKey(site.writeOffRoom, site.writeOffOwner));
     Settle();
     measure();
-    OwnerWriteOffDialog dialog(m_window.get(), m_window.get());
-    dialog.ownerId = qint32(site.writeOffOwner);
-    dialog.officeCode = site.office;
+    const PaymentDialogContext context{QString::number(site.writeOffOwner), m_window->OwnerName(),
+                                       m_window->CurrentMonthText(), site.office};
+    OwnerWriteOffDialog dialog(context, m_window.get(), m_window.get());
     dialog.show(); // loads on its first showing
     Settle();
     return Child<QAbstractItemView>(&dialog, "MSFlexGrid1")->model()->rowCount();

@@ -1,15 +1,11 @@
 #include "common/movement_query.h"
 
 #include "common/db_connection.h"
+#include "common/party_names.h"
+
+#include <QSet>
 
 namespace {
-
-LedgerCode codeName(const QVariant &code, const QVariant &name)
-{
-    if (code.isNull() || code.toString().isEmpty())
-        return CodeListEntry::none();
-    return {code.toString(), name.isNull() ? kNoChoiceEntry : name.toString()};
-}
 
 // "column IN (?, ?, ...)" with one parameter per value.
 QString InList(const QString &column, const QStringList &values, QVariantList &params)
@@ -59,30 +55,6 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     const LedgerTable &t = query.table;
     QVariantList params;
 
-    // The party's name: from its table when the kind has one, else the stored name.
-    QString partyJoins;
-    QStringList names;
-    const bool single = query.kinds.size() == 1;
-    for (size_t i = 0; i < query.kinds.size(); ++i) {
-        const PartyTraits &traits = TraitsOf(query.kinds[i]);
-        if (!traits.hasPartyTable())
-            continue;
-        const QString alias = QStringLiteral("P%1").arg(i);
-        const QString key = alias + u'.' + traits.partyKeyColumn;
-        const QString keyText = traits.partyKeyIsNumber ? db.dialect().intAsText(key) : key;
-        if (single) {
-            partyJoins += QStringLiteral("INNER JOIN %1 %2 ON R.名称 = %3 ").arg(traits.partyTable, alias, keyText);
-        } else {
-            partyJoins += QStringLiteral("LEFT JOIN %1 %2 ON R.对象类型 = ? AND R.名称 = %3 ")
-                              .arg(traits.partyTable, alias, keyText);
-            params << traits.storedKind;
-        }
-        names << alias + QStringLiteral(".姓名");
-    }
-    names << QStringLiteral("R.名称");
-    const QString partyName =
-        names.size() == 1 ? names.front() : QStringLiteral("COALESCE(%1)").arg(names.join(QStringLiteral(", ")));
-
     QStringList where{QStringLiteral("R.SC = 0")};
     QStringList kinds;
     for (PartyKind k : query.kinds)
@@ -105,28 +77,49 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     if (query.advanceFunded)
         where << QStringLiteral("R.预收支付 = %1").arg(*query.advanceFunded ? 1 : 0);
 
+    // The party's name is not joined: a join on the key's text form would convert
+    // every key of the party table for every row. It is read afterwards by key.
     const QString sql =
-        QStringLiteral("SELECT %1, %2, R.金额, R.%3, R.摘要, K.名称, R.开票号, M.名称, R.票据号, E.姓名, R.备注, "
-                       "R.%4, %5, E.工号, M.代号, K.代号, R.名称, R.管理处, G.GYD_Name "
-                       "FROM %6 R %7"
-                       "%8"
-                       "LEFT JOIN DSDF收款方式New M ON R.%9 = M.代号 "
+        QStringLiteral("SELECT R.对象类型, %1, R.金额, R.%2, R.摘要, K.名称, R.开票号, M.名称, R.票据号, E.姓名, R.备注, "
+                       "R.%3, %4, E.工号, M.代号, K.代号, R.名称, R.管理处, G.GYD_Name "
+                       "FROM %5 R "
+                       "%6"
+                       "LEFT JOIN DSDF收款方式New M ON R.%7 = M.代号 "
                        "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
-                       "LEFT JOIN 员工档案 E ON R.%10 = E.工号 "
+                       "LEFT JOIN 员工档案 E ON R.%8 = E.工号 "
                        "LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH ")
-            .arg(partyName, t.hasItem ? QStringLiteral("X.名称") : QStringLiteral("NULL"), t.dateColumn, t.keyColumn,
-                 t.hasItem ? QStringLiteral("R.项目") : QStringLiteral("NULL"), t.table, partyJoins,
+            .arg(t.hasItem ? QStringLiteral("X.名称") : QStringLiteral("NULL"), t.dateColumn, t.keyColumn,
+                 t.hasItem ? QStringLiteral("R.项目") : QStringLiteral("NULL"), t.table,
                  t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString(),
-                 t.methodColumn)
-            .arg(t.personColumn)
+                 t.methodColumn, t.personColumn)
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
     QSqlQuery q = db.query(sql, params);
     std::vector<LedgerRow> out;
+    std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
+    const bool single = query.kinds.size() == 1;
+    // Codes, names and offices repeat from row to row: one shared copy of each.
+    QSet<QString> shared;
+    auto intern = [&shared](const QVariant &value) {
+        QString text = value.toString();
+        if (text.isEmpty())
+            return text;
+        const auto it = shared.constFind(text);
+        if (it != shared.cend())
+            return *it;
+        shared.insert(text);
+        return text;
+    };
+    auto internCode = [&intern](const QVariant &code, const QVariant &name) {
+        if (code.isNull() || code.toString().isEmpty())
+            return CodeListEntry::none();
+        return LedgerCode{intern(code), name.isNull() ? kNoChoiceEntry : intern(name)};
+    };
     while (q.next()) {
         LedgerRow r;
-        r.partyName = q.value(0).toString();
-        r.itemName = q.value(1).toString();
+        if (!single)
+            rowKinds.push_back(intern(q.value(0)));
+        r.itemName = intern(q.value(1));
         r.amount = Money::fromVariant(q.value(2));
         r.date = Dialect::readDate(q.value(3));
         r.summary = q.value(4).toString();
@@ -134,14 +127,52 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
         r.voucherNo = q.value(8).toString();
         r.remark = q.value(10).toString();
         r.key = q.value(11).toLongLong();
-        r.itemCode = q.value(12).toString();
-        r.person = codeName(q.value(13), q.value(9));
-        r.method = codeName(q.value(14), q.value(7));
-        r.invoiceType = codeName(q.value(15), q.value(5));
-        r.partyKey = q.value(16).toString();
-        r.office = q.value(17).toString();
-        r.officeName = q.value(18).toString();
+        r.itemCode = intern(q.value(12));
+        r.person = internCode(q.value(13), q.value(9));
+        r.method = internCode(q.value(14), q.value(7));
+        r.invoiceType = internCode(q.value(15), q.value(5));
+        r.partyKey = intern(q.value(16));
+        r.office = intern(q.value(17));
+        r.officeName = intern(q.value(18));
         out.push_back(std::move(r));
+    }
+
+    // Names from the party tables. With one kind a row whose party is missing is left
+    // out, as it has no party to show; with several the stored name stands in.
+    std::vector<bool> named(out.size(), false);
+    for (PartyKind kind : query.kinds) {
+        const PartyTraits &traits = TraitsOf(kind);
+        if (!traits.hasPartyTable())
+            continue;
+        QStringList keys;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (single || rowKinds[i] == traits.storedKind)
+                keys << out[i].partyKey;
+        }
+        keys.removeDuplicates();
+        const QHash<QString, QString> names = LoadPartyNames(traits, keys);
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (!single && rowKinds[i] != traits.storedKind)
+                continue;
+            const auto it = names.constFind(out[i].partyKey);
+            if (it == names.cend() || (!single && it->isNull()))
+                continue;
+            out[i].partyName = *it;
+            named[i] = true;
+        }
+    }
+    if (single && TraitsOf(query.kinds.front()).hasPartyTable()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (named[i])
+                out[kept++] = std::move(out[i]);
+        }
+        out.resize(kept);
+    } else {
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (!named[i])
+                out[i].partyName = out[i].partyKey;
+        }
     }
     return out;
 }
