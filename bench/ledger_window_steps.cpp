@@ -103,7 +103,6 @@ qint64 WindowSteps::ownerClick(const SiteParties &site, const std::function<void
     Settle();
     measure();
     click(RoomKey(site.busyRoom, site.busyOwner));
-    Settle();
     return ledgerRows();
 }
 
@@ -117,7 +116,6 @@ qint64 WindowSteps::monthSwitch(const SiteParties &site, const std::function<voi
     chooseMonth(site.normalMonth);
     measure();
     click(RoomKey(site.normalRoom, site.normalOwner));
-    Settle();
     return ledgerRows();
 }
 
@@ -131,7 +129,6 @@ qint64 WindowSteps::officeTree(const SiteParties &site, const std::function<void
         m_window->OfficeNavigator()->nodeClicked(tree->topLevelItem(b));
         nodes += tree->topLevelItem(b)->childCount();
     }
-    Settle();
     return nodes;
 }
 
@@ -146,6 +143,5 @@ qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<
                                        m_window->CurrentMonthText(), site.office};
     OwnerWriteOffDialog dialog(context, m_window.get(), m_window.get());
     dialog.show(); // loads on its first showing
-    Settle();
     return Child<QAbstractItemView>(&dialog, "MSFlexGrid1")->model()->rowCount();
 }

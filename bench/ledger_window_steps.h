@@ -12,6 +12,9 @@ class QTreeWidgetItem;
 // The owner window on a site file, driven as a user drives it: through its
 // controls, found by name, and its handlers. Each step prepares what comes before
 // the measured part, calls measure() right before it and returns the rows shown.
+// A step ends when its handlers return with every row in its grid or tree; the
+// painting that follows depends on the window's size, not on the rows, and is
+// not counted.
 class WindowSteps
 {
 public:
