@@ -5,6 +5,8 @@
 #include "common/login_globals.h"
 #include "common/prompts.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -74,15 +76,22 @@ void WriteOffRules::Load()
             .arg(SettledUnitsOf(db.dialect(), QStringLiteral("r.SK_ID"))),
         {kWriteOffTopCategory, m_partyKey, m_party.traits().storedKind});
     std::vector<WriteOffReceipt> out;
+    // A party may hold tens of thousands of receipts under a handful of items: the
+    // item's name and code are kept once, shared by its rows.
+    QHash<QString, std::pair<QString, QString>> items;
     while (q.next()) {
         WriteOffReceipt r;
         r.date = Dialect::readDate(q.value(0));
-        r.itemName = q.value(1).toString();
+        QString code = q.value(6).toString();
+        auto item = items.find(code);
+        if (item == items.end())
+            item = items.insert(code, {q.value(1).toString(), code});
+        r.itemName = item->first;
+        r.itemCode = item->second;
         r.summary = q.value(2).toString();
         r.amount = Money::fromVariant(q.value(3));
         r.balance = r.amount - Money::fromUnits(q.value(4).toLongLong());
         r.key = q.value(5).toLongLong();
-        r.itemCode = q.value(6).toString();
         // Settled in full: nothing left to write off.
         if (r.balance > Money())
             out.push_back(std::move(r));

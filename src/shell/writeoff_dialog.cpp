@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
+#include "common/writeoff_receipt_model.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/ledger_host.h"
@@ -17,31 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
 void ShowError(const DbError &e)
 {
     showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
-}
-
-// Header texts; the trailing blanks give each column its width.
-struct HeaderCell
-{
-    const char16_t *text;
-    int blanks;
-};
-constexpr HeaderCell kHeader[WriteOffDialog::ColumnCount] = {
-    {u"序", 1},    {u"收款日期", 6}, {u"项目", 17}, {u"摘要", 41},    {u"金额", 14},
-    {u"余额", 14}, {u"本次结算金额", 0}, {u"SK_ID", 0}, {u"项目代号", 0},
-};
-
-QTableWidgetItem *Cell(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(align);
-    return item;
 }
 
 } // namespace
@@ -63,15 +46,17 @@ WriteOffDialog::~WriteOffDialog() = default;
 
 void WriteOffDialog::BuildControls()
 {
-    m_grid = new QTableWidget(this);
+    m_model = new WriteOffReceiptModel(m_rules, this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setModel(m_model);
     m_grid->setGeometry(Twips(105), Twips(105), Twips(10275), Twips(4980));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        m_grid->setCurrentCell(row, column, QItemSelectionModel::NoUpdate);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &cell) {
+        SetCurrentCell(cell.row(), cell.column());
         settleCellClicked();
     });
 
@@ -86,8 +71,8 @@ void WriteOffDialog::BuildControls()
     m_editor->installEventFilter(this);
     // The editor lies on the viewport: keep it over its cell when the grid scrolls.
     auto follow = [this] {
-        if (m_editor->isVisible() && m_grid->currentRow() >= 0)
-            m_editor->setGeometry(m_grid->visualRect(m_grid->model()->index(m_grid->currentRow(), ColSettle)));
+        if (m_editor->isVisible() && CurrentRow() >= 0)
+            m_editor->setGeometry(m_grid->visualRect(m_model->index(CurrentRow(), ColSettle)));
     };
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
@@ -169,20 +154,31 @@ bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
 
 void WriteOffDialog::InitGrid()
 {
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(ColumnCount);
+    m_model->reload();
     const QFontMetrics fm(font());
     for (int c = 0; c < ColumnCount; ++c) {
-        const QString text = QString::fromUtf16(kHeader[c].text);
-        auto *head = new QTableWidgetItem(text);
-        if (c <= ColSettle)
-            head->setTextAlignment(Qt::AlignCenter);
-        m_grid->setHorizontalHeaderItem(c, head);
-        m_grid->setColumnWidth(c, fm.horizontalAdvance(text + QString(kHeader[c].blanks, u' ')) + 8);
+        const QString text = WriteOffReceiptModel::headerText(c);
+        m_grid->setColumnWidth(c, fm.horizontalAdvance(text + QString(WriteOffReceiptModel::headerBlanks(c), u' ')) + 8);
     }
     m_grid->setColumnHidden(ColKey, true);
     m_grid->setColumnHidden(ColItemCode, true);
+}
+
+int WriteOffDialog::CurrentRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int WriteOffDialog::CurrentColumn() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void WriteOffDialog::SetCurrentCell(int row, int column)
+{
+    m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
 void WriteOffDialog::load()
@@ -207,41 +203,26 @@ void WriteOffDialog::load()
 
 void WriteOffDialog::FillGrid()
 {
-    const auto &receipts = m_rules.Receipts();
-    m_grid->setRowCount(int(receipts.size()));
-    for (int row = 0; row < int(receipts.size()); ++row) {
-        const WriteOffReceipt &r = receipts[size_t(row)];
-        m_grid->setItem(row, ColLine, Cell(QString::number(row + 1), Qt::AlignCenter));
-        m_grid->setItem(row, ColDate,
-                        Cell(r.date.isValid() ? r.date.toString(QStringLiteral("yyyy-MM-dd")) : QString()));
-        m_grid->setItem(row, ColItem, Cell(r.itemName));
-        m_grid->setItem(row, ColSummary, Cell(r.summary));
-        m_grid->setItem(row, ColAmount, Cell(r.amount.toString()));
-        m_grid->setItem(row, ColBalance, Cell(r.balance.toString()));
-        m_grid->setItem(row, ColSettle, Cell(r.settle ? r.settle->toString() : QString()));
-        m_grid->setItem(row, ColKey, Cell(QString::number(r.key)));
-        m_grid->setItem(row, ColItemCode, Cell(r.itemCode));
-    }
+    // The model reads the rules' receipts: one reset, no cell copies.
+    m_model->reload();
 }
 
 void WriteOffDialog::ShowBalances()
 {
-    const auto &receipts = m_rules.Receipts();
-    for (int row = 0; row < int(receipts.size()) && row < m_grid->rowCount(); ++row)
-        m_grid->item(row, ColBalance)->setText(receipts[size_t(row)].balance.toString());
+    m_model->balancesChanged();
 }
 
 void WriteOffDialog::SelectWholeRow(int row)
 {
-    if (row < 0 || row >= m_grid->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    const QItemSelection whole(m_grid->model()->index(row, 0), m_grid->model()->index(row, ColumnCount - 1));
+    const QItemSelection whole(m_model->index(row, 0), m_model->index(row, ColumnCount - 1));
     m_grid->selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
 }
 
 void WriteOffDialog::PlaceEditor(int row)
 {
-    const QModelIndex cell = m_grid->model()->index(row, ColSettle);
+    const QModelIndex cell = m_model->index(row, ColSettle);
     m_grid->scrollTo(cell);
     m_editor->setGeometry(m_grid->visualRect(cell));
     // An amount with more than two decimals is shown in full, so that confirming it
@@ -255,12 +236,12 @@ void WriteOffDialog::PlaceEditor(int row)
 
 void WriteOffDialog::settleCellClicked()
 {
-    if (m_rules.IsEmpty() || m_grid->rowCount() == 0)
+    if (m_rules.IsEmpty() || m_model->rowCount() == 0)
         return;
-    const int row = m_grid->currentRow();
+    const int row = CurrentRow();
     if (row < 0)
         return;
-    if (m_grid->currentColumn() == ColSettle) {
+    if (CurrentColumn() == ColSettle) {
         PlaceEditor(row);
     } else {
         // What was typed and not confirmed is dropped.
@@ -274,8 +255,8 @@ void WriteOffDialog::editorKeyPressed(int keyAscii)
 {
     if (keyAscii != 13)
         return;
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_grid->rowCount())
+    const int row = CurrentRow();
+    if (row < 0 || row >= m_model->rowCount())
         return;
     const SettleAmountCheck check = m_rules.Confirm(row, m_editor->text());
     if (!check.accepted()) {
@@ -284,13 +265,13 @@ void WriteOffDialog::editorKeyPressed(int keyAscii)
         m_editor->setFocus();
         return;
     }
-    m_grid->item(row, ColSettle)->setText(check.amount ? check.amount->toString() : QString());
-    if (row == m_grid->rowCount() - 1) {
+    m_model->settleChanged(row);
+    if (row == m_model->rowCount() - 1) {
         m_editor->hide();
         m_writeOff->setFocus();
         return;
     }
-    m_grid->setCurrentCell(row + 1, ColSettle, QItemSelectionModel::NoUpdate);
+    SetCurrentCell(row + 1, ColSettle);
     SelectWholeRow(row + 1);
     PlaceEditor(row + 1);
 }
@@ -323,7 +304,7 @@ void WriteOffDialog::writeOff()
     }
     if (outcome.refused()) {
         ShowBalances();
-        m_grid->setCurrentCell(outcome.refusedRow, ColSettle, QItemSelectionModel::NoUpdate);
+        SetCurrentCell(outcome.refusedRow, ColSettle);
         SelectWholeRow(outcome.refusedRow);
         showInfo(outcome.refusal);
         return;

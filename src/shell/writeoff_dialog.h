@@ -12,7 +12,8 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class WriteOffReceiptModel;
 
 // The write-off dialog of a party: its open 代收代付 receipts in a grid with an
 // in-cell amount editor, the payment's fields below and 核销 / 取消. The owner and
@@ -22,7 +23,7 @@ class WriteOffDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Grid columns.
+    // Grid columns, those of the grid's model.
     enum Column {
         ColLine = 0,
         ColDate,
@@ -53,7 +54,8 @@ public:
     // True once a 核销 has been committed.
     bool WroteOff() const { return m_wroteOff; }
 
-    QTableWidget *Grid() const { return m_grid; }
+    QTableView *Grid() const { return m_grid; }
+    WriteOffReceiptModel *Model() const { return m_model; }
     QLineEdit *Editor() const { return m_editor; }
 
 protected:
@@ -71,6 +73,10 @@ private:
     void ShowBalances();
     void PlaceEditor(int row);
     void SelectWholeRow(int row);
+    int CurrentRow() const;
+    int CurrentColumn() const;
+    // Makes a cell current without touching the selection.
+    void SetCurrentCell(int row, int column);
     WriteOffDetails Details() const;
 
     WriteOffParty m_party;
@@ -80,7 +86,8 @@ private:
     bool m_loaded = false;
     bool m_wroteOff = false;
 
-    QTableWidget *m_grid = nullptr;    // MSFlexGrid1
+    WriteOffReceiptModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;      // MSFlexGrid1
     QLineEdit *m_editor = nullptr;     // Text1
     QDateEdit *m_date = nullptr;       // DTPicker1
     QComboBox *m_payer = nullptr;      // Combo1

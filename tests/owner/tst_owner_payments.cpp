@@ -379,7 +379,7 @@ void TestOwnerPayments::writeOffThroughTheTab()
     QVERIFY(WithDialog<OwnerWriteOffDialog>(QStringLiteral("Command15"), [](OwnerWriteOffDialog &d) {
         QCOMPARE(d.context().partyKey, QStringLiteral("2"));
         QCOMPARE(d.context().office, QStringLiteral("01"));
-        QTableWidget *g = d.Grid();
+        QTableView *g = d.Grid();
         QCOMPARE(GridRows(g), 1);
         SetGridCurrent(g, 0, WriteOffDialog::ColSettle);
         d.settleCellClicked();

@@ -1,6 +1,7 @@
 #include "common/db_connection.h"
 #include "owner/owner_payment_dialogs.h"
 #include "shell/ledger_host.h"
+#include "support/grid_probe.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
@@ -9,7 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -74,12 +75,11 @@ private:
             qFatal("no control %s", qPrintable(name));
         return w;
     }
-    QTableWidget *Grid() const { return Find<QTableWidget>(QStringLiteral("MSFlexGrid1")); }
+    QTableView *Grid() const { return Find<QTableView>(QStringLiteral("MSFlexGrid1")); }
     QLineEdit *Editor() const { return Find<QLineEdit>(QStringLiteral("Text1")); }
     QString Cell(int row, int col) const
     {
-        const QTableWidgetItem *item = Grid()->item(row, col);
-        return item ? item->text() : QString();
+        return GridText(Grid(), row, col);
     }
     void Open(qint32 owner = 7)
     {
@@ -91,7 +91,7 @@ private:
     }
     void ClickCell(int row, int col)
     {
-        Grid()->setCurrentCell(row, col, QItemSelectionModel::NoUpdate);
+        Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(row, col), QItemSelectionModel::NoUpdate);
         m_dlg->settleCellClicked();
     }
     // Types a text into the editor and presses Enter.
@@ -127,18 +127,18 @@ private slots:
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("业主代收代付"));
         QCOMPARE(m_dlg->size(), QSize(701, 449));
         QVERIFY(m_dlg->isModal());
-        QTableWidget *g = Grid();
-        QCOMPARE(g->columnCount(), 9);
-        QCOMPARE(g->rowCount(), 2);
+        QTableView *g = Grid();
+        QCOMPARE(GridColumns(g), 9);
+        QCOMPARE(GridRows(g), 2);
         QStringList headers;
-        for (int c = 0; c < g->columnCount(); ++c)
-            headers << g->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < GridColumns(g); ++c)
+            headers << GridHeader(g, c);
         QCOMPARE(headers.join(u'|'), QStringLiteral("序|收款日期|项目|摘要|金额|余额|本次结算金额|SK_ID|项目代号"));
         QCOMPARE(g->columnWidth(7), 0);
         QCOMPARE(g->columnWidth(8), 0);
         QVERIFY(g->columnWidth(3) > g->columnWidth(2)); // the blanks after the headers set the widths
         QStringList first;
-        for (int c = 0; c < g->columnCount(); ++c)
+        for (int c = 0; c < GridColumns(g); ++c)
             first << Cell(0, c);
         QCOMPARE(first.join(u'|'), QStringLiteral("1|2026-11-02|水费|十一月水费|100.00|100.00||1|D1"));
         QCOMPARE(Cell(1, 5), QStringLiteral("20.00"));
@@ -197,14 +197,14 @@ private slots:
             QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Information);
             // The editor stays on the row with its text selected.
             QVERIFY(Editor()->isVisible());
-            QCOMPARE(Grid()->currentRow(), row);
+            QCOMPARE(GridCurrentRow(Grid()), row);
             QCOMPARE(Editor()->selectedText(), typed);
             return;
         }
         QVERIFY(m_prompts->messages.isEmpty());
         if (row == 0) {
             // On to the next row's cell.
-            QCOMPARE(Grid()->currentRow(), 1);
+            QCOMPARE(GridCurrentRow(Grid()), 1);
             QVERIFY(Editor()->isVisible());
             QCOMPARE(Editor()->geometry(), Grid()->visualRect(Grid()->model()->index(1, 6)));
         } else {
@@ -287,7 +287,7 @@ private slots:
     void ownerWithoutReceipts()
     {
         Open(99);
-        QCOMPARE(Grid()->rowCount(), 0);
+        QCOMPARE(GridRows(Grid()), 0);
         m_dlg->settleCellClicked();
         QVERIFY(Editor()->isHidden());
         m_dlg->writeOff();
