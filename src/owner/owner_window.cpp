@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 
 namespace {
 
@@ -44,7 +43,7 @@ OwnerLedgerWindow::OwnerLedgerWindow(QWidget *parent)
     : PartyLedgerWindow(OwnerWindowSpec(), std::make_unique<OwnerNavigator>(), OwnerDialogs(), parent)
 {
     auto *unified = new UnifiedPaymentsTab(*this, Tabs());
-    m_unified = unified->Grid();
+    m_unified = unified;
     m_unifiedItems = unified->ItemCombo();
     m_unifiedPayer = unified->PayerCombo();
     m_unifiedMethod = unified->MethodCombo();
@@ -65,7 +64,7 @@ void OwnerLedgerWindow::clearPartyViews()
 
 void OwnerLedgerWindow::scopeChanged()
 {
-    m_unified->setRowCount(0);
+    m_unified->ClearGrid();
 }
 
 void OwnerLedgerWindow::fillItemLists()

@@ -5,7 +5,7 @@
 class OwnerNavigator;
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
+class UnifiedPaymentsTab;
 
 // The owner income and expense window: office, month and owner on the left, the
 // owner's receipts, advance receipts and payments and the office's unified payments
@@ -31,7 +31,7 @@ protected:
     void fillOperatorLists(const QVector<CodeListEntry> &entries) override;
 
 private:
-    QTableWidget *m_unified = nullptr;    // Grid1
+    UnifiedPaymentsTab *m_unified = nullptr; // Grid1 and its panel
     QComboBox *m_unifiedItems = nullptr;  // Combo10
     QComboBox *m_unifiedPayer = nullptr;  // Combo8
     QComboBox *m_unifiedMethod = nullptr; // Combo9

@@ -3,7 +3,9 @@
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
 #include "common/prompts.h"
+#include "common/unified_payment_model.h"
 #include "shell/code_list_combo.h"
+#include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -18,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +32,6 @@ const QString kCancel = QStringLiteral("取消");
 enum Box { Voucher = 0, Date = 1, Purpose = 2, Remark = 3, Amount = 4 };
 
 // The payer's name kept with the grid's payer cell, to show a payer who is not in the list.
-constexpr int kPayerNameRole = Qt::UserRole + 1;
 
 void Warn(const QString &text)
 {
@@ -47,13 +48,16 @@ QString CodeOf(const QString &entryText)
 UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWidget(nullptr), m_host(host), m_tabs(tabs)
 {
     setFont(YaHei9());
-    m_grid = new QTableWidget(this);
+    m_model = new UnifiedPaymentModel(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { showCurrentPayment(); });
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(m_grid, &QTableView::clicked, this, [this] { showCurrentPayment(); });
     BuildPanel();
 
     auto *page = new QVBoxLayout(this);
@@ -178,16 +182,14 @@ void UnifiedPaymentsTab::ShowError(const DbError &e) const
 void UnifiedPaymentsTab::InitUnifiedPaymentGrid()
 {
     const std::vector<UnifiedColumn> &cols = UnifiedPaymentColumns();
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(int(cols.size()));
-    QStringList headers;
-    for (const UnifiedColumn &c : cols)
-        headers << c.header;
-    m_grid->setHorizontalHeaderLabels(headers);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_model->clear();
     for (int i = 0; i < int(cols.size()); ++i)
         m_grid->setColumnWidth(i, Twips(cols[size_t(i)].widthTwips));
+}
+
+void UnifiedPaymentsTab::ClearGrid()
+{
+    m_model->clear();
 }
 
 bool UnifiedPaymentsTab::IsAddMode() const
@@ -202,22 +204,18 @@ QString UnifiedPaymentsTab::ChosenKind() const
 
 QString UnifiedPaymentsTab::Cell(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, column);
-    return item ? item->text() : QString();
+    return m_model->data(m_model->index(row, column)).toString();
 }
 
 qint64 UnifiedPaymentsTab::CurrentKey() const
 {
-    const QTableWidgetItem *item = m_grid->item(m_grid->currentRow(), 0);
-    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    const int row = CurrentGridRow(m_grid);
+    return row >= 0 && row < m_model->rowCount() ? m_model->row(row).key : 0;
 }
 
 void UnifiedPaymentsTab::SelectWholeRow(int row)
 {
-    if (row < 0 || row >= m_grid->rowCount())
-        return;
-    m_grid->setCurrentCell(row, 0);
-    m_grid->selectRow(row);
+    SelectGridRow(m_grid, row);
 }
 
 void UnifiedPaymentsTab::tabActivated()
@@ -230,7 +228,7 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
 {
     const QString office = m_host.LedgerOffice();
     if (office.isEmpty()) {
-        m_grid->setRowCount(0);
+        m_model->clear();
         return;
     }
     std::vector<UnifiedPaymentRow> rows;
@@ -240,23 +238,9 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
         ShowError(e);
         return;
     }
-    m_grid->setUpdatesEnabled(false);
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(rows.size()));
-    const std::vector<UnifiedColumn> &cols = UnifiedPaymentColumns();
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const UnifiedPaymentRow &row = rows[size_t(r)];
-        const QStringList cells = row.cells(r + 1);
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(Qt::AlignVCenter | (cols[size_t(c)].align == u'>' ? Qt::AlignRight : Qt::AlignLeft));
-            m_grid->setItem(r, c, item);
-        }
-        m_grid->item(r, 0)->setData(Qt::UserRole, row.key);
-        m_grid->item(r, 7)->setData(kPayerNameRole, row.payerName);
-    }
-    m_grid->setUpdatesEnabled(true);
-    if (rows.empty()) {
+    const bool empty = rows.empty();
+    m_model->setRows(std::move(rows));
+    if (empty) {
         ClearUnifiedPanel();
         m_balance->clear();
         return;
@@ -267,8 +251,8 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
 
 void UnifiedPaymentsTab::showCurrentPayment()
 {
-    const int row = m_grid->currentRow();
-    if (m_grid->rowCount() == 0 || row < 0)
+    const int row = CurrentGridRow(m_grid);
+    if (m_model->rowCount() == 0 || row < 0)
         return;
     m_items->setCurrentIndex(-1);
     const int item = m_items->findText(Cell(row, 1), Qt::MatchExactly);
@@ -290,7 +274,7 @@ void UnifiedPaymentsTab::showCurrentPayment()
         }
     }
     if (!listed && !payer.isEmpty())
-        m_payer->setEditText(payer + u' ' + m_grid->item(row, 7)->data(kPayerNameRole).toString());
+        m_payer->setEditText(payer + u' ' + m_model->row(row).payerName);
 
     if (m_method->count() > 0)
         m_method->setCurrentIndex(0);
@@ -362,14 +346,14 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
             m_buttons[0]->setText(kCancel);
         } else {
             m_buttons[0]->setText(kAdd);
-            if (m_grid->rowCount() == 0)
+            if (m_model->rowCount() == 0)
                 ClearUnifiedPanel();
             else
                 showCurrentPayment();
         }
         return;
     case 1: { // 保存
-        if (IsAddMode() || m_grid->rowCount() > 0) {
+        if (IsAddMode() || m_model->rowCount() > 0) {
             const UnifiedPaymentEntry entry = Entry();
             if (const std::optional<UnifiedIssue> issue = CheckUnifiedPaymentSave(entry)) {
                 prompts().message(issue->message, issue->title, MsgIcon::None, MsgButtons::Ok);
@@ -404,8 +388,8 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
         m_host.CloseLedgerWindow();
         return;
     case 4: { // 删除
-        const int row = m_grid->currentRow();
-        if (m_grid->rowCount() == 0 || row < 0)
+        const int row = CurrentGridRow(m_grid);
+        if (m_model->rowCount() == 0 || row < 0)
             return;
         if (prompts().message(UnifiedDeleteQuestion(row + 1), kUnifiedWarningTitle, MsgIcon::None,
                               MsgButtons::YesNo)
@@ -421,11 +405,11 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
             ShowError(e);
             return;
         }
-        if (m_grid->rowCount() == 1) {
-            m_grid->setRowCount(0);
+        if (m_model->rowCount() == 1) {
+            m_model->clear();
             ClearUnifiedPanel();
         } else {
-            m_grid->removeRow(row);
+            m_model->removeRowAt(row);
             tabActivated();
         }
         Warn(kUnifiedDeleted);

@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
+class UnifiedPaymentModel;
 class DbError;
 
 // The owner window's 统一付款 tab: the office's unified payments of the month for
@@ -44,7 +45,10 @@ public:
     UnifiedPaymentEntry Entry() const;
     QString ChosenKind() const; // "业主" or "员工", as the options stand
 
-    QTableWidget *Grid() const { return m_grid; }
+    QTableView *Grid() const { return m_grid; }
+    UnifiedPaymentModel *Model() const { return m_model; }
+    // The list emptied (another office was chosen).
+    void ClearGrid();
     QComboBox *ItemCombo() const { return m_items; }   // Combo10
     QComboBox *MethodCombo() const { return m_method; } // Combo9
     QComboBox *PayerCombo() const { return m_payer; }   // Combo8
@@ -61,7 +65,8 @@ private:
 
     LedgerHost &m_host;
     QTabWidget *m_tabs = nullptr;
-    QTableWidget *m_grid = nullptr;  // Grid1
+    UnifiedPaymentModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;    // Grid1
     QWidget *m_panel = nullptr;      // Picture5
     QComboBox *m_items = nullptr;    // Combo10
     QLabel *m_balance = nullptr;     // Label29

@@ -2,11 +2,13 @@
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
 #include "common/office_scope.h"
+#include "common/unified_payment_model.h"
 #include "common/unified_payments.h"
 #include "owner/owner_navigator.h"
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
 #include "shell/to_excel_window.h"
+#include "support/grid_probe.h"
 #include "support/owner_window_fixture.h"
 
 #include <QCalendarWidget>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -63,7 +66,7 @@ class TestUnifiedPayments : public QObject, protected OwnerWindowFixture
 
 private:
     UnifiedPaymentsTab *Tab() const { return m_w->findChild<UnifiedPaymentsTab *>(); }
-    QTableWidget *Grid() const { return Find<QTableWidget>(QStringLiteral("Grid1")); }
+    QTableView *Grid() const { return Find<QTableView>(QStringLiteral("Grid1")); }
     QString Cell(int row, int col) const { return CellText(Grid(), row, col); }
     QLineEdit *Box(int i) const { return Find<QLineEdit>(QStringLiteral("Text16_%1").arg(i)); }
     QComboBox *Combo(const QString &name) const { return Find<QComboBox>(name); }
@@ -141,14 +144,14 @@ void TestUnifiedPayments::cleanup()
 void TestUnifiedPayments::listsOfficeKindAndMonth()
 {
     OpenTab();
-    QTableWidget *grid = Grid();
-    QCOMPARE(grid->rowCount(), 2);
+    QTableView *grid = Grid();
+    QCOMPARE(GridRows(grid), 2);
     QStringList row1;
-    for (int c = 0; c < grid->columnCount(); ++c)
+    for (int c = 0; c < GridColumns(grid); ++c)
         row1 << Cell(0, c);
     QCOMPARE(row1, QStringList({"1", "202 电费", "2026-11-05", "代付电费", "100.00", "02", "PZ-9", "1005", "业主", "备"}));
     QCOMPARE(Cell(1, 1), QStringLiteral("201 水费"));
-    QCOMPARE(grid->item(0, 0)->data(Qt::UserRole).toLongLong(), KeyOf("202", "2026-11-05"));
+    QCOMPARE(GridData(grid, 0, 0, UnifiedPaymentModel::KeyRole).toLongLong(), KeyOf("202", "2026-11-05"));
     // Row 1 in the panel: collected 120.25 of item 202, paid 100.00.
     QCOMPARE(Combo("Combo10")->currentText(), QStringLiteral("202 电费"));
     QCOMPARE(BalanceText(), QStringLiteral("本项目余额：20.25"));
@@ -166,7 +169,7 @@ void TestUnifiedPayments::listsOfficeKindAndMonth()
     Find<QRadioButton>("Option1_1")->click();
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
-    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(GridRows(grid), 1);
     QCOMPARE(Cell(0, 1), QStringLiteral("203 装修押金"));
     QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
     QCOMPARE(Combo("Combo8")->currentText(), QStringLiteral("无"));
@@ -180,7 +183,7 @@ void TestUnifiedPayments::emptyMonthClearsPanel()
     Find<QComboBox>("Combo12")->setCurrentText(QStringLiteral("10"));
     m_w->OfficeNavigator()->nodeClicked(Find<QTreeWidget>("TreeView1")->topLevelItem(0));
     Tab()->tabActivated();
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     QCOMPARE(Combo("Combo10")->currentIndex(), -1);
     QCOMPARE(BalanceText(), QString());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
@@ -345,7 +348,7 @@ void TestUnifiedPayments::insert()
                            "2026-11-15", 0, 0}));
     // The list is read again with the first row of the month in the panel.
     QCOMPARE(Box(1)->text(), Cell(0, 2));
-    QCOMPARE(Grid()->currentRow(), 0);
+    QCOMPARE(GridCurrentRow(Grid()), 0);
 }
 
 void TestUnifiedPayments::changeKeepsStoredPayerOfficeAndKind()
@@ -367,7 +370,7 @@ void TestUnifiedPayments::changeKeepsStoredPayerOfficeAndKind()
     // Choosing another office through the list forgets the shown payments.
     ChooseOffice(QStringLiteral("01"));
     ChooseOffice(QStringLiteral("02"));
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     m_prompts->clear();
     Button(1)->click();
     QVERIFY(m_prompts->messages.isEmpty());
@@ -384,25 +387,25 @@ void TestUnifiedPayments::changeToOtherKindOnPurpose()
     QCOMPARE(Stored(key, {"对象类型", "付款人", "管理处"}),
              QVariantList({"员工", QVariant(QMetaType(QMetaType::QString)), "01"}));
     // The reload lists the employees' payments, the moved one among them.
-    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(GridRows(Grid()), 2);
     QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
 }
 
 void TestUnifiedPayments::clickOnCurrentTabListsAfresh()
 {
     OpenTab();
-    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(GridRows(Grid()), 2);
     // Another kind and office alone change nothing until the tab is clicked.
     Find<QRadioButton>("Option1_1")->click();
-    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(GridRows(Grid()), 2);
     QTabBar *bar = Find<QTabWidget>(QStringLiteral("SSTab1"))->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
     Find<QRadioButton>("Option1_0")->click();
     ChooseOffice(QStringLiteral("02"));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     QCOMPARE(Cell(0, 4), QStringLiteral("70.00"));
 }
 
@@ -426,7 +429,7 @@ void TestUnifiedPayments::changeOrDeleteOfGoneRow()
     QCOMPARE(m_prompts->texts(), QStringList({UnifiedDeleteQuestion(1), kRecordGoneVoid}));
     QCOMPARE(UnifiedCount(), before);
     // The list is read again without the gone row.
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     QCOMPARE(Cell(0, 1), QStringLiteral("201 水费"));
 }
 
@@ -434,7 +437,7 @@ void TestUnifiedPayments::saveWithEmptyListWritesNothing()
 {
     ChooseOffice(QStringLiteral("04"));
     Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     ChooseItem(QStringLiteral("201"));
     Box(4)->setText(QStringLiteral("abc"));
     const int before = UnifiedCount();
@@ -458,9 +461,9 @@ void TestUnifiedPayments::deletePayment()
     QFETCH(int, row);
     QFETCH(bool, yes);
     OpenTab();
-    Grid()->setCurrentCell(row, 0);
+    SetGridCurrent(Grid(), row, 0);
     Tab()->showCurrentPayment();
-    const qint64 key = Grid()->item(row, 0)->data(Qt::UserRole).toLongLong();
+    const qint64 key = GridData(Grid(), row, 0, UnifiedPaymentModel::KeyRole).toLongLong();
     const QString other = Cell(1 - row, 1);
     m_prompts->clear();
     m_prompts->answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
@@ -473,7 +476,7 @@ void TestUnifiedPayments::deletePayment()
     if (!yes) {
         QCOMPARE(m_prompts->messages.size(), 1);
         QCOMPARE(left, 1);
-        QCOMPARE(Grid()->rowCount(), 2);
+        QCOMPARE(GridRows(Grid()), 2);
         return;
     }
     QCOMPARE(left, 0);
@@ -481,7 +484,7 @@ void TestUnifiedPayments::deletePayment()
     QCOMPARE(m_prompts->messages[1].text, kUnifiedDeleted);
     QCOMPARE(m_prompts->messages[1].title, QStringLiteral("警告"));
     QCOMPARE(m_prompts->messages[1].icon, MsgIcon::None);
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     QCOMPARE(Cell(0, 0), QStringLiteral("1"));
     QCOMPARE(Cell(0, 1), other);
     QCOMPARE(Combo("Combo10")->currentText(), other);
@@ -492,12 +495,12 @@ void TestUnifiedPayments::deleteOnlyRowKeepsBalanceText()
     OpenTab();
     Find<QRadioButton>("Option1_1")->click();
     Tab()->tabActivated();
-    QCOMPARE(Grid()->rowCount(), 1);
+    QCOMPARE(GridRows(Grid()), 1);
     const QString balance = BalanceText();
     QCOMPARE(balance, QStringLiteral("本项目余额：-200.00"));
     Button(4)->click();
     QCOMPARE(m_prompts->texts(), QStringList({UnifiedDeleteQuestion(1), kUnifiedDeleted}));
-    QCOMPARE(Grid()->rowCount(), 0);
+    QCOMPARE(GridRows(Grid()), 0);
     QCOMPARE(BalanceText(), balance);
     QCOMPARE(Combo("Combo10")->currentIndex(), -1);
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
@@ -515,7 +518,7 @@ void TestUnifiedPayments::cancelBringsRowBack()
     QCOMPARE(Combo("Combo10")->currentIndex(), -1);
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-15"));
     // In add mode a row click fills the panel; 保存 then adds a copy.
-    Grid()->setCurrentCell(1, 0);
+    SetGridCurrent(Grid(), 1, 0);
     Tab()->showCurrentPayment();
     QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
     Button(0)->click();
@@ -573,7 +576,7 @@ void TestUnifiedPayments::failedInsertKeepsAddMode()
     // Still a new payment: a second 保存 must not rewrite the listed one.
     QCOMPARE(Button(0)->text(), QStringLiteral("取消"));
     QCOMPARE(Box(4)->text(), QStringLiteral("25.5"));
-    QCOMPARE(Grid()->rowCount(), 2);
+    QCOMPARE(GridRows(Grid()), 2);
 }
 
 QTEST_MAIN(TestUnifiedPayments)
