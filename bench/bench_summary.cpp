@@ -59,8 +59,7 @@ qint64 floorQuery(const SummarySelection &s)
                                  part.arg(QStringLiteral("3"), QStringLiteral("''"), QStringLiteral("DSDF预收记录"),
                                           QStringLiteral("收款日期"), in));
     QVariantList params;
-    for (int i = 0; i < 3; ++i)
-        {
+    for (int i = 0; i < 3; ++i) {
         params << QStringLiteral("业主") << db.date(s.firstDay) << db.date(s.lastDay.addDays(1));
         params += offices;
     }

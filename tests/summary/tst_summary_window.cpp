@@ -266,6 +266,38 @@ private slots:
         QCOMPARE(w.groupTree(SummaryTab::ByOwner)->topLevelItemCount(), 2);
     }
 
+    // 输出到Excel does nothing while the grid holds its header only.
+    void exportOnlyWithRows_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("header only") << false << false;
+        QTest::newRow("after a run") << true << true;
+    }
+    void exportOnlyWithRows()
+    {
+        QFETCH(bool, run);
+        QFETCH(bool, opened);
+        SummaryWindow &w = open();
+        if (run) {
+            tickAll(w.groupTree(SummaryTab::ByOwner));
+            tick(w.itemTree(SummaryTab::ByOwner), "Root");
+            w.runReport();
+        }
+        bool seen = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&seen] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen = true;
+                modal->close();
+            }
+        });
+        closer.start(50);
+        w.exportButton()->click();
+        QTest::qWait(150);
+        QCOMPARE(seen, opened);
+    }
+
     void menuOpensIt()
     {
         MainWindow main;
