@@ -9,6 +9,7 @@
 //   bench_excel_export [rows] [output folder]
 
 #include "xlsx/excel_export.h"
+#include "xlsx/export_cells.h"
 #include "xlsx_cells.h"
 #include "shell/to_excel_window.h"
 
@@ -142,6 +143,16 @@ double ExportLibxlsxwriter(const StatementModel &model, const QString &path, boo
     lxw_format *data = workbook_add_format(wb);
     format_set_font_size(data, 10.5);
     format_set_border(data, LXW_BORDER_THIN);
+    // Amounts and dates go out typed, as the export writes them.
+    auto typedFormat = [&](const char *numberFormat) {
+        lxw_format *f = workbook_add_format(wb);
+        format_set_font_size(f, 10.5);
+        format_set_border(f, LXW_BORDER_THIN);
+        format_set_num_format(f, numberFormat);
+        return f;
+    };
+    lxw_format *amount = typedFormat("0.00");
+    lxw_format *day = typedFormat("yyyy-mm-dd");
 
     // Row by row, top down: in constant-memory mode a row is flushed as soon as a
     // later one is touched, and whatever is written to it afterwards is lost.
@@ -161,10 +172,17 @@ double ExportLibxlsxwriter(const StatementModel &model, const QString &path, boo
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             const QString &text = model.text(r, c);
+            const ExportCell cell = ClassifyExportCell(text);
+            const lxw_row_t row = lxw_row_t(r + 4);
             if (text.isEmpty())
-                worksheet_write_blank(ws, lxw_row_t(r + 4), lxw_col_t(c), data);
+                worksheet_write_blank(ws, row, lxw_col_t(c), data);
+            else if (cell.kind == ExportCell::Text)
+                worksheet_write_string(ws, row, lxw_col_t(c), text.toUtf8().constData(), data);
             else
-                worksheet_write_string(ws, lxw_row_t(r + 4), lxw_col_t(c), text.toUtf8().constData(), data);
+                worksheet_write_number(ws, row, lxw_col_t(c), cell.number,
+                                       cell.kind == ExportCell::Amount ? amount
+                                       : cell.kind == ExportCell::Date ? day
+                                                                       : data);
         }
     if (workbook_close(wb) != LXW_NO_ERROR) {
         std::fprintf(stderr, "libxlsxwriter failed\n");

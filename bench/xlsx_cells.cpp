@@ -1,6 +1,7 @@
 #include "xlsx_cells.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -104,8 +105,15 @@ std::optional<std::vector<SheetCell>> ReadFirstSheetCells(const QString &path, Q
                 if (!v)
                     continue; // a blank cell with a format only
                 text = QString::fromUtf8(v.text().get());
-                if (type == "s")
+                if (type == "s") {
                     text = strings.value(text.toInt());
+                } else if (type.empty() || type == "n") {
+                    // Numbers compare by value: writers spell the same double differently.
+                    bool ok = false;
+                    const double number = text.toDouble(&ok);
+                    if (ok)
+                        text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+                }
             }
             if (text.isEmpty())
                 continue;
