@@ -61,6 +61,8 @@ void DbConnection::open(const DbTarget &target)
             db.setDatabaseName(odbcConnectionString(target));
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
         }
+        // Decimal columns are read as their exact text (ODBC would give a double otherwise).
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.isValid()) {
             QSqlDatabase::removeDatabase(conn->m_name);
             throw DbError(QStringLiteral("0"), QStringLiteral("数据库驱动不可用"));

@@ -5,13 +5,30 @@
 
 namespace {
 
-// Digits only, at most 15 before the point so that units never overflow.
-constexpr int kMaxIntegerDigits = 15;
 constexpr int kMaxDecimals = 4;
+// A DECIMAL(18, 4) column holds at most 14 digits before the point; units never overflow.
+constexpr int kMaxStoredIntegerDigits = 14;
+
+std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits);
 
 } // namespace
 
 std::optional<Money> Money::parse(QStringView text)
+{
+    return parseDigits(text, kMaxIntegerDigits);
+}
+
+QVariant Money::toVariant() const
+{
+    const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
+    const QString digits = QString::number(magnitude / kScale) + u'.'
+        + QStringLiteral("%1").arg(magnitude % kScale, 4, 10, QLatin1Char('0'));
+    return QVariant(m_units < 0 ? u'-' + digits : digits);
+}
+
+namespace {
+
+std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits)
 {
     QStringView s = text.trimmed();
     if (s.isEmpty())
@@ -24,10 +41,14 @@ std::optional<Money> Money::parse(QStringView text)
     std::int64_t whole = 0;
     int intDigits = 0;
     qsizetype i = 0;
+    bool anyDigit = false;
     for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
-        if (++intDigits > kMaxIntegerDigits)
+        anyDigit = true;
+        const int digit = s[i].unicode() - u'0';
+        // Leading zeros do not count towards the limit.
+        if ((intDigits > 0 || digit != 0) && ++intDigits > maxIntegerDigits)
             return std::nullopt;
-        whole = whole * 10 + (s[i].unicode() - u'0');
+        whole = whole * 10 + digit;
     }
     std::int64_t frac = 0;
     int decimals = 0;
@@ -39,13 +60,15 @@ std::optional<Money> Money::parse(QStringView text)
             frac = frac * 10 + (s[i].unicode() - u'0');
         }
     }
-    if (i != s.size() || (intDigits == 0 && decimals == 0))
+    if (i != s.size() || (!anyDigit && decimals == 0))
         return std::nullopt;
     for (int d = decimals; d < kMaxDecimals; ++d)
         frac *= 10;
-    const std::int64_t units = whole * kScale + frac;
-    return fromUnits(negative ? -units : units);
+    const std::int64_t units = whole * Money::kScale + frac;
+    return Money::fromUnits(negative ? -units : units);
 }
+
+} // namespace
 
 Money Money::fromDouble(double value)
 {
@@ -72,7 +95,7 @@ Money Money::fromVariant(const QVariant &value)
     }
     // Decimal columns arrive from ODBC as text such as "12.3400".
     const QString text = value.toString();
-    if (auto exact = parse(text))
+    if (auto exact = parseDigits(text, kMaxStoredIntegerDigits))
         return *exact;
     bool ok = false;
     const double d = text.toDouble(&ok);

@@ -15,8 +15,14 @@ public:
     constexpr Money() = default;
     static constexpr Money fromUnits(std::int64_t units) { Money m; m.m_units = units; return m; }
 
-    // Strict parse of typed text: optional blanks around, an optional sign, digits,
-    // optionally a point and at most four decimals. Anything else gives no value.
+    // The largest amount the program accepts: both databases keep every amount up to
+    // it exactly (SQLite keeps 15 significant digits, SQL Server's DECIMAL(18, 4) 14
+    // before the point), so 11 digits before the point and 4 after.
+    static constexpr int kMaxIntegerDigits = 11;
+
+    // Strict parse of typed text: optional blanks around, an optional sign, at most
+    // kMaxIntegerDigits digits, optionally a point and at most four decimals.
+    // Anything else gives no value.
     static std::optional<Money> parse(QStringView text);
 
     // A value read from the database: a number, a decimal text, or NULL (0).
@@ -25,8 +31,9 @@ public:
 
     constexpr std::int64_t units() const { return m_units; }
     double toDouble() const { return double(m_units) / double(kScale); }
-    // What a statement binds: a plain number, never a text for the database to convert.
-    QVariant toVariant() const { return QVariant(toDouble()); }
+    // What a statement binds: the exact decimal text ("12.3400"), which both databases
+    // store into a DECIMAL column without passing it through a double.
+    QVariant toVariant() const;
 
     // "0.00": two decimals, half away from zero.
     QString toString() const;

@@ -84,6 +84,53 @@ private slots:
         QCOMPARE(SettingsStore::value(key), expected);
     }
 
+    // Every amount the program accepts is stored and read back exactly; one past the
+    // limit is refused before anything could be written.
+    void amountsRoundTripExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qlonglong>("units");
+        QTest::newRow("largest") << "99999999999.9999" << true << 999999999999999LL;
+        QTest::newRow("largest negative") << "-99999999999.9999" << true << -999999999999999LL;
+        QTest::newRow("largest whole") << "99999999999" << true << 999999999990000LL;
+        QTest::newRow("just below a power of ten") << "9999999999.9999" << true << 99999999999999LL;
+        QTest::newRow("smallest unit") << "0.0001" << true << 1LL;
+        QTest::newRow("three decimals") << "12.345" << true << 123450LL;
+        QTest::newRow("tenths that doubles miss") << "0.1" << true << 1000LL;
+        QTest::newRow("many digits") << "12345678901.2345" << true << 123456789012345LL;
+        QTest::newRow("one past the largest") << "100000000000" << false << 0LL;
+        QTest::newRow("twelve digits") << "123456789012.5" << false << 0LL;
+        QTest::newRow("fifteen digits") << "999999999999999" << false << 0LL;
+        QTest::newRow("fourteen digits and four decimals") << "99999999999999.9999" << false << 0LL;
+        QTest::newRow("five decimals") << "1.00001" << false << 0LL;
+    }
+    void amountsRoundTripExactly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(qlonglong, units);
+        const std::optional<Money> amount = Money::parse(typed);
+        QCOMPARE(amount.has_value(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(qlonglong(amount->units()), units);
+        TestDatabase db;
+        const DbConnection &c = DbConnection::current();
+        const qint64 key = c.insert(QStringLiteral("DSDF收款记录New"), QStringLiteral("SK_ID"),
+                                    {{QStringLiteral("名称"), QStringLiteral("1")},
+                                     {QStringLiteral("收款日期"), c.date(QDate(2026, 1, 2))},
+                                     {QStringLiteral("金额"), amount->toVariant()}});
+        const QVariant stored = c.scalar(QStringLiteral("SELECT 金额 FROM DSDF收款记录New WHERE SK_ID = ?"), {key});
+        QCOMPARE(qlonglong(Money::fromVariant(stored).units()), units);
+        const QString sum = QStringLiteral("SELECT %1 FROM DSDF收款记录New").arg(c.dialect().moneyUnitsSum(QStringLiteral("金额")));
+        QCOMPARE(c.scalar(sum).toLongLong(), units);
+        c.execute(QStringLiteral("UPDATE DSDF收款记录New SET 金额 = ? WHERE SK_ID = ?"), {amount->toVariant(), key});
+        QCOMPARE(qlonglong(Money::fromVariant(c.scalar(QStringLiteral("SELECT 金额 FROM DSDF收款记录New"))).units()), units);
+        // Over ODBC a decimal column would be a low-precision double unless asked otherwise.
+        QCOMPARE(c.database().numericalPrecisionPolicy(), QSql::HighPrecision);
+    }
+
     // Keys come back from inserts; amounts and dates survive the round trip exactly,
     // and a month filter as a half-open range takes the last day with a time of day.
     void sqliteRoundTrip()

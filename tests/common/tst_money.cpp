@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("exponent") << "1e3" << false << 0LL;
         QTest::newRow("full-width digits") << "１２" << false << 0LL;
         QTest::newRow("too many digits") << "1234567890123456" << false << 0LL;
+        QTest::newRow("leading zeros do not count") << "000099999999999.5" << true << 999999999995000LL;
     }
     void parse()
     {
@@ -43,6 +44,22 @@ private slots:
         QCOMPARE(m.has_value(), valid);
         if (valid)
             QCOMPARE(qlonglong(m->units()), units);
+    }
+
+    // Decimal columns read over ODBC arrive as text, with up to 14 digits before the point.
+    void storedTextIsExact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qlonglong>("units");
+        QTest::newRow("largest DECIMAL(18, 4)") << "99999999999999.9999" << 999999999999999999LL;
+        QTest::newRow("negative") << "-12345678901234.5678" << -123456789012345678LL;
+        QTest::newRow("cents") << "12.3400" << 123400LL;
+    }
+    void storedTextIsExact()
+    {
+        QFETCH(QString, text);
+        QFETCH(qlonglong, units);
+        QCOMPARE(qlonglong(Money::fromVariant(QVariant(text)).units()), units);
     }
 
     void format_data()
