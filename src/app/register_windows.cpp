@@ -12,5 +12,6 @@ void RegisterAllWindows(MainWindow &main)
     RegisterShellWindows(main);
     RegisterSettingsWindows(main);
     RegisterOwnerWindows(main);
+    RegisterEmployeeWindows(main);
     RegisterSummaryWindows(main);
 }

@@ -9,6 +9,7 @@
 void RegisterShellWindows(MainWindow &main);
 void RegisterSettingsWindows(MainWindow &main);
 void RegisterOwnerWindows(MainWindow &main);
+void RegisterEmployeeWindows(MainWindow &main);
 void RegisterSummaryWindows(MainWindow &main);
 void RegisterAllWindows(MainWindow &main);
 

@@ -80,6 +80,64 @@ LedgerPolicy OwnerPaymentPolicy()
     return p;
 }
 
+namespace {
+
+LedgerPolicy employeeParty(LedgerTable table)
+{
+    LedgerPolicy p;
+    p.table = std::move(table);
+    p.party = PartyKind::Employee;
+    p.choosePartyMessage = QStringLiteral("请选择员工");
+    return p;
+}
+
+} // namespace
+
+// Receipts store their texts as typed and accept a zero amount; the receiver is
+// picked from the list.
+LedgerPolicy EmployeeReceiptPolicy()
+{
+    LedgerPolicy p = employeeParty(ReceiptLedgerTable());
+    p.writeOffLock = true;
+    p.amountRule = LedgerAmountRule::RefuseEmpty;
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的员工收款记录");
+    p.lockedChangeMessage = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行修改");
+    p.lockedVoidMessage = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行删除");
+    p.addedMessage = QStringLiteral("数据新增成功!");
+    p.changedMessage = QStringLiteral("数据修改成功!");
+    p.voidedMessage = QStringLiteral("删除成功");
+    p.voidConfirmIcon = MsgIcon::Information;
+    return p;
+}
+
+// Advance receipts trim their texts on insert; the receiver may be typed.
+LedgerPolicy EmployeeAdvancePolicy()
+{
+    LedgerPolicy p = employeeParty(AdvanceLedgerTable());
+    p.amountRule = LedgerAmountRule::RefuseEmpty;
+    p.insertText = LedgerText::TrimToNull;
+    p.insertRemark = LedgerText::DropCrLfToNull;
+    p.personTakesTypedText = true;
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的员工预收记录");
+    p.addedMessage = QStringLiteral("数据新增成功!");
+    p.changedMessage = QStringLiteral("数据修改成功!");
+    p.voidedMessage = QStringLiteral("数据删除成功！");
+    p.voidConfirmIcon = MsgIcon::Question;
+    p.voidErrorNumberLabel = QStringLiteral("错误号: ");
+    p.voidErrorDescriptionLabel = QStringLiteral(" 错误描述: ");
+    p.saveErrorDescriptionLabel = QStringLiteral(" 错误描述：");
+    return p;
+}
+
+LedgerPolicy EmployeePaymentPolicy()
+{
+    LedgerPolicy p = employeeParty(PaymentLedgerTable());
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的员工付款记录");
+    p.voidedMessage = QStringLiteral("数据删除成功！");
+    p.voidConfirmIcon = MsgIcon::Question;
+    return p;
+}
+
 std::optional<Money> LedgerAmount(const QString &text)
 {
     return Money::parse(text);
@@ -219,6 +277,22 @@ int WriteOffLinkCount(qint64 receiptKey)
         .toInt();
 }
 
+namespace {
+
+// The row a change or void may touch: still live, of the policy's party kind and,
+// where a write-off lock applies, not linked to a payment. One statement holds the
+// checks and the write, so a row voided or linked meanwhile is left alone.
+// Parameters: the key, the kind and, with the lock, the key again.
+QString LiveRowCondition(const LedgerPolicy &policy)
+{
+    QString where = policy.table.keyColumn + QStringLiteral(" = ? AND SC = 0 AND 对象类型 = ?");
+    if (policy.writeOffLock)
+        where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DSDF代收代付New WHERE DSDF代收代付New.SK_ID = ?)");
+    return where;
+}
+
+} // namespace
+
 LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
                                const QString &officeCode)
 {
@@ -252,11 +326,14 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
         sets << QStringLiteral("管理处 = ?");
         params << officeCode;
     }
-    params << key;
-    const int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND SC = 0")
-                                 .arg(t.table, sets.join(QStringLiteral(", ")), t.keyColumn),
+    params << key << policy.traits().storedKind;
+    if (policy.writeOffLock)
+        params << key;
+    const int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(t.table, sets.join(QStringLiteral(", ")), LiveRowCondition(policy)),
                              params);
-    return n == 0 ? LedgerWrite::Gone : LedgerWrite::Done;
+    return n != 0 ? LedgerWrite::Done : policy.writeOffLock && WriteOffLinkCount(key) != 0 ? LedgerWrite::Locked
+                                                                                            : LedgerWrite::Gone;
 }
 
 LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key)
@@ -264,9 +341,13 @@ LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key)
     const LedgerTable &t = policy.table;
     if (policy.writeOffLock && WriteOffLinkCount(key) != 0)
         return LedgerWrite::Locked;
+    QVariantList params{key, policy.traits().storedKind};
+    if (policy.writeOffLock)
+        params << key;
     const int n = DbConnection::current().execute(
-        QStringLiteral("UPDATE %1 SET SC = 1 WHERE %2 = ? AND SC = 0").arg(t.table, t.keyColumn), {key});
-    return n == 0 ? LedgerWrite::Gone : LedgerWrite::Done;
+        QStringLiteral("UPDATE %1 SET SC = 1 WHERE %2").arg(t.table, LiveRowCondition(policy)), params);
+    return n != 0 ? LedgerWrite::Done : policy.writeOffLock && WriteOffLinkCount(key) != 0 ? LedgerWrite::Locked
+                                                                                            : LedgerWrite::Gone;
 }
 
 QVector<CodeListEntry> OperatorEntries()

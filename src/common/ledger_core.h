@@ -72,12 +72,19 @@ struct LedgerPolicy
     // The labels of 删除's error box, around the error's number and description.
     QString voidErrorNumberLabel = QStringLiteral("错误号：");
     QString voidErrorDescriptionLabel = QStringLiteral("描述：");
+    // The same for 保存's error box.
+    QString saveErrorNumberLabel = QStringLiteral("错误号：");
+    QString saveErrorDescriptionLabel = QStringLiteral("描述：");
 };
 
 LedgerPolicy OwnerReceiptPolicy();
 LedgerPolicy OwnerAdvancePolicy();
 // The owner's payments: listed and voided here, written by the payment dialogs.
 LedgerPolicy OwnerPaymentPolicy();
+// The employee's: the same tables, the employee's texts and rules.
+LedgerPolicy EmployeeReceiptPolicy();
+LedgerPolicy EmployeeAdvancePolicy();
+LedgerPolicy EmployeePaymentPolicy();
 
 // Shared texts.
 inline const QString kChooseRecordToChange = QStringLiteral("请选择需要修改的记录");

@@ -28,6 +28,17 @@ PaymentParty OwnerPaymentParty()
     return p;
 }
 
+PaymentParty EmployeePaymentParty()
+{
+    PaymentParty p;
+    p.ledger = EmployeePaymentPolicy();
+    p.advanceCaption = QStringLiteral("员工预收支付");
+    p.correctionCaption = QStringLiteral("员工付款修改");
+    p.choosePartyMessage = QStringLiteral("请选择需要付款的员工");
+    p.confirmVoid = QStringLiteral("您确定要删除该条付款记录吗?");
+    return p;
+}
+
 std::optional<PaymentIssue> CheckAdvancePayment(const QString &itemCode, const QString &amountText)
 {
     if (itemCode.isEmpty())

@@ -29,6 +29,7 @@ struct PaymentParty
 };
 
 PaymentParty OwnerPaymentParty();
+PaymentParty EmployeePaymentParty();
 
 // Texts of the payment dialogs.
 inline const QString kPaymentDone = QStringLiteral("付款成功！");

@@ -25,11 +25,6 @@ const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 
 // "错误号：" boxes of the panel's handlers.
-void ShowHandlerError(const DbError &e)
-{
-    showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
-}
-
 // The grid loader's box.
 void ShowLoaderError(const DbError &e)
 {
@@ -403,7 +398,7 @@ void LedgerTab::SaveClick()
             showInfo(m_policy.changedMessage);
         }
     } catch (const DbError &e) {
-        ShowHandlerError(e);
+        showInfo(m_policy.saveErrorNumberLabel + e.number() + m_policy.saveErrorDescriptionLabel + e.description());
         return;
     }
     m_host.RefreshAdvanceBalance();

@@ -236,18 +236,7 @@ void PartyLedgerWindow::ForgetParty()
     m_paymentsTab->ClearGrid();
 }
 
-void PartyLedgerWindow::scopeAccepted()
-{
-    m_tabs->setEnabled(true);
-    m_receipts->ExitButton()->show();
-    m_exit->hide();
-    // The party and lists of another scope must not stay on show: a save would
-    // then write them under the new office.
-    ForgetParty();
-    scopeChanged();
-}
-
-void PartyLedgerWindow::partyChosen(const ChosenParty &party)
+void PartyLedgerWindow::forgetShownParty()
 {
     m_party = {};
     for (LedgerTab *tab : {m_receipts, m_advances}) {
@@ -257,7 +246,39 @@ void PartyLedgerWindow::partyChosen(const ChosenParty &party)
     }
     m_balance->clear();
     clearPartyViews();
+}
+
+void PartyLedgerWindow::takePeriod()
+{
     m_period->setText(m_year->currentText() + m_month->currentText());
+}
+
+void PartyLedgerWindow::setTabsEnabled(bool enabled)
+{
+    m_tabs->setEnabled(enabled);
+}
+
+void PartyLedgerWindow::showPanelExit()
+{
+    m_receipts->ExitButton()->show();
+    m_exit->hide();
+}
+
+void PartyLedgerWindow::scopeAccepted()
+{
+    m_tabs->setEnabled(true);
+    showPanelExit();
+    // The party and lists of another scope must not stay on show: a save would
+    // then write them under the new office.
+    ForgetParty();
+    scopeChanged();
+}
+
+void PartyLedgerWindow::partyChosen(const ChosenParty &party)
+{
+    forgetShownParty();
+    if (m_navigator->partyTakesPeriod())
+        takePeriod();
     if (!party.isChosen()) {
         m_receipts->ClearGrid();
         m_advances->ClearGrid();
@@ -271,6 +292,7 @@ void PartyLedgerWindow::partyChosen(const ChosenParty &party)
     m_advances->LoadGrid();
     ReloadPayments();
     RefreshAdvanceBalance();
+    m_tabs->setEnabled(true);
 }
 
 void PartyLedgerWindow::ReloadPayments()

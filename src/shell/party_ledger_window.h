@@ -85,6 +85,15 @@ protected:
     virtual void fillMethodLists(const QVector<CodeListEntry> &) {}
     virtual void fillOperatorLists(const QVector<CodeListEntry> &) {}
 
+    // Steps a navigator's own events call for.
+    // The party is forgotten: names, balance and panels (browse mode); the grids stay.
+    void forgetShownParty();
+    // The year and month lists become the window's month.
+    void takePeriod();
+    void setTabsEnabled(bool enabled);
+    // The exit button under the tree gives way to the receipts panel's.
+    void showPanelExit();
+
     void resizeEvent(QResizeEvent *event) override;
 
 private:

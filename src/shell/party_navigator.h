@@ -32,6 +32,9 @@ public:
     virtual void load() = 0;
     // The chosen office's code, written into the rows of kinds that store it.
     virtual QString office() const { return QString(); }
+    // Whether choosing a party takes the year and month lists as the window's
+    // month. The employee window takes them at the department click instead.
+    virtual bool partyTakesPeriod() const { return true; }
 
 signals:
     // A new scope (office, department) was accepted: the window opens its tabs and

@@ -1,0 +1,309 @@
+#include "common/db_connection.h"
+#include "common/money.h"
+#include "support/party_window_fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The receipts, advance receipts and payments tabs of the owner and the employee
+// window: one table per behaviour, a column for the party kind, and the stored
+// values and texts where the two kinds differ.
+
+Q_DECLARE_METATYPE(PartyKind)
+
+namespace {
+
+QVariant Stored(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params);
+}
+
+const QString kOwnerLock = QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行");
+const QString kEmployeeLock = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行");
+
+} // namespace
+
+class TestLedgerTabsByParty : public QObject, protected PartyWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { CloseWindow(); }
+
+    void partyIsLoaded_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<int>("payments");
+        QTest::newRow("owner") << PartyKind::Owner << "业主姓名" << "刘伟" << "850.00" << 2;
+        QTest::newRow("employee") << PartyKind::Employee << "员工姓名" << "李红" << "450.00" << 2;
+    }
+    void partyIsLoaded()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, header);
+        QFETCH(QString, name);
+        QFETCH(QString, balance);
+        QFETCH(int, payments);
+        OpenWindow(kind);
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), name);
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text11"))->text(), name);
+        QCOMPARE(Balance(), balance);
+        for (const QString &grid : {QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid2"), QStringLiteral("MSFlexGrid3")})
+            QCOMPARE(GridHeader(Grid(grid), 1), header);
+        QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 2);
+        QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid3"))), payments);
+        QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
+    }
+
+    // 新增 then 保存 with the same typed values: what each kind accepts and stores.
+    void receiptAdd_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QVariant>("summary"); // stored; invalid when nothing is stored
+        QTest::addColumn<QVariant>("invoiceNo");
+        QTest::addColumn<QVariant>("office");
+        const QVariant null(QMetaType(QMetaType::QString));
+        QTest::newRow("owner trims, stores its office") << PartyKind::Owner << "12.5" << "数据新增成功！"
+                                                         << QVariant("水 费") << null << QVariant("01");
+        QTest::newRow("employee stores as typed, no office") << PartyKind::Employee << "12.5" << "数据新增成功!"
+                                                              << QVariant(" 水 费 ") << QVariant("  ") << null;
+        QTest::newRow("owner refuses zero") << PartyKind::Owner << "0" << "金额不能为空,请输入金额" << QVariant()
+                                             << QVariant() << QVariant();
+        QTest::newRow("employee accepts zero") << PartyKind::Employee << "0" << "数据新增成功!"
+                                                << QVariant(" 水 费 ") << QVariant("  ") << null;
+        QTest::newRow("owner: letters count as empty") << PartyKind::Owner << "abc" << "金额不能为空,请输入金额"
+                                                        << QVariant() << QVariant() << QVariant();
+        QTest::newRow("employee: letters are no number") << PartyKind::Employee << "abc"
+                                                          << "请输入金额，不能输入其他类型数据" << QVariant()
+                                                          << QVariant() << QVariant();
+    }
+    void receiptAdd()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QVariant, summary);
+        QFETCH(QVariant, invoiceNo);
+        QFETCH(QVariant, office);
+        OpenWindow(kind);
+        Click(QStringLiteral("Command5"));
+        PickItem(QStringLiteral("203"));
+        Find<QLineEdit>(QStringLiteral("Text3"))->setText(amount);
+        Find<QLineEdit>(QStringLiteral("Text7"))->setText(QStringLiteral(" 水 费 "));
+        Find<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("  "));
+        Find<QDateEdit>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 20));
+        Click(QStringLiteral("Command2"));
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        const qint64 last = Stored(QStringLiteral("SELECT MAX(SK_ID) FROM DSDF收款记录New")).toLongLong();
+        if (!summary.isValid()) {
+            QCOMPARE(last, 15);
+            QVERIFY(Find<QLineEdit>(QStringLiteral("Text3"))->hasFocus() || !m_w->isActiveWindow());
+            return;
+        }
+        QCOMPARE(last, 16);
+        const auto rows = DbConnection::current().rows(
+            QStringLiteral("SELECT 名称, 对象类型, 金额, 摘要, 开票号, 管理处 FROM DSDF收款记录New WHERE SK_ID = 16"));
+        const QSqlRecord r = rows.front();
+        QCOMPARE(r.value(0).toString(), PartyKey());
+        QCOMPARE(r.value(1).toString(), TraitsOf(kind).storedKind);
+        QCOMPARE(Money::fromVariant(r.value(2)), *Money::parse(amount));
+        QCOMPARE(r.value(3).isNull(), summary.isNull());
+        QCOMPARE(r.value(3).toString(), summary.toString());
+        QCOMPARE(r.value(4).isNull(), invoiceNo.isNull());
+        QCOMPARE(r.value(4).toString(), invoiceNo.toString());
+        QCOMPARE(r.value(5).isNull(), office.isNull());
+        QCOMPARE(r.value(5).toString(), office.toString());
+        // The new row carries the key read back and can be changed at once.
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+        QCOMPARE(GridRows(g), 3);
+        QCOMPARE(GridCurrentRow(g), 2);
+        QCOMPARE(GridText(g, 2, -1), QStringLiteral("16"));
+        Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("7"));
+        Click(QStringLiteral("Command2"));
+        QCOMPARE(Money::fromVariant(Stored(QStringLiteral("SELECT 金额 FROM DSDF收款记录New WHERE SK_ID = 16"))),
+                 Money::fromUnits(70000));
+    }
+
+    // 保存 in browse mode and 删除 on a receipt: live, settled by a write-off, or
+    // voided by somebody else meanwhile. Nothing is written unless the row was live.
+    void receiptChangeAndVoid_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("voidedMeanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("written");
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const bool owner = kind == PartyKind::Owner;
+            const char *who = owner ? "owner" : "employee";
+            const QString lock = owner ? kOwnerLock : kEmployeeLock;
+            QTest::addRow("%s change", who) << kind << true << 0 << false
+                                            << (owner ? "数据修改成功！" : "数据修改成功!") << true;
+            QTest::addRow("%s change of a settled receipt", who) << kind << true << 1 << false
+                                                                 << lock + QStringLiteral("修改") << false;
+            QTest::addRow("%s change of a receipt voided meanwhile", who)
+                << kind << true << 0 << true << QStringLiteral("该记录已被其他用户删除，不能修改，请重新选择后再操作")
+                << false;
+            QTest::addRow("%s void", who) << kind << false << 0 << false << "删除成功" << true;
+            QTest::addRow("%s void of a settled receipt", who)
+                << kind << false << 1 << false << lock + (owner ? QStringLiteral("删除 ") : QStringLiteral("删除"))
+                << false;
+            QTest::addRow("%s void of a receipt voided meanwhile", who)
+                << kind << false << 0 << true << QStringLiteral("该记录已被其他用户删除，请重新选择后再操作") << false;
+        }
+    }
+    void receiptChangeAndVoid()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(bool, change);
+        QFETCH(int, row);
+        QFETCH(bool, voidedMeanwhile);
+        QFETCH(QString, message);
+        QFETCH(bool, written);
+        OpenWindow(kind);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+        SetGridCurrent(g, row, 2);
+        m_w->ReceiptTab()->GridClick();
+        const qint64 key = GridData(g, row, 0, LedgerRowModel::KeyRole).toLongLong();
+        if (voidedMeanwhile)
+            m_db->exec(QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = %1").arg(key));
+        const QString before = Stored(QStringLiteral("SELECT 金额 || '/' || SC || '/' || IFNULL(updatedate, '') "
+                                                     "FROM DSDF收款记录New WHERE SK_ID = ?"),
+                                      {key})
+                                   .toString();
+        if (change) {
+            Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("99"));
+            Click(QStringLiteral("Command2"));
+        } else {
+            Click(QStringLiteral("Command3"));
+        }
+        QCOMPARE(m_prompts->lastText(), message);
+        const QString after = Stored(QStringLiteral("SELECT 金额 || '/' || SC || '/' || IFNULL(updatedate, '') "
+                                                    "FROM DSDF收款记录New WHERE SK_ID = ?"),
+                                     {key})
+                                  .toString();
+        QCOMPARE(after != before, written);
+        QCOMPARE(GridRows(g), written && !change ? 1 : 2);
+    }
+
+    // The employee's receipt taken by another staff member shows that receiver and
+    // keeps it through a change; the owner's receipts behave the same.
+    void storedReceiverIsKept_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("owner") << PartyKind::Owner
+                               << "UPDATE DSDF收款记录New SET 收款人 = '1004' WHERE SK_ID = 12;";
+        QTest::newRow("employee") << PartyKind::Employee << "";
+    }
+    void storedReceiverIsKept()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, extra);
+        OpenWindow(kind, extra);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+        SetGridCurrent(g, 0, 1);
+        m_w->ReceiptTab()->GridClick();
+        QCOMPARE(GridText(g, 0, 10), QStringLiteral("赵丽"));
+        QCOMPARE(Find<QComboBox>(QStringLiteral("Combo6"))->currentText(), QStringLiteral("1004 赵丽"));
+        Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("61"));
+        Click(QStringLiteral("Command2"));
+        const qint64 key = GridData(g, 0, 0, LedgerRowModel::KeyRole).toLongLong();
+        QCOMPARE(Stored(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New WHERE SK_ID = ?"), {key}).toString(),
+                 QStringLiteral("1004"));
+    }
+
+    void advanceAddAndVoid_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("receiver"); // typed into the receiver box
+        QTest::addColumn<QVariant>("office");
+        QTest::addColumn<QString>("balanceAfterAdd");
+        QTest::addColumn<QString>("balanceAfterVoid");
+        QTest::newRow("owner") << PartyKind::Owner << "1005 陈刚" << QVariant("01") << "850.00" << "850.00";
+        QTest::newRow("employee") << PartyKind::Employee << "1005 陈刚" << QVariant(QMetaType(QMetaType::QString))
+                                  << "450.00" << "450.00";
+    }
+    void advanceAddAndVoid()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, receiver);
+        QFETCH(QVariant, office);
+        QFETCH(QString, balanceAfterAdd);
+        QFETCH(QString, balanceAfterVoid);
+        OpenWindow(kind);
+        QComboBox *person = Find<QComboBox>(QStringLiteral("Combo7"));
+        QVERIFY(person->isEditable());
+        // The employee's method is a pick list; the owner's takes typed text.
+        QCOMPARE(Find<QComboBox>(QStringLiteral("Combo4"))->isEditable(), kind == PartyKind::Owner);
+        Click(QStringLiteral("Command8"));
+        Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("0"));
+        Find<QDateEdit>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1)); // after the month: not counted
+        Find<QLineEdit>(QStringLiteral("Text15"))->setText(QStringLiteral("  "));
+        Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral("a\r\nb"));
+        person->setEditText(receiver);
+        Click(QStringLiteral("Command9"));
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("数据新增成功!")});
+        const auto rows = DbConnection::current().rows(QStringLiteral(
+            "SELECT 名称, 对象类型, 金额, 摘要, 收款人, 备注, 管理处, YS_ID FROM DSDF预收记录 ORDER BY YS_ID DESC"));
+        const QSqlRecord r = rows.front();
+        QCOMPARE(r.value(0).toString(), PartyKey());
+        QCOMPARE(r.value(1).toString(), TraitsOf(kind).storedKind);
+        QVERIFY(Money::fromVariant(r.value(2)).isZero());
+        QVERIFY(r.value(3).isNull());
+        QCOMPARE(r.value(4).toString(), QStringLiteral("1005"));
+        QCOMPARE(r.value(5).toString(), QStringLiteral("ab"));
+        QCOMPARE(r.value(6).isNull(), office.isNull());
+        QCOMPARE(r.value(6).toString(), office.toString());
+        QCOMPARE(Balance(), balanceAfterAdd);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid2"));
+        QCOMPARE(GridText(g, GridRows(g) - 1, -1), r.value(7).toString());
+        QCOMPARE(GridText(g, GridRows(g) - 1, 9), QStringLiteral("陈刚"));
+
+        m_prompts->clear();
+        Click(QStringLiteral("Command10"));
+        QCOMPARE(m_prompts->texts(), (QStringList{QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("数据删除成功！")}));
+        QCOMPARE(m_prompts->messages.first().icon, MsgIcon::Question);
+        QCOMPARE(Stored(QStringLiteral("SELECT SC FROM DSDF预收记录 WHERE YS_ID = ?"), {r.value(7)}).toInt(), 1);
+        QCOMPARE(Balance(), balanceAfterVoid);
+    }
+
+    // Voiding an advance-funded payment gives its amount back to the balance.
+    void paymentVoidRefreshesBalance_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("owner") << PartyKind::Owner << "1200.00";
+        QTest::newRow("employee") << PartyKind::Employee << "500.00";
+    }
+    void paymentVoidRefreshesBalance()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, balance);
+        OpenWindow(kind);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid3"));
+        SetGridCurrent(g, 0, 1);
+        const qint64 key = GridData(g, 0, 0, LedgerRowModel::KeyRole).toLongLong();
+        Click(QStringLiteral("Command13"));
+        QCOMPARE(m_prompts->texts(),
+                 (QStringList{QStringLiteral("您确定要删除该条付款记录吗?"), QStringLiteral("数据删除成功！")}));
+        QCOMPARE(Stored(QStringLiteral("SELECT SC FROM DSDF付款记录New WHERE FK_ID = ?"), {key}).toInt(), 1);
+        QCOMPARE(GridRows(g), 1);
+        QCOMPARE(GridText(g, 0, 0), QStringLiteral("2"));
+        QCOMPARE(Balance(), balance);
+    }
+};
+
+QTEST_MAIN(TestLedgerTabsByParty)
+#include "tst_ledger_tabs_by_party.moc"
