@@ -132,7 +132,8 @@ qint64 WindowSteps::officeTree(const SiteParties &site, const std::function<void
     return nodes;
 }
 
-qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<void()> &measure)
+qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<void()> &measure,
+                                   const std::function<void(WriteOffDialog &)> &inspect)
 {
     chooseOffice(site.office);
     click(QStringLiteral("$%1").arg(site.building));
@@ -143,5 +144,7 @@ qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<
                                        m_window->CurrentMonthText(), site.office};
     OwnerWriteOffDialog dialog(context, m_window.get(), m_window.get());
     dialog.show(); // loads on its first showing
+    if (inspect)
+        inspect(dialog);
     return Child<QAbstractItemView>(&dialog, "MSFlexGrid1")->model()->rowCount();
 }

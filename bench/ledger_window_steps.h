@@ -8,6 +8,7 @@
 
 class OwnerLedgerWindow;
 class QTreeWidgetItem;
+class WriteOffDialog;
 
 // The owner window on a site file, driven as a user drives it: through its
 // controls, found by name, and its handlers. Each step prepares what comes before
@@ -27,8 +28,9 @@ public:
     qint64 monthSwitch(const SiteParties &site, const std::function<void()> &measure);
     // Chooses the office and clicks every building, so that the whole tree is read.
     qint64 officeTree(const SiteParties &site, const std::function<void()> &measure);
-    // Opens the write-off dialog of the write-off owner.
-    qint64 writeOffDialog(const SiteParties &site, const std::function<void()> &measure);
+    // Opens the write-off dialog of the write-off owner; inspect sees it loaded.
+    qint64 writeOffDialog(const SiteParties &site, const std::function<void()> &measure,
+                          const std::function<void(WriteOffDialog &)> &inspect = {});
 
     OwnerLedgerWindow &window() const { return *m_window; }
     void chooseOffice(const QString &code) const;
