@@ -110,8 +110,11 @@ qint64 WindowSteps::monthSwitch(const SiteParties &site, const std::function<voi
 {
     chooseOffice(site.office);
     click(QStringLiteral("$%1").arg(site.building));
-    chooseMonth(site.otherMonth);
-    click(RoomKey(site.normalRoom, site.normalOwner));
+    // Back and forth once first, as a user leafing through months does.
+    for (const PeriodMonth &month : {site.otherMonth, site.normalMonth, site.otherMonth}) {
+        chooseMonth(month);
+        click(RoomKey(site.normalRoom, site.normalOwner));
+    }
     Settle();
     chooseMonth(site.normalMonth);
     measure();

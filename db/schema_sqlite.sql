@@ -166,7 +166,8 @@ CREATE TABLE DSDF预收记录 (
     SC INTEGER NOT NULL DEFAULT 0,
     管理处 TEXT
 );
-CREATE INDEX DSDF预收记录_party ON DSDF预收记录 (对象类型, 名称, 收款日期);
+-- Covers the advance balance (live advance receipts up to a month) as well as the ledger.
+CREATE INDEX DSDF预收记录_party ON DSDF预收记录 (对象类型, 名称, 收款日期, SC, 金额);
 
 CREATE TABLE DSDF付款记录New (
     FK_ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -188,7 +189,8 @@ CREATE TABLE DSDF付款记录New (
     SC INTEGER NOT NULL DEFAULT 0,
     管理处 TEXT
 );
-CREATE INDEX DSDF付款记录New_party ON DSDF付款记录New (对象类型, 名称, 付款日期);
+-- Covers the advance balance (live advance-funded payments up to a month) as well as the ledger.
+CREATE INDEX DSDF付款记录New_party ON DSDF付款记录New (对象类型, 名称, 付款日期, SC, 预收支付, 金额);
 CREATE INDEX DSDF付款记录New_office ON DSDF付款记录New (管理处, 付款日期);
 -- The balance of an office's item (the unified payments' save check) reads from this index alone.
 CREATE INDEX DSDF付款记录New_item ON DSDF付款记录New (管理处, 项目, 对象类型, SC, 金额);
