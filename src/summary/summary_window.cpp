@@ -260,6 +260,9 @@ void SummaryWindow::runReport()
     {
         // The tabs and trees keep still while the run lets window events through.
         const TabsLock lock(m_tabs);
+        // The owner and employee summaries are drawn once, at the end; the scope's end shows the grid again.
+        if (tab != SummaryTab::ByOther)
+            grid()->hide();
         const RunScope busy(*this);
         progressBar()->setRange(0, std::max(1, int(selection.groups.size())));
         progressBar()->setValue(0);

@@ -223,7 +223,7 @@ private slots:
         bool buttonsHidden = false;
         QTimer::singleShot(0, &w, [&] {
             enabledDuringRun = w.tabs()->isEnabled();
-            buttonsHidden = !w.runButton()->isVisible() && w.progressBar()->isVisible();
+            buttonsHidden = !w.runButton()->isVisible() && w.progressBar()->isVisible() && !w.grid()->isVisible();
             QTabBar *bar = w.tabs()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         });
@@ -233,6 +233,7 @@ private slots:
         QCOMPARE(w.tabs()->currentIndex(), 0);
         QCOMPARE(w.gridModel()->rowCount(), 5);
         QVERIFY(w.tabs()->isEnabled());
+        QVERIFY(w.grid()->isVisible());
     }
 
     void errorRestoresIdle()
