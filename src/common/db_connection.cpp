@@ -140,6 +140,12 @@ QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) co
     return q;
 }
 
+void DbConnection::checkRead(const QSqlQuery &query) const
+{
+    if (query.lastError().isValid())
+        fail(query.lastError());
+}
+
 std::vector<QSqlRecord> DbConnection::rows(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery q = query(sql, params);

@@ -43,6 +43,8 @@ public:
     // Runs a statement and hands back the forward-only query positioned before its first row.
     // No statement has a command time-out: reports must run to their end, and the rest are short.
     QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
+    // Throws the error that ended a read early (a lost connection while rows came).
+    void checkRead(const QSqlQuery &query) const;
     // Every row of a read, as records.
     std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.

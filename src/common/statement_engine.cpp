@@ -1,0 +1,276 @@
+#include "common/statement_engine.h"
+
+#include "common/db_connection.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace StatementRows;
+
+namespace {
+
+// Parameters per statement stay below SQL Server's limit of 2,100.
+constexpr qsizetype kMaxParameters = 2000;
+// Up to this many items go into the query; more are filtered while reading.
+constexpr qsizetype kItemsInQuery = 200;
+
+// Where the records of a kind live.
+struct KindSource
+{
+    QString table, keyColumn, dateColumn, methodColumn, personColumn;
+    bool hasItem = true;
+    bool advanceFunded = false;
+    QString top; // the item's 顶级类别, empty for any
+};
+
+KindSource SourceOf(StatementKind kind)
+{
+    const QString receipts = QStringLiteral("DSDF收款记录New"), payments = QStringLiteral("DSDF付款记录New");
+    switch (kind) {
+    case StatementKind::Income:
+        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "收入"};
+    case StatementKind::Collections:
+        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "代收代付"};
+    case StatementKind::Advances:
+        return {"DSDF预收记录", "YS_ID", "收款日期", "收款方式", "收款人", false, false, {}};
+    case StatementKind::Payments:
+        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, false, "代收代付"};
+    case StatementKind::AdvancePayments:
+        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, true, {}};
+    }
+    return {};
+}
+
+struct ItemInfo
+{
+    QString name;
+    QString top;
+};
+
+struct StaffInfo
+{
+    QString name;
+    bool resigned = false;
+};
+
+// The small code tables, read once per run.
+struct Lookups
+{
+    QHash<QString, ItemInfo> items;
+    QHash<QString, QString> methods;
+    QHash<QString, QString> invoiceTypes;
+    QHash<QString, StaffInfo> staff;
+
+    void load(const DbConnection &db)
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
+        while (q.next())
+            items.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+        db.checkRead(q);
+        readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
+        readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
+        QSqlQuery s = db.query(QStringLiteral("SELECT 工号, 姓名, 离职日期 FROM 员工档案"));
+        while (s.next())
+            staff.insert(s.value(0).toString(), {s.value(1).toString(), !s.value(2).isNull()});
+        db.checkRead(s);
+    }
+    static void readCodes(const DbConnection &db, const QString &table, QHash<QString, QString> &into)
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
+        while (q.next())
+            into.insert(q.value(0).toString(), q.value(1).toString());
+        db.checkRead(q);
+    }
+};
+
+QString Marks(qsizetype n)
+{
+    QString s;
+    s.reserve(n * 2);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+// How many rows of 业主表 each owner id has: the owner listings join it.
+QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &keys)
+{
+    QVector<qint64> ids;
+    for (const QString &key : keys) {
+        bool ok = false;
+        const qint64 id = key.toLongLong(&ok);
+        if (ok && QString::number(id) == key)
+            ids << id;
+    }
+    QHash<QString, int> counts;
+    for (qsizetype from = 0; from < ids.size(); from += kMaxParameters) {
+        const QVector<qint64> chunk = ids.mid(from, kMaxParameters);
+        QVariantList params;
+        for (qint64 id : chunk)
+            params << id;
+        QSqlQuery q = db.query(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1)").arg(Marks(chunk.size())), params);
+        while (q.next())
+            ++counts[QString::number(q.value(0).toLongLong())];
+        db.checkRead(q);
+    }
+    return counts;
+}
+
+class SetBasedRun
+{
+public:
+    explicit SetBasedRun(const StatementRequest &request) : m_request(request), m_db(DbConnection::current()) {}
+
+    ReportTable run()
+    {
+        m_lookups.load(m_db);
+        for (const StatementPartyNode &node : m_request.nodes) {
+            if (!m_partyIndex.contains(node.key)) {
+                m_partyIndex.insert(node.key, int(m_keys.size()));
+                m_keys << node.key;
+            }
+        }
+        if (m_request.parties == StatementParties::Owners)
+            m_ownerRows = OwnerRowCounts(m_db, m_keys);
+        const QVector<StatementKind> kinds = OrderedKinds(m_request.kinds);
+        QVector<QVector<QVector<Record>>> buckets; // [kind][party]
+        for (StatementKind kind : kinds) {
+            buckets.push_back(QVector<QVector<Record>>(m_keys.size()));
+            readKind(kind, buckets.last());
+            for (QVector<Record> &records : buckets.last())
+                SortRecords(records);
+        }
+        const bool payments = kinds.contains(StatementKind::Payments);
+        const Money unified = payments ? UnifiedPaymentSum(m_request) : Money();
+
+        ReportTable table(kStatementColumns);
+        Money grandTotal;
+        QVector<Record> repeated;
+        for (const StatementPartyNode &node : m_request.nodes) {
+            const int party = m_partyIndex.value(node.key);
+            QSet<qint64> listedPayments;
+            for (qsizetype k = 0; k < kinds.size(); ++k) {
+                const StatementKind kind = kinds[k];
+                const int copies = partyRows(node.key, kind);
+                if (copies == 0)
+                    continue;
+                const QVector<Record> *records = &buckets[k][party];
+                if (copies > 1) {
+                    // The join with the party's rows gives each record once per row.
+                    repeated.clear();
+                    for (const Record &rec : *records)
+                        for (int c = 0; c < copies; ++c)
+                            repeated << rec;
+                    records = &repeated;
+                }
+                const bool advanceFunded = kind == StatementKind::AdvancePayments;
+                WriteBlock(table, kind, partyLabel(node), *records, grandTotal,
+                           advanceFunded && payments ? &listedPayments : nullptr,
+                           kind == StatementKind::Payments ? &listedPayments : nullptr);
+            }
+        }
+        WriteClosingRows(table, payments, unified, grandTotal);
+        return table;
+    }
+
+private:
+    // How often the party's own row joins a record of the kind (0: not listed).
+    int partyRows(const QString &key, StatementKind kind) const
+    {
+        if (m_request.parties == StatementParties::Owners)
+            return m_ownerRows.value(key);
+        const auto it = m_lookups.staff.constFind(key);
+        if (it == m_lookups.staff.constEnd())
+            return 0;
+        // Income lists any staff member; the other kinds the chosen staff set.
+        if (kind != StatementKind::Income && it->resigned != m_request.resignedStaff)
+            return 0;
+        return 1;
+    }
+
+    QString partyLabel(const StatementPartyNode &node) const
+    {
+        if (m_request.parties == StatementParties::Owners)
+            return node.label;
+        return m_lookups.staff.value(node.key).name;
+    }
+
+    void readKind(StatementKind kind, QVector<QVector<Record>> &byParty)
+    {
+        const KindSource src = SourceOf(kind);
+        // The items the kind may list: ticked, known, and under its top category.
+        QSet<QString> allowed;
+        if (src.hasItem) {
+            for (const QString &code : m_request.itemCodes) {
+                const auto it = m_lookups.items.constFind(code);
+                if (it != m_lookups.items.constEnd() && (src.top.isEmpty() || it->top == src.top))
+                    allowed.insert(code);
+            }
+            if (allowed.isEmpty())
+                return;
+        }
+        const bool itemsInQuery = src.hasItem && allowed.size() <= kItemsInQuery;
+        QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注%5 FROM %6 "
+                                     "WHERE 对象类型 = ? AND SC = 0 AND %2 >= ? AND %2 < ?")
+                          .arg(src.keyColumn, src.dateColumn, src.methodColumn, src.personColumn,
+                               src.hasItem ? QStringLiteral(", 项目") : QString(), src.table);
+        QVariantList fixed{m_request.parties == StatementParties::Owners ? QStringLiteral("业主") : QStringLiteral("员工"),
+                           m_db.date(m_request.firstDay), m_db.date(m_request.lastDay.addDays(1))};
+        if (src.advanceFunded)
+            sql += QStringLiteral(" AND 预收支付 = 1");
+        if (itemsInQuery) {
+            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(allowed.size()));
+            for (const QString &code : allowed)
+                fixed << code;
+        }
+        sql += QStringLiteral(" AND 名称 IN (");
+        const qsizetype chunkSize = kMaxParameters - fixed.size();
+        for (qsizetype from = 0; from < m_keys.size(); from += chunkSize) {
+            const QStringList chunk = m_keys.mid(from, chunkSize);
+            QVariantList params = fixed;
+            for (const QString &key : chunk)
+                params << key;
+            QSqlQuery q = m_db.query(sql + Marks(chunk.size()) + u')', params);
+            while (q.next()) {
+                const auto party = m_partyIndex.constFind(q.value(0).toString());
+                if (party == m_partyIndex.constEnd())
+                    continue;
+                Record rec;
+                if (src.hasItem) {
+                    const QString code = q.value(11).toString();
+                    if (!allowed.contains(code))
+                        continue;
+                    rec.item = m_lookups.items.value(code).name;
+                } else {
+                    rec.item = QStringLiteral("预收");
+                }
+                rec.key = q.value(1).toLongLong();
+                ReadDate(q.value(2), rec.stamp, rec.day);
+                rec.amount = Money::fromVariant(q.value(3));
+                rec.summary = q.value(4).toString();
+                rec.invoiceType = m_lookups.invoiceTypes.value(q.value(5).toString());
+                rec.invoiceNo = q.value(6).toString();
+                rec.method = m_lookups.methods.value(q.value(7).toString());
+                rec.billNo = q.value(8).toString();
+                rec.person = m_lookups.staff.value(q.value(9).toString()).name;
+                rec.remark = q.value(10).toString();
+                byParty[*party].push_back(std::move(rec));
+            }
+            m_db.checkRead(q);
+        }
+    }
+
+    const StatementRequest &m_request;
+    const DbConnection &m_db;
+    Lookups m_lookups;
+    QStringList m_keys;              // distinct party keys
+    QHash<QString, int> m_partyIndex; // key -> index in m_keys
+    QHash<QString, int> m_ownerRows;
+};
+
+} // namespace
+
+ReportTable RunStatement(const StatementRequest &request)
+{
+    return SetBasedRun(request).run();
+}

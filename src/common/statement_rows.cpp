@@ -1,0 +1,195 @@
+#include "common/db_connection.h"
+#include "common/statement_engine.h"
+
+#include <QSet>
+#include <algorithm>
+
+QString StatementKindLabel(StatementKind kind)
+{
+    switch (kind) {
+    case StatementKind::Income:
+        return QStringLiteral("纯收入");
+    case StatementKind::Collections:
+        return QStringLiteral("代收");
+    case StatementKind::Advances:
+        return QStringLiteral("预收");
+    case StatementKind::Payments:
+        return QStringLiteral("代付");
+    case StatementKind::AdvancePayments:
+        return QStringLiteral("预付");
+    }
+    return {};
+}
+
+QStringList ItemCodesOfTickedKeys(const QStringList &tickedKeys)
+{
+    static const QStringList tops{QStringLiteral("*XMLX001"), QStringLiteral("*XMLX002"), QStringLiteral("*XMLX003")};
+    QStringList codes;
+    for (const QString &key : tickedKeys)
+        if (!tops.contains(key))
+            codes << key.mid(1);
+    return codes;
+}
+
+std::optional<StatementCheckFailure> CheckStatementSelection(const StatementSelection &s)
+{
+    using Focus = StatementCheckFailure::Focus;
+    if (!s.anyPartyTicked)
+        return StatementCheckFailure{s.parties == StatementParties::Owners ? QStringLiteral("请选择业主")
+                                                                           : QStringLiteral("请选择员工"),
+                                     Focus::Unchanged};
+    if (s.firstDay > s.lastDay)
+        return StatementCheckFailure{QStringLiteral("开始日期不能大于截止日期"), Focus::FirstDay};
+    if (!s.anyKindTicked)
+        return StatementCheckFailure{QStringLiteral("请选择需要统计的类别"), Focus::FirstKind};
+    // Top categories alone name no item: such a selection is refused here rather
+    // than reaching the queries with an empty list.
+    if (s.tickedItemKeys.isEmpty() || ItemCodesOfTickedKeys(s.tickedItemKeys).isEmpty())
+        return StatementCheckFailure{QStringLiteral("请选择项目类别项目类别"), Focus::Unchanged};
+    return std::nullopt;
+}
+
+namespace StatementRows {
+
+namespace {
+
+int Digits(QStringView s, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        v = v * 10 + (s[i].unicode() - u'0');
+    return v;
+}
+
+} // namespace
+
+void ReadDate(const QVariant &value, qint64 &stamp, QString &day)
+{
+    if (value.isNull()) {
+        stamp = 0;
+        day.clear();
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": read the digits directly.
+        const QString text = value.toString();
+        if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
+            const qint64 ymd = Digits(text, 0, 4) * 10000 + Digits(text, 5, 2) * 100 + Digits(text, 8, 2);
+            if (text.size() >= 19)
+                stamp = ymd * 1000000 + Digits(text, 11, 2) * 10000 + Digits(text, 14, 2) * 100 + Digits(text, 17, 2);
+            else
+                stamp = ymd * 1000000 - 1; // the date alone sorts before the same day with a time, as text does
+            day = text.left(10);
+            return;
+        }
+    }
+    const QDateTime dt = Dialect::readDateTime(value);
+    const QDate d = dt.date();
+    stamp = (qint64(d.year()) * 10000 + d.month() * 100 + d.day()) * 1000000 + dt.time().hour() * 10000
+        + dt.time().minute() * 100 + dt.time().second();
+    day = d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void SortRecords(QVector<Record> &records)
+{
+    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.key < b.key;
+    });
+}
+
+void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, const QVector<Record> &records,
+                Money &grandTotal, const QSet<qint64> *counted, QSet<qint64> *listed)
+{
+    if (records.isEmpty())
+        return;
+    const QString label = StatementKindLabel(kind);
+    Money subtotal;
+    for (const Record &rec : records) {
+        const int r = table.appendRow(ReportRowKind::Detail);
+        table.setText(r, 1, label);
+        table.setText(r, 2, partyLabel);
+        table.setText(r, 3, rec.item);
+        table.setText(r, 4, rec.amount.toString());
+        table.setAmount(r, rec.amount);
+        table.setText(r, 5, rec.day);
+        table.setText(r, 6, rec.summary);
+        table.setText(r, 7, rec.invoiceType);
+        table.setText(r, 8, rec.invoiceNo);
+        table.setText(r, 9, rec.method);
+        table.setText(r, 10, rec.billNo);
+        table.setText(r, 11, rec.person);
+        table.setText(r, 12, rec.remark);
+        subtotal += rec.amount;
+        // A payment out of the advance listed under 代付 too counts once in 总计.
+        if (!counted || !counted->contains(rec.key))
+            grandTotal += rec.amount;
+        if (listed)
+            listed->insert(rec.key);
+    }
+    if (!subtotal.isZero()) {
+        const int r = table.appendRow(ReportRowKind::Subtotal);
+        table.setText(r, 2, QStringLiteral("合计"));
+        table.setText(r, 4, subtotal.toString());
+        table.setAmount(r, subtotal);
+        table.setColoured(r, 2);
+        table.setColoured(r, 4);
+    }
+}
+
+void WriteClosingRows(ReportTable &table, bool paymentsTicked, Money unifiedSum, Money &grandTotal)
+{
+    if (paymentsTicked && !unifiedSum.isZero()) {
+        const int r = table.appendRow(ReportRowKind::Unified);
+        table.setText(r, 1, QStringLiteral("代付"));
+        table.setText(r, 2, QStringLiteral("统一付款"));
+        table.setText(r, 4, unifiedSum.toString());
+        table.setAmount(r, unifiedSum);
+        grandTotal += unifiedSum;
+    }
+    const int r = table.appendRow(ReportRowKind::Total);
+    table.setText(r, 2, QStringLiteral("总计"));
+    table.setText(r, 4, grandTotal.toString());
+    table.setAmount(r, grandTotal);
+}
+
+Money UnifiedPaymentSum(const StatementRequest &request)
+{
+    const DbConnection &db = DbConnection::current();
+    const Dialect &d = db.dialect();
+    const bool owners = request.parties == StatementParties::Owners;
+    Money sum;
+    // Item codes in chunks, each with the few fixed parameters, below 2,100 in all.
+    constexpr qsizetype kChunk = 1900;
+    for (qsizetype from = 0; from < request.itemCodes.size(); from += kChunk) {
+        const QStringList chunk = request.itemCodes.mid(from, kChunk);
+        QVariantList params{owners ? QStringLiteral("业主") : QStringLiteral("员工"), QStringLiteral("统一付款"),
+                            request.firstDay.toString(QStringLiteral("yyyyMMdd")),
+                            request.lastDay.toString(QStringLiteral("yyyyMMdd"))};
+        QString sql = QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE 对象类型 = ? AND 名称 = ? AND %2 BETWEEN ? AND ?")
+                          .arg(d.moneyUnitsSum(QStringLiteral("金额")), d.dayText(QStringLiteral("付款日期")));
+        if (owners) {
+            sql += QStringLiteral(" AND 管理处 = ?");
+            params << request.officeCode;
+        }
+        QStringList marks;
+        for (const QString &code : chunk) {
+            marks << QStringLiteral("?");
+            params << code;
+        }
+        sql += QStringLiteral(" AND 项目 IN (%1)").arg(marks.join(u','));
+        const QVariant units = db.scalar(sql, params);
+        sum += Money::fromUnits(units.isNull() ? 0 : units.toLongLong());
+    }
+    return sum;
+}
+
+QVector<StatementKind> OrderedKinds(const QVector<StatementKind> &kinds)
+{
+    QVector<StatementKind> out;
+    for (StatementKind k : kStatementKinds)
+        if (kinds.contains(k))
+            out << k;
+    return out;
+}
+
+} // namespace StatementRows
