@@ -14,4 +14,5 @@ void RegisterAllWindows(MainWindow &main)
     RegisterOwnerWindows(main);
     RegisterEmployeeWindows(main);
     RegisterSummaryWindows(main);
+    RegisterStatementWindows(main);
 }

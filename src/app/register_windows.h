@@ -11,6 +11,7 @@ void RegisterSettingsWindows(MainWindow &main);
 void RegisterOwnerWindows(MainWindow &main);
 void RegisterEmployeeWindows(MainWindow &main);
 void RegisterSummaryWindows(MainWindow &main);
+void RegisterStatementWindows(MainWindow &main);
 void RegisterAllWindows(MainWindow &main);
 
 // Builds a window and runs its loading; nullptr when that failed (the window said why).

@@ -1,0 +1,94 @@
+#include "statements/owner_statement_window.h"
+
+#include "common/db_error.h"
+#include "common/login_globals.h"
+#include "common/owner_tree.h"
+#include "shell/item_tree.h"
+#include "shell/report_selection.h"
+#include "statements/statement_trees.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+OwnerStatementWindow::OwnerStatementWindow(QWidget *parent)
+    : StatementWindow(QStringLiteral("frm业主收支统计表"), QStringLiteral("业主收支统计表"), ReportFrameDesign{},
+                      StatementWindowPolicy{}, parent)
+{
+    PlaceAt(new QLabel(QStringLiteral("管理处"), selectionPanel()), QStringLiteral("Label1"), {120, 270, 540, 255});
+    m_offices = PlaceAt(new QComboBox(selectionPanel()), QStringLiteral("Combo1"), {705, 210, 2730, 375});
+    m_movedOut = PlaceAt(new QCheckBox(QStringLiteral("显示已迁出业主"), selectionPanel()), QStringLiteral("Check1"),
+                         {90, 675, 1575, 225});
+    m_selectAll = PlaceAt(new QCheckBox(QStringLiteral("全选"), selectionPanel()), QStringLiteral("Check7"),
+                          {2805, 645, 735, 285});
+    connect(m_offices, &QComboBox::activated, this, [this] { officeChosen(); });
+    connect(m_movedOut, &QCheckBox::clicked, this, [this] { officeChosen(); });
+    ConnectSelectAll(m_selectAll, partyTree());
+}
+
+bool OwnerStatementWindow::load()
+{
+    try {
+        LoadReportOfficeList(m_offices, CurrentDeptCode);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    loadItemTree();
+    return true;
+}
+
+QString OwnerStatementWindow::officeCode() const
+{
+    return m_offices->currentText().section(u' ', 0, 0);
+}
+
+void OwnerStatementWindow::officeChosen()
+{
+    if (m_offices->currentText().isEmpty())
+        return;
+    const QString office = officeCode();
+    QApplication::processEvents();
+    QTreeWidget *tree = partyTree();
+    tree->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QSignalBlocker quiet(tree);
+    try {
+        for (const BuildingNode &building : LoadOfficeBuildings(office)) {
+            auto *node = new QTreeWidgetItem(tree, {building.text});
+            node->setData(0, kNodeKeyRole, StatementBuildingKey(building.buildingId));
+            node->setIcon(0, ClosedBookIcon());
+            node->setCheckState(0, Qt::Unchecked);
+            for (const StatementRoomNode &room : LoadStatementRooms(building.buildingId, m_movedOut->isChecked())) {
+                auto *owner = new QTreeWidgetItem(node, {room.text});
+                owner->setData(0, kNodeKeyRole, room.key(building.buildingId));
+                owner->setIcon(0, OpenBookIcon());
+                owner->setCheckState(0, Qt::Unchecked);
+            }
+        }
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        showError(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+QVector<StatementPartyNode> OwnerStatementWindow::tickedParties() const
+{
+    QVector<StatementPartyNode> out;
+    for (QTreeWidgetItemIterator it(partyTree()); *it; ++it) {
+        const QTreeWidgetItem *node = *it;
+        if (node->checkState(0) != Qt::Checked || !IsStatementOwnerKey(NodeKey(node)))
+            continue;
+        const QString building = node->parent() ? node->parent()->text(0) : QString();
+        out.push_back({StatementOwnerOfKey(NodeKey(node)), building + u' ' + node->text(0)});
+    }
+    return out;
+}
+
+void OwnerStatementWindow::completeRequest(StatementRequest &request) const
+{
+    request.officeCode = officeCode();
+}

@@ -1,0 +1,257 @@
+#include "app/register_windows.h"
+#include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "shell/item_tree.h"
+#include "shell/main_window.h"
+#include "statements/employee_statement_window.h"
+#include "statements/owner_statement_window.h"
+#include "support/test_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QStringList NodeLines(QTreeWidget *tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        out << NodeKey(*it) + u'=' + (*it)->text(0);
+    return out;
+}
+
+void Tick(QTreeWidget *tree, const QString &key, bool on = true)
+{
+    QTreeWidgetItem *node = FindNodeByKey(tree, key);
+    QVERIFY2(node, qPrintable(key));
+    node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool Idle(StatementWindow &w)
+{
+    return !w.progressBar()->isVisible() && w.runButton()->isVisible() && w.exportButton()->isVisible()
+        && w.exitButton()->isVisible() && !QApplication::overrideCursor() && w.grid()->isVisible();
+}
+
+} // namespace
+
+class TestStatementWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(
+            TestDatabase::WithDemoData,
+            QStringLiteral("INSERT INTO 室表 (S_ID, L_ID, 室, 字) VALUES (104, 1, '301', NULL);"
+                           "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) "
+                           "VALUES ('P07', '收费员', '0201', '02', '1003'), ('P08', '出纳', '0201', '02', '1004')"));
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0201"), QStringLiteral("一管理处"),
+                QStringLiteral("P01"), QStringLiteral("财务主管"));
+        CanSeeAllOffices = true;
+    }
+    void cleanup()
+    {
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+    }
+
+    void menuOpensBothStatements_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("owners") << "业主收支统计表" << "frm业主收支统计表";
+        QTest::newRow("employees") << "员工收支统计表" << "frm员工收支统计表";
+    }
+    void menuOpensBothStatements()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, objectName);
+        MainWindow::SetWindowRegistrar(RegisterAllWindows);
+        MainWindow main;
+        QWidget *w = main.ShowChild(menuItem);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), objectName);
+        QCOMPARE(main.ShowChild(menuItem), w); // the one instance
+        auto *statement = qobject_cast<StatementWindow *>(w);
+        QVERIFY(statement);
+        QCOMPARE(statement->itemTree()->topLevelItem(0)->text(0), QStringLiteral("固定收支项目"));
+        QCOMPARE(statement->gridModel()->columnCount(), 13);
+    }
+
+    void ownerTreeOfAnOffice_data()
+    {
+        QTest::addColumn<bool>("movedOut");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("current owners; a room without one comes once")
+            << false
+            << QStringList{"L1=阳光花园1栋", "L1S101Z1=101室 刘伟", "L1S102Z2=102室 孙芳", "L1S103Z4=201室 吴敏",
+                           "L1S104Z=301 ", "L2=阳光花园2栋", "L2S201Z5=101室 郑华", "L2S202Z6=102 冯涛"};
+        QTest::newRow("former owners, every room listed")
+            << true
+            << QStringList{"L1=阳光花园1栋", "L1S101Z=101室 (迁出)", "L1S102Z=102室 (迁出)", "L1S103Z3=201室 周杰(迁出)",
+                           "L1S104Z=301 (迁出)", "L2=阳光花园2栋", "L2S201Z=101室 (迁出)", "L2S202Z=102 (迁出)"};
+    }
+    void ownerTreeOfAnOffice()
+    {
+        QFETCH(bool, movedOut);
+        QFETCH(QStringList, nodes);
+        OwnerStatementWindow w;
+        w.load();
+        QCOMPARE(w.officeList()->currentIndex(), -1);
+        w.movedOutBox()->click(); // before any office: nothing happens
+        QCOMPARE(w.partyTree()->topLevelItemCount(), 0);
+        if (!movedOut)
+            w.movedOutBox()->click();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        QCOMPARE(NodeLines(w.partyTree()), nodes);
+    }
+
+    void ownerRunFillsTheGridAndEndsIdle()
+    {
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        Tick(w.partyTree(), "L1"); // the building ticks its owners
+        Tick(w.itemTree(), "Root");
+        w.startDate()->setDate(QDate(2026, 10, 1));
+        for (StatementKind k : kStatementKinds)
+            w.kindBox(k)->setChecked(true);
+        w.runButton()->click();
+        QVERIFY(m_prompts->messages.isEmpty());
+        const QStringList lines = w.gridModel()->table().lines();
+        QCOMPARE(lines.first(), "1|纯收入|阳光花园1栋 101室 刘伟|物业服务费|350.00|2026-10-08|10月物业费|增值税普通发票|FP1001|现金|PZ001|赵丽|");
+        QCOMPARE(lines.last(), QStringLiteral("%1||总计||6213.25||||||||").arg(lines.size()));
+        QCOMPARE(w.grid()->currentIndex().row(), lines.size() - 1);
+        QVERIFY(Idle(w));
+    }
+
+    // The first database error ends the run: one box, no total, the window idle.
+    void databaseErrorShowsOnceWithoutTotal()
+    {
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        Tick(w.partyTree(), "L1");
+        Tick(w.partyTree(), "L2");
+        Tick(w.itemTree(), "Root");
+        for (StatementKind k : kStatementKinds)
+            w.kindBox(k)->setChecked(true);
+        DbConnection::current().execute(QStringLiteral("DROP TABLE DSDF预收记录"));
+        w.runButton()->click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
+        QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
+        QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QVERIFY(Idle(w));
+    }
+
+    void checksStopTheRunBeforeItStarts_data()
+    {
+        QTest::addColumn<QString>("itemKeys");
+        QTest::addColumn<bool>("kinds");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("top categories ticked with every item cleared") << "*XMLX001,-$101,-$102" << true
+                                                                       << "请选择项目类别项目类别";
+        QTest::newRow("no kind") << "Root" << false << "请选择需要统计的类别";
+    }
+    void checksStopTheRunBeforeItStarts()
+    {
+        QFETCH(QString, itemKeys);
+        QFETCH(bool, kinds);
+        QFETCH(QString, message);
+        OwnerStatementWindow w;
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        Tick(w.partyTree(), "L1S101Z1");
+        for (const QString &key : itemKeys.split(u','))
+            Tick(w.itemTree(), key.startsWith(u'-') ? key.mid(1) : key, !key.startsWith(u'-'));
+        w.kindBox(StatementKind::Income)->setChecked(kinds);
+        w.runButton()->click();
+        QCOMPARE(m_prompts->texts(), QStringList{message});
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+    }
+
+    void selectAllTicksEveryOwnerNode()
+    {
+        OwnerStatementWindow w;
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        w.selectAllBox()->click();
+        int ticked = 0, all = 0;
+        for (QTreeWidgetItemIterator it(w.partyTree()); *it; ++it, ++all)
+            ticked += (*it)->checkState(0) == Qt::Checked;
+        QCOMPARE(ticked, all);
+        // A new office's tree starts unticked while the box stays ticked.
+        w.officeChosen();
+        QVERIFY(!AnyTickedIn(w.partyTree()));
+        QVERIFY(w.selectAllBox()->isChecked());
+    }
+
+    void employeeTreeAndRun_data()
+    {
+        QTest::addColumn<bool>("resigned");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("current staff, one node per employee")
+            << false << QStringList{"$0201=0201 一管理处", "$0201#1002=1002 李红", "$0201#1004=1004 赵丽"};
+        QTest::newRow("resigned staff") << true << QStringList{"$0201=0201 一管理处", "$0201#1003=1003 王强"};
+    }
+    void employeeTreeAndRun()
+    {
+        QFETCH(bool, resigned);
+        QFETCH(QStringList, nodes);
+        EmployeeStatementWindow w;
+        w.show();
+        w.load();
+        if (resigned)
+            w.resignedBox()->click();
+        QCOMPARE(NodeLines(w.partyTree()), nodes);
+        Tick(w.partyTree(), "$0201"); // ticks the department's staff
+        Tick(w.itemTree(), "Root");
+        w.startDate()->setDate(QDate(2026, 11, 1));
+        w.kindBox(StatementKind::Collections)->setChecked(true);
+        DbConnection::current().execute(QStringLiteral("UPDATE DSDF收款记录New SET 收款人 = '1003' WHERE 名称 = '1004'"));
+        w.runButton()->click();
+        const QStringList expected = resigned
+            ? QStringList{"1||总计||0.00||||||||"}
+            : QStringList{"1|代收|李红|水费|45.00|2026-12-01|宿舍水费|||现金|||", "2||合计||45.00||||||||",
+                          "3|代收|赵丽|装修押金|100.00|2026-11-10|工服押金|||现金||王强|", "4||合计||100.00||||||||",
+                          "5||总计||145.00||||||||"};
+        QCOMPARE(w.gridModel()->table().lines(), expected);
+        QVERIFY(Idle(w));
+    }
+
+private:
+    static bool AnyTickedIn(QTreeWidget *tree)
+    {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->checkState(0) == Qt::Checked)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+};
+
+QTEST_MAIN(TestStatementWindows)
+#include "tst_statement_windows.moc"
