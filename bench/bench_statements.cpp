@@ -4,7 +4,7 @@
 // else), and the plain per-party loop (one query per owner and kind). Then the
 // memory of a grid of 100,000 rows.
 //
-//   bench_statements [seed]
+//   bench_statements [--quick] [seed]
 
 #include "report_site.h"
 
@@ -69,10 +69,10 @@ qint64 FloorRows(const StatementRequest &r)
         select.arg("YS_ID", "收款日期", "收款方式", "收款人", "DSDF预收记录", "", in),
         select.arg("FK_ID", "付款日期", "付款方式", "付款人", "DSDF付款记录New", "", in),
         select.arg("FK_ID", "付款日期", "付款方式", "付款人", "DSDF付款记录New", " AND 预收支付 = 1", in)};
-    // 纯收入 and 代收 read the receipts once between them; the floor reads them once too.
-    const QString sql = QStringList{parts[0], parts[2], parts[3], parts[4]}.join(QStringLiteral(" UNION ALL "));
+    // Each table once: the receipts hold 纯收入 and 代收, the payments 代付 and 预付.
+    const QString sql = QStringList{parts[0], parts[2], parts[3]}.join(QStringLiteral(" UNION ALL "));
     QVariantList params;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         params += keys;
     QSqlQuery q = db.query(sql, params);
     qint64 rows = 0, touched = 0;
@@ -105,7 +105,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const quint32 seed = argc > 1 ? quint32(QByteArray(argv[1]).toUInt()) : 20261214u;
+    // --quick leaves out the two loops.
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    QStringList rest = app.arguments().mid(1);
+    rest.removeAll(QStringLiteral("--quick"));
+    const quint32 seed = rest.isEmpty() ? 20261214u : rest.first().toUInt();
     try {
         const ReportSite site = EnsureReportSite(seed);
         OpenReportSite(site);
@@ -128,18 +132,24 @@ int main(int argc, char **argv)
         const int gridRows = model.rowCount();
 
         t.restart();
-        const ReportTable literal = RunStatementLiteral(request);
+        const ReportTable indexed = quick ? model.table() : RunStatementLiteral(request, true);
+        const double plainIndexed = Seconds(t);
+        t.restart();
+        const ReportTable literal = quick ? model.table() : RunStatementLiteral(request);
         const double plain = Seconds(t);
-        const bool same = literal.lines() == model.table().lines();
+        const bool same = literal.lines() == model.table().lines() && indexed.lines() == model.table().lines();
 
         std::printf("\n%-44s %10s %12s\n", "", "seconds", "vs floor");
         std::printf("%-44s %10.3f %12s\n", "floor: one forward-only query, same rows", floor, "1.00x");
         std::printf("%-44s %10.3f %11.2fx\n", "program's run (set-based, into the grid)", ours, ours / floor);
-        std::printf("%-44s %10.3f %11.2fx\n", "plain loop (one query per owner and kind)", plain, plain / floor);
-        std::printf("\nrows read by the floor: %lld; grid rows: %d; plain loop gives the same grid: %s\n",
+        std::printf("%-44s %10.3f %11.2fx\n", "literal loop (query per owner and kind)", plain, plain / floor);
+        std::printf("%-44s %10.3f %11.2fx\n", "  the same, owner joined by its id (indexed)", plainIndexed,
+                    plainIndexed / floor);
+        std::printf("\nrows read by the floor: %lld; grid rows: %d; both loops give the same grid: %s\n",
                     floorRows, gridRows, same ? "yes" : "NO");
-        std::printf("run vs floor: %.2fx (goal <= 1.5x); plain loop vs run: %.1fx faster (goal >= 30x)\n", ours / floor,
-                    plain / ours);
+        std::printf("run vs floor: %.2fx (goal <= 1.5x); run vs literal loop: %.1fx faster (goal >= 30x); "
+                    "vs the indexed loop: %.1fx faster\n",
+                    ours / floor, plain / ours, plainIndexed / ours);
 
         // A grid of 100,000 rows: the statement of enough owners of the first offices.
         QVector<StatementPartyNode> many;

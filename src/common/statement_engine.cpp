@@ -133,13 +133,22 @@ public:
         if (m_request.parties == StatementParties::Owners)
             m_ownerRows = OwnerRowCounts(m_db, m_keys);
         const QVector<StatementKind> kinds = OrderedKinds(m_request.kinds);
-        QVector<QVector<QVector<Record>>> buckets; // [kind][party]
-        for (StatementKind kind : kinds) {
-            buckets.push_back(QVector<QVector<Record>>(m_keys.size()));
-            readKind(kind, buckets.last());
-            for (QVector<Record> &records : buckets.last())
-                SortRecords(records);
+        // [kind][party]; each table is read once for the ticked kinds it holds.
+        QVector<QVector<QVector<Record>>> buckets(kinds.size(), QVector<QVector<Record>>(m_keys.size()));
+        for (const QVector<StatementKind> &group : {QVector<StatementKind>{StatementKind::Income, StatementKind::Collections},
+                                                    QVector<StatementKind>{StatementKind::Advances},
+                                                    QVector<StatementKind>{StatementKind::Payments,
+                                                                           StatementKind::AdvancePayments}}) {
+            QVector<std::pair<StatementKind, QVector<QVector<Record>> *>> targets;
+            for (StatementKind kind : group)
+                if (const qsizetype k = kinds.indexOf(kind); k >= 0)
+                    targets.push_back({kind, &buckets[k]});
+            if (!targets.isEmpty())
+                readTable(targets);
         }
+        for (QVector<QVector<Record>> &byParty : buckets)
+            for (QVector<Record> &records : byParty)
+                SortRecords(records);
         const bool payments = kinds.contains(StatementKind::Payments);
         const Money unified = payments ? UnifiedPaymentSum(m_request) : Money();
 
@@ -195,32 +204,43 @@ private:
         return m_lookups.staff.value(node.key).name;
     }
 
-    void readKind(StatementKind kind, QVector<QVector<Record>> &byParty)
+    // Reads one table once for the ticked kinds it holds and puts each row into
+    // the bucket of every kind that lists it.
+    void readTable(const QVector<std::pair<StatementKind, QVector<QVector<Record>> *>> &targets)
     {
-        const KindSource src = SourceOf(kind);
-        // The items the kind may list: ticked, known, and under its top category.
-        QSet<QString> allowed;
-        if (src.hasItem) {
+        const KindSource src = SourceOf(targets.first().first);
+        // The items each kind may list: ticked, known, and under its top category.
+        QVector<QSet<QString>> allowed(targets.size());
+        QSet<QString> anyAllowed;
+        bool onlyAdvanceFunded = true;
+        for (qsizetype t = 0; t < targets.size(); ++t) {
+            const KindSource kindSource = SourceOf(targets[t].first);
+            onlyAdvanceFunded = onlyAdvanceFunded && kindSource.advanceFunded;
+            if (!src.hasItem)
+                continue;
             for (const QString &code : m_request.itemCodes) {
                 const auto it = m_lookups.items.constFind(code);
-                if (it != m_lookups.items.constEnd() && (src.top.isEmpty() || it->top == src.top))
-                    allowed.insert(code);
+                if (it != m_lookups.items.constEnd() && (kindSource.top.isEmpty() || it->top == kindSource.top))
+                    allowed[t].insert(code);
             }
-            if (allowed.isEmpty())
-                return;
+            anyAllowed.unite(allowed[t]);
         }
-        const bool itemsInQuery = src.hasItem && allowed.size() <= kItemsInQuery;
-        QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注%5 FROM %6 "
+        if (src.hasItem && anyAllowed.isEmpty())
+            return;
+        const bool itemsInQuery = src.hasItem && anyAllowed.size() <= kItemsInQuery;
+        const bool payments = src.table == QStringLiteral("DSDF付款记录New");
+        QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注, %5, %6 FROM %7 "
                                      "WHERE 对象类型 = ? AND SC = 0 AND %2 >= ? AND %2 < ?")
                           .arg(src.keyColumn, src.dateColumn, src.methodColumn, src.personColumn,
-                               src.hasItem ? QStringLiteral(", 项目") : QString(), src.table);
+                               src.hasItem ? QStringLiteral("项目") : QStringLiteral("NULL"),
+                               payments ? QStringLiteral("预收支付") : QStringLiteral("0"), src.table);
         QVariantList fixed{m_request.parties == StatementParties::Owners ? QStringLiteral("业主") : QStringLiteral("员工"),
                            m_db.date(m_request.firstDay), m_db.date(m_request.lastDay.addDays(1))};
-        if (src.advanceFunded)
+        if (onlyAdvanceFunded)
             sql += QStringLiteral(" AND 预收支付 = 1");
         if (itemsInQuery) {
-            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(allowed.size()));
-            for (const QString &code : allowed)
+            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(anyAllowed.size()));
+            for (const QString &code : anyAllowed)
                 fixed << code;
         }
         sql += QStringLiteral(" AND 名称 IN (");
@@ -231,33 +251,74 @@ private:
             for (const QString &key : chunk)
                 params << key;
             QSqlQuery q = m_db.query(sql + Marks(chunk.size()) + u')', params);
+            // Rows come grouped by party, so the last party found is usually the next one.
+            QString lastKey;
+            int party = -1;
             while (q.next()) {
-                const auto party = m_partyIndex.constFind(q.value(0).toString());
-                if (party == m_partyIndex.constEnd())
+                const QString key = q.value(0).toString();
+                if (party < 0 || key != lastKey) {
+                    party = m_partyIndex.value(key, -1);
+                    lastKey = key;
+                }
+                if (party < 0)
+                    continue;
+                const QString code = q.value(11).toString();
+                const bool advanceFunded = q.value(12).toInt() == 1;
+                // The kinds that list the row; most rows go to one.
+                int into[2] = {-1, -1};
+                int count = 0;
+                for (qsizetype t = 0; t < targets.size(); ++t) {
+                    if (src.hasItem && !allowed[t].contains(code))
+                        continue;
+                    if (targets[t].first == StatementKind::AdvancePayments && !advanceFunded)
+                        continue;
+                    into[count++] = int(t);
+                }
+                if (count == 0)
                     continue;
                 Record rec;
-                if (src.hasItem) {
-                    const QString code = q.value(11).toString();
-                    if (!allowed.contains(code))
-                        continue;
-                    rec.item = m_lookups.items.value(code).name;
-                } else {
-                    rec.item = QStringLiteral("预收");
-                }
-                rec.key = q.value(1).toLongLong();
-                ReadDate(q.value(2), rec.stamp, rec.day);
-                rec.amount = Money::fromVariant(q.value(3));
-                rec.summary = q.value(4).toString();
-                rec.invoiceType = m_lookups.invoiceTypes.value(q.value(5).toString());
-                rec.invoiceNo = q.value(6).toString();
-                rec.method = m_lookups.methods.value(q.value(7).toString());
-                rec.billNo = q.value(8).toString();
-                rec.person = m_lookups.staff.value(q.value(9).toString()).name;
-                rec.remark = q.value(10).toString();
-                byParty[*party].push_back(std::move(rec));
+                fill(rec, q, src.hasItem ? itemName(code) : QStringLiteral("预收"));
+                if (count == 2)
+                    (*targets[into[1]].second)[party].push_back(rec);
+                (*targets[into[0]].second)[party].push_back(std::move(rec));
             }
             m_db.checkRead(q);
         }
+    }
+
+    const QString &itemName(const QString &code) const
+    {
+        static const QString none;
+        const auto it = m_lookups.items.constFind(code);
+        return it == m_lookups.items.constEnd() ? none : it->name;
+    }
+
+    // The name of a code in a small table, empty when the code is missing or unknown.
+    static QString nameOf(const QHash<QString, QString> &names, const QVariant &code)
+    {
+        if (code.isNull())
+            return {};
+        return names.value(code.toString());
+    }
+
+    void fill(Record &rec, const QSqlQuery &q, const QString &item) const
+    {
+        rec.item = item;
+        rec.key = q.value(1).toLongLong();
+        ReadDate(q.value(2), rec.stamp, rec.day);
+        rec.amount = Money::fromVariant(q.value(3));
+        rec.summary = q.value(4).toString();
+        rec.invoiceType = nameOf(m_lookups.invoiceTypes, q.value(5));
+        rec.invoiceNo = q.value(6).toString();
+        rec.method = nameOf(m_lookups.methods, q.value(7));
+        rec.billNo = q.value(8).toString();
+        const QVariant person = q.value(9);
+        if (!person.isNull()) {
+            const auto it = m_lookups.staff.constFind(person.toString());
+            if (it != m_lookups.staff.constEnd())
+                rec.person = it->name;
+        }
+        rec.remark = q.value(10).toString();
     }
 
     const StatementRequest &m_request;

@@ -50,8 +50,10 @@ inline constexpr int kStatementColumns = 13;
 ReportTable RunStatement(const StatementRequest &request);
 
 // The plain reading: one query per party and kind, with the joins done by the
-// database. Gives the same grid; kept for comparison and the benchmark.
-ReportTable RunStatementLiteral(const StatementRequest &request);
+// database. Gives the same grid; kept for comparison and the benchmark. The owner
+// row joins as the text of its id (the listings' own form, which no index serves)
+// or, with indexedOwnerJoin, by the id itself.
+ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwnerJoin = false);
 
 // The codes the run reads from the ticked keys of the item tree: every ticked key
 // but the three top categories, without its first character ("Root" gives "oot").

@@ -19,7 +19,7 @@ QString TopOf(StatementKind kind)
 
 // One listing's query as the database joins it: the party's own row, the item,
 // the method, the invoice type and the person.
-QString ListingSql(StatementKind kind, const StatementRequest &request, qsizetype itemCount)
+QString ListingSql(StatementKind kind, const StatementRequest &request, qsizetype itemCount, bool indexedOwnerJoin)
 {
     const Dialect &d = DbConnection::current().dialect();
     const bool owners = request.parties == StatementParties::Owners;
@@ -37,7 +37,8 @@ QString ListingSql(StatementKind kind, const StatementRequest &request, qsizetyp
                       .arg(key, date, advances ? QStringLiteral("NULL") : QStringLiteral("c.名称"),
                            owners ? QStringLiteral("NULL") : QStringLiteral("p.姓名"), table);
     if (owners) {
-        sql += QStringLiteral("INNER JOIN 业主表 o ON o.ZH_ID = ? ");
+        sql += indexedOwnerJoin ? QStringLiteral("INNER JOIN 业主表 o ON o.ZH_ID = ? ")
+                                : QStringLiteral("INNER JOIN 业主表 o ON r.名称 = %1 ").arg(d.intAsText(QStringLiteral("o.ZH_ID")));
     } else {
         sql += QStringLiteral("INNER JOIN 员工档案 p ON r.名称 = p.工号 ");
         if (kind != StatementKind::Income)
@@ -65,7 +66,7 @@ QString ListingSql(StatementKind kind, const StatementRequest &request, qsizetyp
 
 } // namespace
 
-ReportTable RunStatementLiteral(const StatementRequest &request)
+ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwnerJoin)
 {
     const DbConnection &db = DbConnection::current();
     const bool owners = request.parties == StatementParties::Owners;
@@ -75,12 +76,12 @@ ReportTable RunStatementLiteral(const StatementRequest &request)
     Money grandTotal;
     QString sqlOf[5];
     for (StatementKind kind : kinds)
-        sqlOf[int(kind)] = ListingSql(kind, request, request.itemCodes.size());
+        sqlOf[int(kind)] = ListingSql(kind, request, request.itemCodes.size(), indexedOwnerJoin);
     for (const StatementPartyNode &node : request.nodes) {
         QSet<qint64> listedPayments;
         for (StatementKind kind : kinds) {
             QVariantList params;
-            if (owners)
+            if (owners && indexedOwnerJoin)
                 params << node.key.toLongLong();
             params << (owners ? QStringLiteral("业主") : QStringLiteral("员工")) << node.key
                    << request.firstDay.toString(QStringLiteral("yyyyMMdd"))
