@@ -21,7 +21,7 @@ PartyWindowSpec EmployeeWindowSpec()
     s.payments = EmployeePaymentParty();
     s.paymentNames = {QStringLiteral("MSFlexGrid3"), QStringLiteral("Picture4"),  QStringLiteral("Command14"),
                       QStringLiteral("Command15"),   QStringLiteral("Command17"), QStringLiteral("Command13"),
-                      QStringLiteral("Command12"),   QStringLiteral("Command16")};
+                      QStringLiteral("Command12"),   QStringLiteral("Command16"),  true};
     return s;
 }
 

@@ -42,8 +42,11 @@ PaymentsTab::PaymentsTab(PaymentParty party, const Names &names, LedgerHost &hos
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
+    if (names.writeOffFirst)
+        button(names.writeOffButton, QStringLiteral("代收代付"), &PaymentsTab::openWriteOff);
     button(names.advanceButton, QStringLiteral("预收支付"), &PaymentsTab::payFromAdvance);
-    button(names.writeOffButton, QStringLiteral("代收代付"), &PaymentsTab::openWriteOff);
+    if (!names.writeOffFirst)
+        button(names.writeOffButton, QStringLiteral("代收代付"), &PaymentsTab::openWriteOff);
     button(names.correctButton, QStringLiteral("修改"), &PaymentsTab::correctSelectedPayment);
     button(names.voidButton, QStringLiteral("删除"), &PaymentsTab::voidSelectedPayment);
     button(names.exportButton, QStringLiteral("输出到Excel"), &PaymentsTab::exportGrid);

@@ -24,6 +24,7 @@ public:
     struct Names
     {
         QString grid, panel, advanceButton, writeOffButton, correctButton, voidButton, exportButton, exitButton;
+        bool writeOffFirst = false; // 代收代付 left of 预收支付
     };
 
     PaymentsTab(PaymentParty party, const Names &names, LedgerHost &host, LedgerOpener &opener,

@@ -145,6 +145,14 @@ private slots:
         QCOMPARE(Find<QLabel>(QStringLiteral("StatusPanel4"))->text(), QStringLiteral("财务部"));
         QCOMPARE(Find<QLineEdit>(QStringLiteral("Text9"))->text(), QStringLiteral("202611"));
         QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
+        // The payments bar, left to right.
+        QWidget *bar = Find<QWidget>(QStringLiteral("Picture4"));
+        QList<QPushButton *> buttons = bar->findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+        QStringList captions;
+        for (QPushButton *b : buttons)
+            captions << b->text();
+        QCOMPARE(captions, (QStringList{"代收代付", "预收支付", "修改", "删除", "输出到Excel", "退出"}));
     }
 
     void withoutTheRightOnlyTheOwnDepartment_data()
