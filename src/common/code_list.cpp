@@ -30,13 +30,15 @@ QString CodeListTableName(CodeListTable table)
     return table == CodeListTable::InvoiceTypes ? QStringLiteral("DSDF开票类型New") : QStringLiteral("DSDF收款方式New");
 }
 
-QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none)
+QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none, CodeListOrder order)
 {
     QVector<CodeListEntry> out;
     if (none == NoneEntry::WithNone)
         out.push_back(CodeListEntry::none());
     QSqlQuery q = DbConnection::current().query(
-        QStringLiteral("SELECT 代号, 名称 FROM %1 ORDER BY 代号").arg(CodeListTableName(table)));
+        QStringLiteral("SELECT 代号, 名称 FROM %1%2")
+            .arg(CodeListTableName(table),
+                 order == CodeListOrder::ByCode ? QStringLiteral(" ORDER BY 代号") : QString()));
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString()});
     return out;

@@ -33,10 +33,12 @@ QVariant CodeOrNull(const QString &code);
 enum class CodeListTable { InvoiceTypes, ReceiptMethods };
 QString CodeListTableName(CodeListTable table); // DSDF开票类型New, DSDF收款方式New
 
-// The entries of a code list, by 代号; with WithNone the list begins with "无".
-// Database errors reach the caller as DbError.
+// The entries of a code list, by 代号 or in the order the database gives them; with
+// WithNone the list begins with "无". Database errors reach the caller as DbError.
 enum class NoneEntry { WithNone, WithoutNone };
-QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none = NoneEntry::WithNone);
+enum class CodeListOrder { ByCode, AsStored };
+QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none = NoneEntry::WithNone,
+                                           CodeListOrder order = CodeListOrder::ByCode);
 
 // The position of the entry to show for a stored code: the entry with that code
 // (its text is the code, one blank and the code's current name), or the entry "无"

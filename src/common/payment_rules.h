@@ -11,6 +11,14 @@
 // correction dialogs. The owner and employee windows differ only in the
 // PaymentParty they build.
 
+// The labels of an error box around a database error's number and description.
+struct ErrorBoxLabels
+{
+    QString number;
+    QString description;
+    QString text(const DbError &e) const { return number + e.number() + description + e.description(); }
+};
+
 // What differs between the owner's and the employee's payments.
 struct PaymentParty
 {
@@ -26,6 +34,15 @@ struct PaymentParty
     QString correctionCaption; // 业主付款修改
     QString choosePartyMessage; // a dialog button while no party is chosen
     QString confirmVoid;        // the void's question
+
+    // How the kinds' payment dialogs differ.
+    QString paymentDone = QStringLiteral("付款成功！"); // the advance-funded payment's success
+    // The advance-funded payment's error boxes: 确定, and the loading steps.
+    ErrorBoxLabels advanceSaveError{QStringLiteral("错误号: "), QStringLiteral("错误描述: ")};
+    ErrorBoxLabels advanceLoadError{QStringLiteral("错误号: "), QStringLiteral(" 错误描述: ")};
+    bool advanceLoadStopsAtError = false; // a failing loading step skips the ones after it
+    bool advanceDateInLocaleFormat = false; // its date picker keeps the locale's short date
+    CodeListOrder codeListOrder = CodeListOrder::ByCode; // invoice types and methods
 };
 
 PaymentParty OwnerPaymentParty();

@@ -36,7 +36,7 @@ WriteOffParty OwnerWriteOffParty()
 
 WriteOffParty EmployeeWriteOffParty()
 {
-    return {PartyKind::Employee};
+    return {PartyKind::Employee, CodeListOrder::AsStored};
 }
 
 QString SettleAmountTooLarge(const Money &balance)

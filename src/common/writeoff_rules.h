@@ -19,6 +19,7 @@
 struct WriteOffParty
 {
     PartyKind kind = PartyKind::Owner;
+    CodeListOrder codeListOrder = CodeListOrder::ByCode; // the dialog's invoice types and methods
     const PartyTraits &traits() const { return TraitsOf(kind); }
 };
 WriteOffParty OwnerWriteOffParty();

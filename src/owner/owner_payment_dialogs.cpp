@@ -1,21 +1,11 @@
 #include "owner/owner_payment_dialogs.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 OwnerAdvancePaymentDialog::OwnerAdvancePaymentDialog(const PaymentDialogContext &context, LedgerOpener &opener,
                                                      QWidget *parent)
     : AdvancePaymentDialog(OwnerPaymentParty(), context, opener, parent)
 {
     setObjectName(QStringLiteral("FrmZhYSZF"));
-}
-
-void OwnerAdvancePaymentDialog::showEvent(QShowEvent *event)
-{
-    // This one opens centred on the screen, not on the main window.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    AdvancePaymentDialog::showEvent(event);
 }
 
 OwnerPaymentCorrectionDialog::OwnerPaymentCorrectionDialog(const Inputs &inputs, LedgerOpener &opener,

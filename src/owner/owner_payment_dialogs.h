@@ -16,9 +16,6 @@ class OwnerAdvancePaymentDialog : public AdvancePaymentDialog
 
 public:
     OwnerAdvancePaymentDialog(const PaymentDialogContext &context, LedgerOpener &opener, QWidget *parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 // 业主付款修改: corrects one payment of an owner.

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,9 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
 
 void AdvancePaymentDialog::showEvent(QShowEvent *event)
 {
+    // It opens centred on the screen, not on the main window.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     if (!m_loaded)
         load();
     QDialog::showEvent(event);
@@ -64,50 +69,59 @@ void AdvancePaymentDialog::load()
     const Inputs &in = m_inputs;
     m_form.name->setText(in.partyName);
     m_form.balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
+    if (m_party.advanceDateInLocaleFormat)
+        m_form.date->setDisplayFormat(m_form.date->locale().dateFormat(QLocale::ShortFormat));
     m_form.date->setDate(appClock().today());
-    LoadItemPickerTree();
-    LoadOperatorCombos();
-    LoadInvoiceTypeCombos();
-    LoadReceiptMethodCombos();
+    // Each step reports its own failure; a party may skip the steps after it.
+    for (bool (AdvancePaymentDialog::*step)() : {&AdvancePaymentDialog::LoadItemPickerTree,
+                                                 &AdvancePaymentDialog::LoadOperatorCombos,
+                                                 &AdvancePaymentDialog::LoadInvoiceTypeCombos,
+                                                 &AdvancePaymentDialog::LoadReceiptMethodCombos}) {
+        if (!(this->*step)() && m_party.advanceLoadStopsAtError)
+            return;
+    }
 }
 
-void AdvancePaymentDialog::LoadItemPickerTree()
+bool AdvancePaymentDialog::LoadStep(const std::function<void()> &step)
 {
     try {
+        step();
+        return true;
+    } catch (const DbError &e) {
+        showInfo(m_party.advanceLoadError.text(e));
+        return false;
+    }
+}
+
+bool AdvancePaymentDialog::LoadItemPickerTree()
+{
+    return LoadStep([this] {
         ItemTreeOptions options;
         options.tops = {QStringLiteral("支出")};
         options.order = ItemTreeOptions::SecondKey::Code;
         LoadItemTree(m_tree, options);
-    } catch (const DbError &e) {
-        ShowPaymentLoaderError(e);
-    }
+    });
 }
 
-void AdvancePaymentDialog::LoadOperatorCombos()
+bool AdvancePaymentDialog::LoadOperatorCombos()
 {
-    try {
-        FillCodeListCombo(m_form.payer, OperatorEntries());
-    } catch (const DbError &e) {
-        ShowPaymentLoaderError(e);
-    }
+    return LoadStep([this] { FillCodeListCombo(m_form.payer, OperatorEntries()); });
 }
 
-void AdvancePaymentDialog::LoadInvoiceTypeCombos()
+bool AdvancePaymentDialog::LoadInvoiceTypeCombos()
 {
-    try {
-        FillCodeListCombo(m_form.invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
-    } catch (const DbError &e) {
-        ShowPaymentLoaderError(e);
-    }
+    return LoadStep([this] {
+        FillCodeListCombo(m_form.invoiceType,
+                          LoadCodeListEntries(CodeListTable::InvoiceTypes, NoneEntry::WithNone, m_party.codeListOrder));
+    });
 }
 
-void AdvancePaymentDialog::LoadReceiptMethodCombos()
+bool AdvancePaymentDialog::LoadReceiptMethodCombos()
 {
-    try {
-        FillCodeListCombo(m_form.method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
-    } catch (const DbError &e) {
-        ShowPaymentLoaderError(e);
-    }
+    return LoadStep([this] {
+        FillCodeListCombo(m_form.method,
+                          LoadCodeListEntries(CodeListTable::ReceiptMethods, NoneEntry::WithNone, m_party.codeListOrder));
+    });
 }
 
 void AdvancePaymentDialog::toggleItemTree()
@@ -170,12 +184,12 @@ void AdvancePaymentDialog::savePayment()
     try {
         InsertAdvancePayment(m_party, entry, in.office);
     } catch (const DbError &e) {
-        showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral("错误描述: ") + e.description());
+        showInfo(m_party.advanceSaveError.text(e));
         return;
     }
     m_opener.SetAdvanceBalance(m_party.advanceBalance(in.partyKey, in.month));
     m_opener.ReloadPayments();
-    showInfo(kPaymentDone);
+    showInfo(m_party.paymentDone);
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include "common/payment_rules.h"
 
 #include <QDialog>
+#include <functional>
 
 class LedgerOpener;
 class QComboBox;
@@ -17,7 +18,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The modal dialog that pays a party out of their advance receipts. The owner and
-// employee windows each derive their own, which only names it and its party.
+// employee windows each derive their own, which only names it and its party; what
+// else differs between them is in the PaymentParty.
 class AdvancePaymentDialog : public QDialog
 {
     Q_OBJECT
@@ -40,10 +42,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void LoadItemPickerTree();
-    void LoadOperatorCombos();
-    void LoadInvoiceTypeCombos();
-    void LoadReceiptMethodCombos();
+    // The loading steps; false when the step failed (its error box was shown).
+    bool LoadItemPickerTree();
+    bool LoadOperatorCombos();
+    bool LoadInvoiceTypeCombos();
+    bool LoadReceiptMethodCombos();
+    bool LoadStep(const std::function<void()> &step);
     LedgerEntry Entry() const;
 
     PaymentParty m_party;

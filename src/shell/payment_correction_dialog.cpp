@@ -99,10 +99,10 @@ void PaymentCorrectionDialog::load()
         // The payer may be another staff member than the operator: shown and kept as stored.
         SelectStoredChoice(m_form.payer, in.payer);
         m_loaded.payer = true;
-        FillCodeListCombo(m_form.invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
+        FillCodeListCombo(m_form.invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes, NoneEntry::WithNone, m_party.codeListOrder));
         SelectStoredChoice(m_form.invoiceType, in.invoiceType);
         m_loaded.invoiceType = true;
-        FillCodeListCombo(m_form.method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+        FillCodeListCombo(m_form.method, LoadCodeListEntries(CodeListTable::ReceiptMethods, NoneEntry::WithNone, m_party.codeListOrder));
         SelectStoredChoice(m_form.method, in.method);
         m_loaded.method = true;
     } catch (const DbError &e) {

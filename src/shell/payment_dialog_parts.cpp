@@ -1,8 +1,5 @@
 #include "shell/payment_dialog_parts.h"
 
-#include "common/db_error.h"
-#include "common/prompts.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -86,9 +83,4 @@ PaymentForm::PaymentForm(QDialog *dialog)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 7, 0, 1, 4);
-}
-
-void ShowPaymentLoaderError(const DbError &e)
-{
-    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
 }

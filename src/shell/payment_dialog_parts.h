@@ -1,6 +1,5 @@
 #pragma once
 
-class DbError;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -32,6 +31,3 @@ struct PaymentForm
     QPushButton *ok = nullptr;        // Command2
     QPushButton *cancel = nullptr;    // Command6
 };
-
-// The loaders' error box: "错误号: " number " 错误描述: " description.
-void ShowPaymentLoaderError(const DbError &e);

@@ -193,8 +193,9 @@ void WriteOffDialog::load()
         m_rules.Load();
         FillGrid();
         FillCodeListCombo(m_payer, OperatorEntries());
-        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes));
-        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods));
+        const CodeListOrder order = m_party.codeListOrder;
+        FillCodeListCombo(m_invoiceType, LoadCodeListEntries(CodeListTable::InvoiceTypes, NoneEntry::WithNone, order));
+        FillCodeListCombo(m_method, LoadCodeListEntries(CodeListTable::ReceiptMethods, NoneEntry::WithNone, order));
     } catch (const DbError &e) {
         // The dialog opens with what was filled.
         ShowError(e);
