@@ -36,6 +36,12 @@ PaymentParty EmployeePaymentParty()
     p.correctionCaption = QStringLiteral("员工付款修改");
     p.choosePartyMessage = QStringLiteral("请选择需要付款的员工");
     p.confirmVoid = QStringLiteral("您确定要删除该条付款记录吗?");
+    p.paymentDone = QStringLiteral("付款成功");
+    p.advanceSaveError = {QStringLiteral("错误号："), QStringLiteral("描述：")};
+    p.advanceLoadError = p.advanceSaveError;
+    p.advanceLoadStopsAtError = true;
+    p.advanceDateInLocaleFormat = true;
+    p.codeListOrder = CodeListOrder::AsStored;
     return p;
 }
 

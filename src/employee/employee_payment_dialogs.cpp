@@ -1,19 +1,21 @@
 #include "employee/employee_payment_dialogs.h"
 
+#include "common/payment_rules.h"
 #include "common/writeoff_rules.h"
-#include "shell/advance_payment_dialog.h"
-#include "shell/payment_correction_dialog.h"
 
-namespace {
-
-template <typename Dialog>
-std::unique_ptr<QDialog> Named(std::unique_ptr<Dialog> dialog, const QString &name)
+EmployeeAdvancePaymentDialog::EmployeeAdvancePaymentDialog(const PaymentDialogContext &context, LedgerOpener &opener,
+                                                           QWidget *parent)
+    : AdvancePaymentDialog(EmployeePaymentParty(), context, opener, parent)
 {
-    dialog->setObjectName(name);
-    return dialog;
+    setObjectName(QStringLiteral("FrmEmYSZF"));
 }
 
-} // namespace
+EmployeePaymentCorrectionDialog::EmployeePaymentCorrectionDialog(const Inputs &inputs, LedgerOpener &opener,
+                                                                 QWidget *parent)
+    : PaymentCorrectionDialog(EmployeePaymentParty(), inputs, opener, parent)
+{
+    setObjectName(QStringLiteral("FrmEmFKXG"));
+}
 
 EmployeeWriteOffDialog::EmployeeWriteOffDialog(const PaymentDialogContext &context, LedgerOpener *opener,
                                                QWidget *parent)
@@ -25,8 +27,7 @@ EmployeeWriteOffDialog::EmployeeWriteOffDialog(const PaymentDialogContext &conte
 std::unique_ptr<QDialog> EmployeePaymentDialogs::advancePayment(const PaymentDialogContext &context,
                                                                 LedgerOpener &opener, QWidget *parent)
 {
-    return Named(std::make_unique<AdvancePaymentDialog>(EmployeePaymentParty(), context, opener, parent),
-                 QStringLiteral("FrmEmYSZF"));
+    return std::make_unique<EmployeeAdvancePaymentDialog>(context, opener, parent);
 }
 
 std::unique_ptr<QDialog> EmployeePaymentDialogs::writeOff(const PaymentDialogContext &context, LedgerOpener &opener,
@@ -39,8 +40,6 @@ std::unique_ptr<QDialog> EmployeePaymentDialogs::correction(const PaymentDialogC
                                                             const LedgerRow &stored, LedgerOpener &opener,
                                                             QWidget *parent)
 {
-    return Named(std::make_unique<PaymentCorrectionDialog>(EmployeePaymentParty(),
-                                                           PaymentCorrectionDialog::InputsFor(context, stored),
-                                                           opener, parent),
-                 QStringLiteral("FrmEmFKXG"));
+    return std::make_unique<EmployeePaymentCorrectionDialog>(PaymentCorrectionDialog::InputsFor(context, stored),
+                                                             opener, parent);
 }

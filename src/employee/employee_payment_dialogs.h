@@ -1,7 +1,32 @@
 #pragma once
 
+#include "shell/advance_payment_dialog.h"
+#include "shell/payment_correction_dialog.h"
 #include "shell/payment_dialog_factory.h"
 #include "shell/writeoff_dialog.h"
+
+// The employee's three payment dialogs: each is the shared dialog with the
+// employee's payment or write-off party and its own name. They get the employee
+// (工号 as key, 姓名) and the window's month when they are created; no office.
+
+// 员工预收支付: one payment of an employee out of the employee's advance receipts.
+class EmployeeAdvancePaymentDialog : public AdvancePaymentDialog
+{
+    Q_OBJECT
+
+public:
+    EmployeeAdvancePaymentDialog(const PaymentDialogContext &context, LedgerOpener &opener,
+                                 QWidget *parent = nullptr);
+};
+
+// 员工付款修改: corrects one payment of an employee.
+class EmployeePaymentCorrectionDialog : public PaymentCorrectionDialog
+{
+    Q_OBJECT
+
+public:
+    EmployeePaymentCorrectionDialog(const Inputs &inputs, LedgerOpener &opener, QWidget *parent = nullptr);
+};
 
 // 员工代收代付: writes off what was collected from one employee. After a 核销 it calls
 // the opener's ReloadPayments and closes.
@@ -14,11 +39,7 @@ public:
                                     QWidget *parent = nullptr);
 };
 
-// What the employee window's payments tab opens: 员工预收支付 (FrmEmYSZF), 员工代收代付
-// (FrmEmDSDF) and 员工付款修改 (FrmEmFKXG). Each dialog gets the employee (工号 as
-// key, 姓名), the window's month and, for a correction, the payment as stored.
-// The dialogs are the shared payment dialogs with the employee's payment and
-// write-off parties; an employee dialog with behaviour of its own is built here.
+// What the employee window's payments tab opens.
 class EmployeePaymentDialogs final : public PaymentDialogFactory
 {
 public:
