@@ -2,8 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/party_names.h"
-
-#include <QSet>
+#include "common/repeated_texts.h"
 
 namespace {
 
@@ -99,27 +98,18 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
     const bool single = query.kinds.size() == 1;
     // Codes, names and offices repeat from row to row: one shared copy of each.
-    QSet<QString> shared;
-    auto intern = [&shared](const QVariant &value) {
-        QString text = value.toString();
-        if (text.isEmpty())
-            return text;
-        const auto it = shared.constFind(text);
-        if (it != shared.cend())
-            return *it;
-        shared.insert(text);
-        return text;
-    };
-    auto internCode = [&intern](const QVariant &code, const QVariant &name) {
+    RepeatedTexts rowKindTexts, itemNames, itemCodes, partyKeys, offices, officeNames;
+    RepeatedTexts personCodes, personNames, methodCodes, methodNames, invoiceCodes, invoiceNames;
+    auto codeOf = [](RepeatedTexts &codes, RepeatedTexts &names, const QVariant &code, const QVariant &name) {
         if (code.isNull() || code.toString().isEmpty())
             return CodeListEntry::none();
-        return LedgerCode{intern(code), name.isNull() ? kNoChoiceEntry : intern(name)};
+        return LedgerCode{codes(code), name.isNull() ? kNoChoiceEntry : names(name)};
     };
     while (q.next()) {
         LedgerRow r;
         if (!single)
-            rowKinds.push_back(intern(q.value(0)));
-        r.itemName = intern(q.value(1));
+            rowKinds.push_back(rowKindTexts(q.value(0)));
+        r.itemName = itemNames(q.value(1));
         r.amount = Money::fromVariant(q.value(2));
         r.date = Dialect::readDate(q.value(3));
         r.summary = q.value(4).toString();
@@ -127,13 +117,13 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
         r.voucherNo = q.value(8).toString();
         r.remark = q.value(10).toString();
         r.key = q.value(11).toLongLong();
-        r.itemCode = intern(q.value(12));
-        r.person = internCode(q.value(13), q.value(9));
-        r.method = internCode(q.value(14), q.value(7));
-        r.invoiceType = internCode(q.value(15), q.value(5));
-        r.partyKey = intern(q.value(16));
-        r.office = intern(q.value(17));
-        r.officeName = intern(q.value(18));
+        r.itemCode = itemCodes(q.value(12));
+        r.person = codeOf(personCodes, personNames, q.value(13), q.value(9));
+        r.method = codeOf(methodCodes, methodNames, q.value(14), q.value(7));
+        r.invoiceType = codeOf(invoiceCodes, invoiceNames, q.value(15), q.value(5));
+        r.partyKey = partyKeys(q.value(16));
+        r.office = offices(q.value(17));
+        r.officeName = officeNames(q.value(18));
         out.push_back(std::move(r));
     }
 

@@ -4,8 +4,7 @@
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
 #include "common/prompts.h"
-
-#include <QHash>
+#include "common/repeated_texts.h"
 
 #include <algorithm>
 
@@ -78,16 +77,12 @@ void WriteOffRules::Load()
     std::vector<WriteOffReceipt> out;
     // A party may hold tens of thousands of receipts under a handful of items: the
     // item's name and code are kept once, shared by its rows.
-    QHash<QString, std::pair<QString, QString>> items;
+    RepeatedTexts itemNames, itemCodes;
     while (q.next()) {
         WriteOffReceipt r;
         r.date = Dialect::readDate(q.value(0));
-        QString code = q.value(6).toString();
-        auto item = items.find(code);
-        if (item == items.end())
-            item = items.insert(code, {q.value(1).toString(), code});
-        r.itemName = item->first;
-        r.itemCode = item->second;
+        r.itemName = itemNames(q.value(1));
+        r.itemCode = itemCodes(q.value(6));
         r.summary = q.value(2).toString();
         r.amount = Money::fromVariant(q.value(3));
         r.balance = r.amount - Money::fromUnits(q.value(4).toLongLong());
