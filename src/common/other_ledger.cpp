@@ -1,4 +1,4 @@
-#include "common/office_staff.h"
+#include "common/other_ledger.h"
 
 #include "common/db_connection.h"
 #include "common/ledger_core.h"

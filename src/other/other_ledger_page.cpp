@@ -1,0 +1,117 @@
+#include "other/other_ledger_page.h"
+
+#include "common/code_list.h"
+#include "common/prompts.h"
+#include "shell/ui_units.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(Twips(left), Twips(top));
+    l->adjustSize();
+    return l;
+}
+
+template <typename W>
+W *Place(W *w, const QString &name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return w;
+}
+
+} // namespace
+
+OtherLedgerPage::OtherLedgerPage(LedgerPolicy policy, const LedgerTabNames &tabNames, const OtherBarNames &barNames,
+                                 QWidget *parent)
+    : QWidget(parent)
+{
+    setFont(YaHei9());
+    MakeLabel(this, barNames.periodLabel, 120, 150);
+    m_year = Place(new QComboBox(this), barNames.yearCombo, 960, 90, 975, 300);
+    MakeLabel(this, QStringLiteral("年"), 1980, 150);
+    m_month = Place(new QComboBox(this), barNames.monthCombo, 2280, 90, 735, 300);
+    MakeLabel(this, QStringLiteral("月"), 3060, 150);
+    m_refresh = Place(new QPushButton(QStringLiteral("刷新"), this), barNames.refreshButton, 3420, 60, 975, 360);
+    MakeLabel(this, QStringLiteral("管理处"), 4620, 150);
+    m_office = Place(new QComboBox(this), barNames.officeCombo, 5340, 90, 3600, 300);
+    m_period = new QLineEdit(this);
+    m_period->setObjectName(barNames.periodBox);
+    m_period->hide();
+
+    m_tab = new LedgerTab(std::move(policy), tabNames, *this, this);
+    m_tab->setGeometry(0, Twips(480), Twips(11100), Twips(8100));
+
+    connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(m_office, &QComboBox::activated, this, [this] { emit officePicked(); });
+}
+
+void OtherLedgerPage::initPeriod()
+{
+    m_year->clear();
+    m_month->clear();
+    for (int y = 2000; y <= 2030; ++y)
+        m_year->addItem(QString::number(y));
+    for (int m = 1; m <= 12; ++m)
+        m_month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    const QDate today = appClock().today();
+    // Outside the list's years the nearest one is preselected.
+    m_year->setCurrentIndex(std::clamp(today.year(), 2000, 2030) - 2000);
+    m_month->setCurrentIndex(today.month() - 1);
+    m_period->setText(m_year->currentText() + m_month->currentText());
+}
+
+void OtherLedgerPage::setOffices(const QStringList &entries)
+{
+    m_office->clear();
+    m_office->addItems(entries);
+    m_office->setCurrentIndex(-1);
+}
+
+QString OtherLedgerPage::chosenOffice() const
+{
+    if (m_office->currentIndex() < 0)
+        return QString();
+    return CodeListEntry::parse(m_office->currentText()).code;
+}
+
+QStringList OtherLedgerPage::listedOffices() const
+{
+    if (m_office->currentIndex() >= 0)
+        return {chosenOffice()};
+    QStringList codes;
+    for (int i = 0; i < m_office->count(); ++i)
+        codes << CodeListEntry::parse(m_office->itemText(i)).code;
+    return codes;
+}
+
+void OtherLedgerPage::refresh()
+{
+    m_period->setText(m_year->currentText() + m_month->currentText());
+    m_tab->ClearPanel();
+    m_tab->LoadGrid();
+}
+
+void OtherLedgerPage::lockEditing()
+{
+    for (QPushButton *b : m_tab->EditingButtons())
+        b->setEnabled(false);
+}
+
+PeriodMonth OtherLedgerPage::LedgerMonth() const
+{
+    return PeriodMonth::fromText(m_period->text()).value_or(PeriodMonth());
+}
+
+void OtherLedgerPage::CloseLedgerWindow()
+{
+    emit closeRequested();
+}
