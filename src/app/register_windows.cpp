@@ -13,6 +13,7 @@ void RegisterAllWindows(MainWindow &main)
     RegisterSettingsWindows(main);
     RegisterOwnerWindows(main);
     RegisterEmployeeWindows(main);
+    RegisterOtherWindows(main);
     RegisterSummaryWindows(main);
     RegisterStatementWindows(main);
 }

@@ -10,6 +10,7 @@ void RegisterShellWindows(MainWindow &main);
 void RegisterSettingsWindows(MainWindow &main);
 void RegisterOwnerWindows(MainWindow &main);
 void RegisterEmployeeWindows(MainWindow &main);
+void RegisterOtherWindows(MainWindow &main);
 void RegisterSummaryWindows(MainWindow &main);
 void RegisterStatementWindows(MainWindow &main);
 void RegisterAllWindows(MainWindow &main);

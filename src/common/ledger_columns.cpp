@@ -1,9 +1,44 @@
 #include "common/ledger_columns.h"
 
+namespace {
+
+// A party named on the row is listed per office: the grid shows each row's office,
+// and its codes and key keep their headers, so that the export offers them too.
+std::vector<LedgerColumn> OfficeListedColumns(const LedgerPolicy &policy)
+{
+    using F = LedgerField;
+    const LedgerTable &t = policy.table;
+    std::vector<LedgerColumn> cols{{QStringLiteral("序"), u'^', 500, F::Number},
+                                   {policy.traits().gridHeader, u'<', 1200, F::PartyName}};
+    if (t.hasItem)
+        cols.push_back({QStringLiteral("项目"), u'<', 1200, F::ItemName});
+    cols.insert(cols.end(), {{QStringLiteral("金额"), u'>', 900, F::Amount},
+                             {t.dateColumn, u'<', 1000, F::Date},
+                             {QStringLiteral("摘要"), u'<', 1200, F::Summary},
+                             {QStringLiteral("开票类型"), u'<', 900, F::InvoiceTypeName},
+                             {QStringLiteral("开票号"), u'<', 900, F::InvoiceNo},
+                             {t.methodColumn, u'<', 900, F::MethodName},
+                             {QStringLiteral("票据号"), u'<', 900, F::VoucherNo},
+                             {t.personColumn, u'<', 900, F::PersonName},
+                             {QStringLiteral("备注"), u'<', 1200, F::Remark},
+                             {QStringLiteral("管理处"), u'<', 1200, F::Office},
+                             {QStringLiteral("工号"), u' ', 0, F::PersonCode},
+                             {t.methodColumn + QStringLiteral("代号"), u' ', 0, F::MethodCode},
+                             {QStringLiteral("开票类型代号"), u' ', 0, F::InvoiceTypeCode}});
+    if (t.hasItem)
+        cols.push_back({QStringLiteral("项目代号"), u' ', 0, F::ItemCode});
+    cols.push_back({t.keyColumn, u' ', 0, F::Key});
+    return cols;
+}
+
+} // namespace
+
 std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
 {
     using F = LedgerField;
     const LedgerTable &t = policy.table;
+    if (!policy.traits().hasPartyTable())
+        return OfficeListedColumns(policy);
     std::vector<LedgerColumn> cols{{QStringLiteral("序"), u'^', 500, F::Number},
                                    {policy.traits().gridHeader, u'<', 1600, F::PartyName}};
     if (t.hasItem)

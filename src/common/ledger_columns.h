@@ -38,7 +38,8 @@ struct LedgerColumn
 };
 
 // The column table of a policy's grid: the visible columns, then the hidden codes
-// and key (without headers) from the last column backwards.
+// and key from the last column backwards (without headers, except for a party named
+// on the row, whose grid also shows the office).
 std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy);
 
 // The text a column shows for a row; number is the row's listed number.

@@ -188,6 +188,10 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
     }
     if (!amount)
         return LedgerIssue{kAmountNotNumber, LedgerFocus::Amount};
+    if (!policy.chooseOfficeMessage.isEmpty() && entry.officeCode.isEmpty())
+        return LedgerIssue{policy.chooseOfficeMessage, LedgerFocus::Office};
+    if (!policy.choosePersonMessage.isEmpty() && !entry.person.hasCode())
+        return LedgerIssue{policy.choosePersonMessage, LedgerFocus::Person};
     return std::nullopt;
 }
 
@@ -208,6 +212,8 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
     r.invoiceType = entry.invoiceType;
     r.method = entry.method;
     r.person = entry.person;
+    r.office = entry.officeCode;
+    r.officeName = entry.officeName;
     return r;
 }
 
@@ -238,7 +244,8 @@ QVariant LedgerTextValue(LedgerText rule, const QString &typed)
 
 QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry)
 {
-    return policy.traits().hasPartyTable() ? entry.partyId : entry.partyName;
+    // A name of blanks is no name.
+    return policy.traits().hasPartyTable() ? entry.partyId : entry.partyName.trimmed();
 }
 
 qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode,
@@ -254,7 +261,7 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
     cols.insert(cols.end(),
                 {{t.dateColumn, db.date(entry.date)},
                  {QStringLiteral("金额"), amount.toVariant()},
-                 {QStringLiteral("摘要"), LedgerTextValue(policy.insertText, entry.summary)},
+                 {QStringLiteral("摘要"), LedgerTextValue(policy.insertSummary.value_or(policy.insertText), entry.summary)},
                  {QStringLiteral("开票类型"), CodeOrNull(entry.invoiceType.code)},
                  {QStringLiteral("开票号"), LedgerTextValue(policy.insertText, entry.invoiceNo)},
                  {t.methodColumn, CodeOrNull(entry.method.code)},
@@ -311,16 +318,16 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
     // party is named on the row or its kind writes the office on every change.
     if (!policy.traits().hasPartyTable()) {
         sets << QStringLiteral("名称 = ?");
-        params << entry.partyName;
+        params << LedgerPartyValue(policy, entry);
     }
     sets << t.dateColumn + QStringLiteral(" = ?") << QStringLiteral("金额 = ?") << QStringLiteral("摘要 = ?")
          << QStringLiteral("开票类型 = ?") << QStringLiteral("开票号 = ?") << t.methodColumn + QStringLiteral(" = ?")
          << QStringLiteral("票据号 = ?") << t.personColumn + QStringLiteral(" = ?") << QStringLiteral("备注 = ?")
          << QStringLiteral("CzyDH = ?") << QStringLiteral("updatedate = ?");
-    params << db.date(entry.date) << amount.toVariant() << LedgerTextValue(LedgerText::AsTyped, entry.summary)
+    params << db.date(entry.date) << amount.toVariant() << LedgerTextValue(policy.changeSummary, entry.summary)
            << CodeOrNull(entry.invoiceType.code) << LedgerTextValue(LedgerText::AsTyped, entry.invoiceNo)
            << CodeOrNull(entry.method.code) << LedgerTextValue(LedgerText::AsTyped, entry.voucherNo)
-           << CodeOrNull(entry.person.code) << LedgerTextValue(LedgerText::AsTyped, entry.remark) << CurrentUserId
+           << CodeOrNull(entry.person.code) << LedgerTextValue(policy.changeRemark, entry.remark) << CurrentUserId
            << db.dateTime(appClock().now());
     if (policy.traits().writesOfficeOnChange) {
         sets << QStringLiteral("管理处 = ?");

@@ -56,12 +56,21 @@ struct LedgerPolicy
     bool writeOffLock = false;   // linked receipts can be neither changed nor voided
     LedgerAmountRule amountRule = LedgerAmountRule::RefuseEmpty;
     LedgerText insertText = LedgerText::AsTyped;   // 摘要, 开票号, 票据号 of a new row
+    std::optional<LedgerText> insertSummary;       // 摘要 of a new row, when it differs
     LedgerText insertRemark = LedgerText::AsTyped; // 备注 of a new row
+    LedgerText changeSummary = LedgerText::AsTyped; // 摘要 of a changed row
+    LedgerText changeRemark = LedgerText::AsTyped;  // 备注 of a changed row
     bool methodTakesTypedText = false;
+    // A load widens the visible columns to their texts, a save fits every column anew.
+    bool fitsColumnsToText = false;
     bool personTakesTypedText = false;
 
     // The system's own texts.
-    QString choosePartyMessage;  // 请选择业主
+    QString choosePartyMessage;  // 请选择业主; 请输入名称 for a party named on the row
+    // Rows that must name their office and their person (收款人, 付款人): the messages
+    // of the checks, empty where the policy does not ask for them.
+    QString chooseOfficeMessage;
+    QString choosePersonMessage;
     QString chooseVoidMessage;   // 请选择需要删除的业主收款记录
     QString lockedChangeMessage;
     QString lockedVoidMessage;
@@ -115,6 +124,8 @@ struct LedgerEntry
     LedgerCode invoiceType;
     LedgerCode method;
     LedgerCode person;
+    QString officeCode; // the chosen office, empty for none
+    QString officeName;
 };
 
 // One listed record.
@@ -138,7 +149,7 @@ struct LedgerRow
     QString officeName; // its GYD_Name
 };
 
-enum class LedgerFocus { None, Amount };
+enum class LedgerFocus { None, Amount, Office, Person };
 
 // A failed check: the message and where the focus goes.
 struct LedgerIssue
@@ -165,7 +176,7 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
 std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month);
 
 // What a row stores in 名称 for the entry: the party's key, or for a party known
-// only by name, the name as typed.
+// only by name, the name without blanks around it.
 QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry);
 
 // Adds a row for the entry's party and returns the key the database gave it.
@@ -182,7 +193,8 @@ enum class LedgerWrite { Done, Locked, Gone };
 // row takes the entry's name; the office takes officeCode). Throws DbError.
 LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
                                const QString &officeCode = QString());
-// Voids a live row.
+// Voids a live row. A change or void touches only a live row of the policy's kind;
+// Gone says that there was none.
 LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key);
 // Links of a receipt to write-off payments, whatever the state of the payments.
 int WriteOffLinkCount(qint64 receiptKey);

@@ -1,7 +1,49 @@
 #include "common/other_ledger.h"
 
 #include "common/db_connection.h"
-#include "common/ledger_core.h"
+
+namespace {
+
+LedgerPolicy OtherParty(LedgerTable table)
+{
+    LedgerPolicy p;
+    p.table = std::move(table);
+    p.party = PartyKind::Other;
+    p.amountRule = LedgerAmountRule::RefuseEmpty;
+    p.insertRemark = LedgerText::DropCrLfToNull;
+    p.changeRemark = LedgerText::DropCrLfToNull;
+    p.fitsColumnsToText = true;
+    p.choosePartyMessage = QStringLiteral("请输入名称");
+    p.chooseOfficeMessage = QStringLiteral("请选择管理处");
+    p.addedMessage = QStringLiteral("数据新增成功");
+    p.changedMessage = QStringLiteral("数据修改成功");
+    p.voidedMessage = QStringLiteral("删除成功");
+    p.voidConfirmIcon = MsgIcon::Information;
+    return p;
+}
+
+} // namespace
+
+LedgerPolicy OtherReceiptPolicy()
+{
+    LedgerPolicy p = OtherParty(ReceiptLedgerTable());
+    p.insertText = LedgerText::AsTyped; // 开票号 and 票据号 as typed
+    p.insertSummary = LedgerText::TrimToNull;
+    p.changeSummary = LedgerText::AsTyped;
+    p.choosePersonMessage = QStringLiteral("请选择收款人！");
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的收款记录");
+    return p;
+}
+
+LedgerPolicy OtherPaymentPolicy()
+{
+    LedgerPolicy p = OtherParty(PaymentLedgerTable());
+    p.insertText = LedgerText::TrimToNull;
+    p.changeSummary = LedgerText::TrimToNull;
+    p.choosePersonMessage = QStringLiteral("请选择付款人！");
+    p.chooseVoidMessage = QStringLiteral("请选择需要删除的付款记录");
+    return p;
+}
 
 QString OfficeDepartment(const QString &officeCode)
 {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "common/code_list.h"
+#include "common/ledger_core.h"
 
 #include <QString>
 #include <QVector>
-#include <optional>
 
-// The office and staff lists of the other-party window: an office's department,
-// and the people who may have taken or paid money for it.
+// The receipts and payments of other parties: freely named, listed per office,
+// each row with its office and the staff member who took or paid the money.
+LedgerPolicy OtherReceiptPolicy();
+LedgerPolicy OtherPaymentPolicy();
 
 // The department in charge of an office (设置管理处.对应部门代号); empty when the
 // office has no row or no department. Throws DbError.

@@ -111,6 +111,30 @@ PeriodMonth OtherLedgerPage::LedgerMonth() const
     return PeriodMonth::fromText(m_period->text()).value_or(PeriodMonth());
 }
 
+QString OtherLedgerPage::LedgerMonthText() const
+{
+    return m_period->text();
+}
+
+QString OtherLedgerPage::LedgerOfficeName() const
+{
+    return m_office->currentIndex() < 0 ? QString() : CodeListEntry::parse(m_office->currentText()).name;
+}
+
+void OtherLedgerPage::ShowLedgerOffice(const QString &officeCode)
+{
+    int index = -1;
+    for (int i = 0; i < m_office->count() && index < 0; ++i)
+        if (CodeListEntry::parse(m_office->itemText(i)).code == officeCode)
+            index = i;
+    m_office->setCurrentIndex(index);
+}
+
+void OtherLedgerPage::FocusLedgerOffice()
+{
+    m_office->setFocus();
+}
+
 void OtherLedgerPage::CloseLedgerWindow()
 {
     emit closeRequested();

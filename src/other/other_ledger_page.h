@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/ledger_host.h"
 #include "shell/ledger_tab.h"
 
 #include <QStringList>
@@ -45,9 +44,15 @@ public:
 
     // LedgerHost
     PeriodMonth LedgerMonth() const override;
+    QString LedgerMonthText() const override;
     QString LedgerOffice() const override { return chosenOffice(); }
+    ChosenParty LedgerParty() const override { return {}; }
     void RefreshAdvanceBalance() override {}
     void CloseLedgerWindow() override;
+    QStringList LedgerOffices() const override { return listedOffices(); }
+    QString LedgerOfficeName() const override;
+    void ShowLedgerOffice(const QString &officeCode) override;
+    void FocusLedgerOffice() override;
 
 signals:
     // The user picked an entry of the office list.

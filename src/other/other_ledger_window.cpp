@@ -8,7 +8,6 @@
 #include "common/other_ledger.h"
 #include "common/prompts.h"
 #include "other/other_ledger_page.h"
-#include 
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
 #include "shell/mdi_center.h"
@@ -84,9 +83,6 @@ OtherLedgerWindow::OtherLedgerWindow(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frm其他收支管理"));
     setWindowTitle(QStringLiteral("其他收支管理"));
     setFont(YaHei9());
-    // A fixed single border: a close button, but neither maximise nor minimise.
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
     setFixedSize(Twips(11475), Twips(8835));
 
     m_tabs = new QTabWidget(this);

@@ -2,6 +2,7 @@
 
 #include "shell/ui_units.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -43,6 +44,42 @@ void SelectGridRow(QTableView *grid, int row)
         return;
     grid->setCurrentIndex(grid->model()->index(row, 0));
     grid->selectRow(row);
+}
+
+namespace {
+
+// The widest text of a column in the window's font, plus 90 twips.
+int TextWidth(const QTableView *grid, const QFontMetrics &fm, int column, bool withHeader)
+{
+    const QAbstractItemModel *model = grid->model();
+    int widest = withHeader ? fm.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) : 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column).data().toString()));
+    return widest + Twips(90);
+}
+
+void FitColumns(QTableView *grid, const QWidget *window, bool widenOnly)
+{
+    const QFontMetrics fm(window ? window->font() : grid->font());
+    grid->horizontalHeader()->setMinimumSectionSize(0);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int width = TextWidth(grid, fm, c, !widenOnly);
+        grid->setColumnWidth(c, widenOnly ? std::max(width, grid->columnWidth(c)) : width);
+    }
+}
+
+} // namespace
+
+void WidenLedgerColumns(QTableView *grid, const QWidget *window)
+{
+    FitColumns(grid, window, true);
+}
+
+void FitLedgerColumns(QTableView *grid, const QWidget *window)
+{
+    FitColumns(grid, window, false);
 }
 
 void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel)

@@ -14,6 +14,10 @@ void InitLedgerGrid(QTableView *grid);
 int CurrentGridRow(const QTableView *grid);
 // Makes a row current and selects it as a whole; out-of-range rows are ignored.
 void SelectGridRow(QTableView *grid, int row);
+// Widens each visible column to its widest text plus a margin, never narrowing it.
+void WidenLedgerColumns(QTableView *grid, const QWidget *window);
+// Fits each visible column to its widest text, header included, plus a margin.
+void FitLedgerColumns(QTableView *grid, const QWidget *window);
 // Lays out a ledger page: the grid takes what the entry panel leaves, the panel
 // stays directly under it.
 void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel);

@@ -4,6 +4,7 @@
 #include "common/period_month.h"
 
 #include <QString>
+#include <QStringList>
 
 // The party a ledger window has chosen: its key (what the rows store in 名称) and
 // the name it shows. A value the window hands to its tabs, never read off a widget.
@@ -29,6 +30,14 @@ public:
     // Shows the chosen party's advance balance up to the month anew.
     virtual void RefreshAdvanceBalance() = 0;
     virtual void CloseLedgerWindow() = 0;
+
+    // A party named on the row is listed per office. The offices whose rows a load
+    // lists, the chosen office's name, showing a listed row's office as the chosen
+    // one (not a pick: nothing else follows), and the focus on the office list.
+    virtual QStringList LedgerOffices() const { return {LedgerOffice()}; }
+    virtual QString LedgerOfficeName() const { return QString(); }
+    virtual void ShowLedgerOffice(const QString &officeCode) { (void)officeCode; }
+    virtual void FocusLedgerOffice() {}
 };
 
 // What the payment dialogs call back on the window that opened them.

@@ -3,6 +3,7 @@
 #include "shell/ledger_grid.h"
 
 #include "common/db_connection.h"
+#include "common/movement_query.h"
 #include "shell/code_list_combo.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -134,7 +135,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     auto label = [this](const QString &text) { return new QLabel(text, m_panel); };
 
     m_name = MakeBox(m_panel, names.nameBox);
-    m_name->setReadOnly(names.nameReadOnly);
+    m_name->setReadOnly(names.nameReadOnly && !NamedOnRow());
     m_amount = MakeBox(m_panel, names.amountBox);
     m_date = new QDateEdit(m_panel);
     m_date->setObjectName(names.datePicker);
@@ -153,7 +154,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_remark->setFixedHeight(Twips(600));
 
     int col = 0;
-    grid->addWidget(label(QStringLiteral("姓名")), 0, col++);
+    grid->addWidget(label(NamedOnRow() ? QStringLiteral("名称") : QStringLiteral("姓名")), 0, col++);
     grid->addWidget(m_name, 0, col++);
     if (m_policy.table.hasItem) {
         m_item = MakeBox(m_panel, names.itemBox);
@@ -246,14 +247,21 @@ void LedgerTab::ClearGrid()
 
 void LedgerTab::LoadGrid()
 {
-    ClearGrid();
+    std::vector<LedgerRow> rows;
     try {
-        m_model->setRows(LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth()));
+        // The read comes first: a failed one leaves the grid as it was.
+        rows = NamedOnRow() ? LoadMovements(OfficeMovements(m_policy, m_host.LedgerOffices()).month(m_host.LedgerMonth()))
+                            : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
         ShowLoaderError(e);
         return;
     }
+    m_model->setRows(std::move(rows));
+    if (m_policy.fitsColumnsToText)
+        WidenLedgerColumns(m_grid, window());
     SelectGridRow(m_grid, 0);
+    if (NamedOnRow())
+        SetBrowseMode();
     GridClick();
 }
 
@@ -283,6 +291,11 @@ void LedgerTab::GridClick()
     if (m_model->rowCount() == 0 || row < 0)
         return;
     const LedgerRow &r = m_model->row(row);
+    if (NamedOnRow()) {
+        SetBrowseMode();
+        m_name->setText(r.partyName);
+        m_host.ShowLedgerOffice(r.office);
+    }
     if (m_item) {
         m_item->setText(r.itemName);
         m_itemCode = r.itemCode;
@@ -301,6 +314,8 @@ void LedgerTab::GridClick()
 
 void LedgerTab::ClearPanel()
 {
+    if (NamedOnRow())
+        m_name->clear();
     if (m_item) {
         m_item->clear();
         m_itemCode.clear();
@@ -330,7 +345,9 @@ LedgerEntry LedgerTab::Entry() const
 {
     LedgerEntry e;
     e.partyId = m_party.key;
-    e.partyName = m_party.name;
+    e.partyName = NamedOnRow() ? m_name->text() : m_party.name;
+    e.officeCode = m_host.LedgerOffice();
+    e.officeName = m_host.LedgerOfficeName();
     if (m_item) {
         e.itemCode = m_itemCode;
         e.itemName = m_item->text();
@@ -349,7 +366,7 @@ LedgerEntry LedgerTab::Entry() const
 
 void LedgerTab::AddClick()
 {
-    if (!m_party.isChosen()) {
+    if (!NamedOnRow() && !m_party.isChosen()) {
         showInfo(m_policy.choosePartyMessage);
         return;
     }
@@ -374,6 +391,10 @@ void LedgerTab::SaveClick()
         showInfo(issue->message);
         if (issue->focus == LedgerFocus::Amount)
             m_amount->setFocus();
+        else if (issue->focus == LedgerFocus::Person)
+            m_person->setFocus();
+        else if (issue->focus == LedgerFocus::Office)
+            m_host.FocusLedgerOffice();
         return;
     }
     int row = current;
@@ -407,6 +428,8 @@ void LedgerTab::SaveClick()
     else
         m_model->replaceRow(row, LedgerRowFromEntry(entry, key));
     SelectGridRow(m_grid, row);
+    if (m_policy.fitsColumnsToText)
+        FitLedgerColumns(m_grid, window());
 }
 
 void LedgerTab::VoidClick()

@@ -68,6 +68,8 @@ public:
     QComboBox *MethodCombo() const { return m_method; }
     QComboBox *PersonCombo() const { return m_person; }
     QPushButton *ExitButton() const { return m_exit; }
+    // 新增, 保存, 删除 and 输出到Excel.
+    QList<QPushButton *> EditingButtons() const { return {m_add, m_save, m_void, m_export}; }
 
     // The panel's contents as 保存 reads them.
     LedgerEntry Entry() const;
@@ -77,6 +79,7 @@ protected:
 
 private:
     void BuildPanel(const LedgerTabNames &names);
+    bool NamedOnRow() const { return !m_policy.traits().hasPartyTable(); }
     void ShowChoice(QComboBox *combo, const LedgerCode &code);
 
     LedgerPolicy m_policy;
