@@ -28,6 +28,9 @@ W *Place(W *w, const QString &name, int left, int top, int width, int height)
     return w;
 }
 
+// The period and office bar above the ledger.
+constexpr int kBarHeight = Twips(480);
+
 } // namespace
 
 OtherLedgerPage::OtherLedgerPage(LedgerPolicy policy, const LedgerTabNames &tabNames, const OtherBarNames &barNames,
@@ -48,10 +51,16 @@ OtherLedgerPage::OtherLedgerPage(LedgerPolicy policy, const LedgerTabNames &tabN
     m_period->hide();
 
     m_tab = new LedgerTab(std::move(policy), tabNames, *this, this);
-    m_tab->setGeometry(0, Twips(480), Twips(11100), Twips(8100));
+    m_tab->move(0, kBarHeight);
 
     connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     connect(m_office, &QComboBox::activated, this, [this] { emit officePicked(); });
+}
+
+void OtherLedgerPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_tab->resize(width(), height() - kBarHeight);
 }
 
 void OtherLedgerPage::initPeriod()

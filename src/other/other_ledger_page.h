@@ -54,6 +54,9 @@ public:
     void ShowLedgerOffice(const QString &officeCode) override;
     void FocusLedgerOffice() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     // The user picked an entry of the office list.
     void officePicked();

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -61,11 +62,13 @@ int TextWidth(const QTableView *grid, const QFontMetrics &fm, int column, bool w
 void FitColumns(QTableView *grid, const QWidget *window, bool widenOnly)
 {
     const QFontMetrics fm(window ? window->font() : grid->font());
+    // The cell's own margins come on top of the text and its 90 twips.
+    const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     grid->horizontalHeader()->setMinimumSectionSize(0);
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        const int width = TextWidth(grid, fm, c, !widenOnly);
+        const int width = TextWidth(grid, fm, c, !widenOnly) + cellMargins;
         grid->setColumnWidth(c, widenOnly ? std::max(width, grid->columnWidth(c)) : width);
     }
 }

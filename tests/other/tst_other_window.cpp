@@ -1,0 +1,652 @@
+#include "app/register_windows.h"
+#include "common/db_connection.h"
+#include "common/ledger_core.h"
+#include "common/office_scope.h"
+#include "common/other_ledger.h"
+#include "other/other_ledger_page.h"
+#include "other/other_ledger_window.h"
+#include "shell/main_window.h"
+#include "shell/to_excel_window.h"
+#include "support/grid_probe.h"
+#include "support/test_env.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Offices 01 and 04 belong to department 0201, 02 and 03 (commercial) to 0202; 05 has
+// ended and 06 has no department. 1002 works in 0201 and is granted 02 and 03; 1007
+// works in 0301, which has no office, and is granted 03 alone.
+const char *kFixture =
+    "INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 终止日期, 对应部门代号) VALUES"
+    " ('01', '阳光花园管理处', 0, NULL, '0201'), ('02', '翠湖苑管理处', 0, NULL, '0202'),"
+    " ('03', '金融大厦管理处', 1, NULL, '0202'), ('04', '滨江商城管理处', 2, NULL, '0201'),"
+    " ('05', '老城小区管理处', 0, '2024-06-30', '0201'), ('06', '新区管理处', 0, NULL, NULL);"
+    "INSERT INTO 授权小区 (工号, 管理处代号) VALUES ('1002', '02'), ('1002', '03'), ('1007', '03');"
+    "INSERT INTO 员工档案 (工号, 帐号密码, 姓名) VALUES ('1001', '1', '张明'), ('1002', '1', '李红'),"
+    " ('1004', '1', '赵丽'), ('1005', '1', '陈刚'), ('1007', '1', '周七');"
+    "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P01', '主管', '0101', '1001'),"
+    " ('P03', '出纳', '0201', '1002'), ('P04', '收费员', '0201', '1004'), ('P05', '管理员', '0202', '1005'),"
+    " ('P07', '保管员', '0201', '1004'), ('P08', '临时', '0201', '9999');"
+    "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES ('101', '物业服务费', 'XMLX001', 1, '收入'),"
+    " ('102', '停车费', 'XMLX001', 1, '收入'), ('201', '水费', 'XMLX002', 1, '代收代付'),"
+    " ('301', '维修支出', 'XMLX003', 1, '支出'), ('302', '保洁费', 'XMLX003', 1, '支出');"
+    "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('01', '普通发票'), ('02', '收据');"
+    "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('01', '现金'), ('02', '银行转账');";
+
+// The same rows in both tables: three live rows of March 2026 in offices 01, 02 and 04
+// (the person of office 02's row works in another department), a row of commercial
+// office 03, a voided row, an owner's row, and a row of February.
+QString MovementRows(const QString &table, const QString &dateColumn, const QString &personColumn)
+{
+    return QStringLiteral(
+               "INSERT INTO %1 (名称, 对象类型, 项目, %2, 金额, 摘要, 开票类型, 开票号, 收款方式X, 票据号, %3, 备注, "
+               "CzyDH, updatedate, SC, 管理处) VALUES"
+               " ('绿化公司', '其他', 'ITEM', '2026-03-05', 800, '场地', '02', 'K1', '02', 'J1', '1004', '备', '1004', "
+               "'2026-03-05 10:00:00', 0, '01'),"
+               " ('广告公司', '其他', 'ITEM', '2026-03-06', 1500, NULL, NULL, NULL, NULL, NULL, '1005', NULL, '1005', "
+               "'2026-03-06 10:00:00', 0, '02'),"
+               " ('商城租户', '其他', 'ITEM', '2026-03-07', 200.5, NULL, '01', NULL, '01', NULL, '1002', NULL, '1002', "
+               "'2026-03-07 10:00:00', 0, '04'),"
+               " ('大厦租户', '其他', 'ITEM', '2026-03-08', 99, NULL, NULL, NULL, NULL, NULL, '1005', NULL, '1005', "
+               "'2026-03-08 10:00:00', 0, '03'),"
+               " ('作废单位', '其他', 'ITEM', '2026-03-09', 5, NULL, NULL, NULL, NULL, NULL, '1004', NULL, '1004', "
+               "'2026-03-09 10:00:00', 1, '01'),"
+               " ('1', '业主', 'ITEM', '2026-03-10', 7, NULL, NULL, NULL, NULL, NULL, '1004', NULL, '1004', "
+               "'2026-03-10 10:00:00', 0, '01'),"
+               " ('上月单位', '其他', 'ITEM', '2026-02-27', 10, NULL, NULL, NULL, NULL, NULL, '1004', NULL, '1004', "
+               "'2026-02-27 10:00:00', 0, '01');")
+        .arg(table, dateColumn, personColumn);
+}
+
+// What differs between the two tabs, as the tests drive them.
+struct TabUnderTest
+{
+    int index;
+    QString table, keyColumn, dateColumn, personColumn, methodColumn, item;
+    QString grid, name, itemBox, itemButton, tree, amount, invoiceNo, summary, voucher, person, remark;
+    QString add, save, voidButton, exportButton, exit, refresh, office, year, month;
+};
+
+TabUnderTest Tab(int index)
+{
+    if (index == 0)
+        return {0,          "DSDF收款记录New", "SK_ID",     "收款日期", "收款人",   "收款方式",  "101",
+                "MSFlexGrid1", "Text1",       "Text2",     "Command1", "TreeView2", "Text3",     "Text4",
+                "Text7",    "Text5",          "Combo1",    "Text8",    "Command5",  "Command2",  "Command3",
+                "Command4", "Command6",       "Command13", "Combo7",   "Combo9",    "Combo10"};
+    return {1,           "DSDF付款记录New", "FK_ID",    "付款日期",  "付款人",   "付款方式",  "301",
+            "MSFlexGrid2", "Text6",          "Text9",    "Command7",  "TreeView1", "Text10",    "Text11",
+            "Text13",    "Text12",          "Combo4",   "Text14",    "Command11", "Command10", "Command9",
+            "Command8",  "Command12",       "Command14", "Combo8",   "Combo11",   "Combo12"};
+}
+
+QVariant Sql1(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params);
+}
+
+} // namespace
+
+class TestOtherWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<RecordingPrompts> m_prompts;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<OtherLedgerWindow> m_w;
+
+    void Open(const QString &user, const QString &dept, bool seesAll)
+    {
+        LoginAs(user, QStringLiteral("用户"), dept, QStringLiteral("部门"), QStringLiteral("P"), QStringLiteral("岗位"));
+        CanSeeAllOffices = seesAll;
+        m_w = std::make_unique<OtherLedgerWindow>();
+        m_w->show();
+    }
+    // 1001 sees every office.
+    void OpenAsManager() { Open(QStringLiteral("1001"), QStringLiteral("0101"), true); }
+
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        T *w = m_w->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    void Click(const QString &button) const { Find<QPushButton>(button)->click(); }
+    QTableView *Grid(const TabUnderTest &t) const { return Find<QTableView>(t.grid); }
+    OtherLedgerPage *Page(const TabUnderTest &t) const { return t.index == 0 ? m_w->ReceiptPage() : m_w->PaymentPage(); }
+    // Picks an entry of a list as the user does; an office list runs its pick.
+    void Pick(const QString &combo, const QString &prefix) const
+    {
+        auto *c = Find<QComboBox>(combo);
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).startsWith(prefix)) {
+                c->setCurrentIndex(i);
+                emit c->activated(i);
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no entry %1 in %2").arg(prefix, combo)));
+    }
+    void PickItem(const TabUnderTest &t, const QString &code) const
+    {
+        Click(t.itemButton);
+        QTreeWidget *tree = Find<QTreeWidget>(t.tree);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
+                emit tree->itemClicked(*it, 0);
+    }
+    void ClickRow(const TabUnderTest &t, int row) const
+    {
+        SetGridCurrent(Grid(t), row, 1);
+        emit Grid(t)->clicked(Grid(t)->currentIndex());
+    }
+    // Office 01 picked and a complete entry typed in add mode.
+    void TypeNewEntry(const TabUnderTest &t) const
+    {
+        Pick(t.office, QStringLiteral("01 "));
+        Click(t.add);
+        Find<QLineEdit>(t.name)->setText(QStringLiteral(" 园艺队 "));
+        PickItem(t, t.item);
+        Find<QLineEdit>(t.amount)->setText(QStringLiteral("12.5"));
+        Pick(t.person, QStringLiteral("1004 "));
+    }
+    QStringList ListedNames(const TabUnderTest &t) const
+    {
+        QStringList names;
+        for (int r = 0; r < GridRows(Grid(t)); ++r)
+            names << GridText(Grid(t), r, 1);
+        return names;
+    }
+    int LiveRows(const TabUnderTest &t) const
+    {
+        return Sql1(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SC = 0").arg(t.table)).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        QString rows = QString::fromUtf8(kFixture);
+        for (int i = 0; i < 2; ++i) {
+            const TabUnderTest t = Tab(i);
+            rows += MovementRows(t.table, t.dateColumn, t.personColumn)
+                        .replace(QStringLiteral("收款方式X"), t.methodColumn)
+                        .replace(QStringLiteral("ITEM"), t.item);
+        }
+        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, rows);
+        m_prompts = std::make_unique<RecordingPrompts>();
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        m_w.reset();
+        m_clock.reset();
+        m_prompts.reset();
+        m_db.reset();
+        CanSeeAllOffices = false;
+    }
+
+    void tabs_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("receipts") << 0;
+        QTest::newRow("payments") << 1;
+    }
+
+    void opensFromTheMenuAtItsOwnSize();
+    void loadsOfficesTreesAndCodeLists();
+    void listsTheMonthOfEveryOfficeInTheList_data() { tabs_data(); }
+    void listsTheMonthOfEveryOfficeInTheList();
+    void gridKeepsItsKeyColumnsWithHeaders_data() { tabs_data(); }
+    void gridKeepsItsKeyColumnsWithHeaders();
+    void userWithoutOfficesIsLockedOut();
+    void officePickFillsBothStaffLists();
+    void officeWithoutDepartmentIsRefused();
+    void addStoresAnOtherPartyRow_data() { tabs_data(); }
+    void addStoresAnOtherPartyRow();
+    void checks_data();
+    void checks();
+    void changeRewritesNameAndKeepsNumber_data() { tabs_data(); }
+    void changeRewritesNameAndKeepsNumber();
+    void voidAsksAndVoids_data() { tabs_data(); }
+    void voidAsksAndVoids();
+    void saveRightAfterLoadKeepsTheShownRow_data() { tabs_data(); }
+    void saveRightAfterLoadKeepsTheShownRow();
+    void personOfAnotherDepartmentIsKept_data() { tabs_data(); }
+    void personOfAnotherDepartmentIsKept();
+    void rowVoidedMeanwhileIsNeitherChangedNorVoided_data() { tabs_data(); }
+    void rowVoidedMeanwhileIsNeitherChangedNorVoided();
+    void rowOfAnotherKindIsNeitherChangedNorVoided();
+    void exportOffersEveryColumn_data() { tabs_data(); }
+    void exportOffersEveryColumn();
+};
+
+void TestOtherWindow::opensFromTheMenuAtItsOwnSize()
+{
+    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+            QStringLiteral("P01"), QStringLiteral("主管"));
+    CanSeeAllOffices = true;
+    MainWindow main;
+    RegisterAllWindows(main);
+    main.show();
+    QWidget *w = main.ShowChild(QStringLiteral("其他收支管理"));
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QStringLiteral("frm其他收支管理"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("其他收支管理"));
+    QCOMPARE(w->size(), QSize(11475 / 15, 8835 / 15));
+    QCOMPARE(main.ShowChild(QStringLiteral("其他收支管理")), w);
+}
+
+void TestOtherWindow::loadsOfficesTreesAndCodeLists()
+{
+    OpenAsManager();
+    QVERIFY(m_prompts->messages.isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        const TabUnderTest t = Tab(i);
+        auto *offices = Find<QComboBox>(t.office);
+        // Every office in use whose 商用物业 is 0 or 2, by code; the granted ones are not added.
+        QStringList texts;
+        for (int k = 0; k < offices->count(); ++k)
+            texts << offices->itemText(k);
+        QCOMPARE(texts, (QStringList{"01 阳光花园管理处", "02 翠湖苑管理处", "04 滨江商城管理处", "06 新区管理处"}));
+        QCOMPARE(Find<QComboBox>(t.year)->currentText(), QStringLiteral("2026"));
+        QCOMPARE(Find<QComboBox>(t.month)->currentText(), QStringLiteral("03"));
+        QCOMPARE(Find<QComboBox>(t.year)->count(), 31);
+        QCOMPARE(Find<QComboBox>(t.person)->findText(QStringLiteral("无")), -1); // empty until an office pick
+        QVERIFY(!Find<QTreeWidget>(t.tree)->isVisible());
+    }
+    // The receipts tree holds the income categories only, the payments tree the expenses.
+    QTreeWidget *income = Find<QTreeWidget>(QStringLiteral("TreeView2"));
+    QCOMPARE(income->topLevelItemCount(), 1);
+    QCOMPARE(income->topLevelItem(0)->text(0), QStringLiteral("收入"));
+    QCOMPARE(income->topLevelItem(0)->childCount(), 2);
+    QTreeWidget *expense = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+    QCOMPARE(expense->topLevelItem(0)->text(0), QStringLiteral("支出"));
+    QCOMPARE(expense->topLevelItem(0)->child(0)->text(0), QStringLiteral("保洁费")); // by name
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo5"))->itemText(0), QStringLiteral("无"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo6"))->itemText(2), QStringLiteral("02 银行转账"));
+}
+
+void TestOtherWindow::listsTheMonthOfEveryOfficeInTheList()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    // 1002 sees the offices of department 0201 and is granted 02 (03 is commercial).
+    Open(QStringLiteral("1002"), QStringLiteral("0201"), false);
+    auto *offices = Find<QComboBox>(t.office);
+    QCOMPARE(offices->count(), 3);
+    QCOMPARE(offices->itemText(2), QStringLiteral("02 翠湖苑管理处"));
+    QCOMPARE(ListedNames(t), (QStringList{"绿化公司", "广告公司", "商城租户"}));
+    QCOMPARE(GridText(Grid(t), 2, 12), QStringLiteral("04 滨江商城管理处"));
+    QCOMPARE(GridText(Grid(t), 2, 3), QStringLiteral("200.50"));
+    // The first row is shown, its office with it.
+    QCOMPARE(GridCurrentRow(Grid(t)), 0);
+    QCOMPARE(Find<QLineEdit>(t.name)->text(), QStringLiteral("绿化公司"));
+    QCOMPARE(offices->currentText(), QStringLiteral("01 阳光花园管理处"));
+    // A pick does not reload; the next 刷新 lists the chosen office only.
+    Pick(t.office, QStringLiteral("02 "));
+    QCOMPARE(GridRows(Grid(t)), 3);
+    Click(t.refresh);
+    QCOMPARE(ListedNames(t), QStringList{"广告公司"});
+    // Another month of the same office.
+    Find<QComboBox>(t.month)->setCurrentText(QStringLiteral("02"));
+    Pick(t.office, QStringLiteral("01 "));
+    Click(t.refresh);
+    QCOMPARE(ListedNames(t), QStringList{"上月单位"});
+}
+
+void TestOtherWindow::gridKeepsItsKeyColumnsWithHeaders()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    QTableView *grid = Grid(t);
+    QCOMPARE(GridColumns(grid), 18);
+    const QStringList headers{"序", "名称", "项目", "金额", t.dateColumn, "摘要", "开票类型", "开票号",
+                              t.methodColumn, "票据号", t.personColumn, "备注", "管理处", "工号",
+                              t.methodColumn + "代号", "开票类型代号", "项目代号", t.keyColumn};
+    for (int c = 0; c < 18; ++c) {
+        QCOMPARE(GridHeader(grid, c), headers[c]);
+        QCOMPARE(grid->isColumnHidden(c), c >= 13);
+    }
+    QCOMPARE(GridText(grid, 0, 13), QStringLiteral("1004"));
+    QCOMPARE(GridText(grid, 0, 14), QStringLiteral("02"));
+    QCOMPARE(GridText(grid, 0, 16), t.item);
+    QCOMPARE(GridText(grid, 1, 6), QStringLiteral("无"));
+    QCOMPARE(GridText(grid, 1, 15), QString());
+    // The load widened the visible columns to their texts.
+    QVERIFY(grid->columnWidth(5) < grid->columnWidth(12));
+}
+
+void TestOtherWindow::userWithoutOfficesIsLockedOut()
+{
+    // Only a granted commercial office: nothing to list.
+    Open(QStringLiteral("1007"), QStringLiteral("0301"), false);
+    QCOMPARE(m_prompts->texts(), QStringList{"无专项权限!"});
+    QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+    for (int i = 0; i < 2; ++i) {
+        const TabUnderTest t = Tab(i);
+        QCOMPARE(Find<QComboBox>(t.office)->count(), 0);
+        QCOMPARE(GridRows(Grid(t)), 0);
+        for (const QString &b : {t.add, t.save, t.voidButton, t.exportButton})
+            QVERIFY2(!Find<QPushButton>(b)->isEnabled(), qPrintable(b));
+        for (const QString &b : {t.refresh, t.exit, t.itemButton})
+            QVERIFY2(Find<QPushButton>(b)->isEnabled(), qPrintable(b));
+        Click(t.refresh);
+        QCOMPARE(GridRows(Grid(t)), 0);
+    }
+    QCOMPARE(m_prompts->messages.size(), 1);
+}
+
+void TestOtherWindow::officePickFillsBothStaffLists()
+{
+    OpenAsManager();
+    Click(QStringLiteral("Command11")); // payments in add mode
+    Find<QLineEdit>(QStringLiteral("Text6"))->setText(QStringLiteral("待清空"));
+    Pick(QStringLiteral("Combo7"), QStringLiteral("01 "));
+    QCOMPARE(m_w->StaffDepartment(), QStringLiteral("0201"));
+    for (const QString &name : {QStringLiteral("Combo1"), QStringLiteral("Combo4")}) {
+        auto *c = Find<QComboBox>(name);
+        QStringList texts;
+        for (int k = 0; k < c->count(); ++k)
+            texts << c->itemText(k);
+        // "无", the operator, then one entry per post of the department (9999 has no record).
+        QCOMPARE(texts, (QStringList{"无", "1001 张明", "1002 李红", "1004 赵丽", "1004 赵丽"}));
+        QCOMPARE(c->currentIndex(), 0);
+    }
+    // Both panels emptied; the other tab keeps its own office and its mode.
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QString());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text6"))->text(), QString());
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo8"))->currentText(), QStringLiteral("01 阳光花园管理处"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command11"))->text(), QStringLiteral("取消"));
+    // A pick on the payments tab follows the other department.
+    Pick(QStringLiteral("Combo8"), QStringLiteral("02 "));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo1"))->itemText(2), QStringLiteral("1005 陈刚"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo7"))->currentText(), QStringLiteral("01 阳光花园管理处"));
+}
+
+void TestOtherWindow::officeWithoutDepartmentIsRefused()
+{
+    OpenAsManager();
+    Pick(QStringLiteral("Combo7"), QStringLiteral("01 "));
+    Pick(QStringLiteral("Combo8"), QStringLiteral("06 "));
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("管理处对应的部门没有设置，请检查！"));
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo8"))->currentIndex(), -1);
+    QCOMPARE(Find<QComboBox>(QStringLiteral("Combo4"))->count(), 5); // staff of 0201 stay
+}
+
+void TestOtherWindow::addStoresAnOtherPartyRow()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    TypeNewEntry(t);
+    Find<QLineEdit>(t.summary)->setText(QStringLiteral("  "));
+    Find<QLineEdit>(t.invoiceNo)->setText(QStringLiteral(" FP1 "));
+    Find<QPlainTextEdit>(t.remark)->setPlainText(QStringLiteral("第一行\n第二行"));
+    const int before = GridRows(Grid(t));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据新增成功"));
+    QCOMPARE(Find<QPushButton>(t.add)->text(), QStringLiteral("新增"));
+    const qint64 key = Sql1(QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.keyColumn, t.table)).toLongLong();
+    const QSqlRecord r = DbConnection::current().rows(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key}).front();
+    QCOMPARE(r.value("名称").toString(), QStringLiteral("园艺队"));
+    QCOMPARE(r.value("对象类型").toString(), QStringLiteral("其他"));
+    QCOMPARE(r.value("项目").toString(), t.item);
+    QCOMPARE(r.value("管理处").toString(), QStringLiteral("01"));
+    QCOMPARE(r.value(t.personColumn).toString(), QStringLiteral("1004"));
+    QCOMPARE(r.value("CzyDH").toString(), QStringLiteral("1001"));
+    QCOMPARE(r.value("SC").toInt(), 0);
+    QVERIFY(r.value("摘要").isNull());
+    QVERIFY(r.value("开票类型").isNull());
+    QCOMPARE(r.value("备注").toString(), QStringLiteral("第一行第二行"));
+    // Receipts keep the invoice number as typed, payments trim it.
+    QCOMPARE(r.value("开票号").toString(), tab == 0 ? QStringLiteral(" FP1 ") : QStringLiteral("FP1"));
+    QCOMPARE(r.value("金额").toDouble(), 12.5);
+    // The new row stands last with its key and office.
+    QCOMPARE(GridRows(Grid(t)), before + 1);
+    QCOMPARE(GridCurrentRow(Grid(t)), before);
+    QCOMPARE(GridText(Grid(t), before, -1), QString::number(key));
+    QCOMPARE(GridText(Grid(t), before, 12), QStringLiteral("01 阳光花园管理处"));
+    QCOMPARE(GridText(Grid(t), before, 3), QStringLiteral("12.50"));
+}
+
+void TestOtherWindow::checks_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus"); // the control with the focus, empty where it stays
+    for (int tab = 0; tab < 2; ++tab) {
+        const TabUnderTest t = Tab(tab);
+        const char *side = tab == 0 ? "receipts" : "payments";
+        auto row = [&](const char *name, const QString &fault, const QString &message, const QString &focus) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(side, name))) << tab << fault << message << focus;
+        };
+        row("no row to change", "browse, empty month", "请选择需要修改的记录", "");
+        row("no name", "name", "请输入名称", "");
+        row("name of blanks", "blank name", "请输入名称", "");
+        row("no item", "item", "请选择收费项目", "");
+        row("no amount", "amount", "金额不能为空,请输入金额", t.amount);
+        row("letters", "letters", "请输入金额，不能输入其他类型数据", t.amount);
+        row("no office", "office", "请选择管理处", t.office);
+        row("person 无", "person", tab == 0 ? "请选择收款人！" : "请选择付款人！", t.person);
+    }
+}
+
+void TestOtherWindow::checks()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    TypeNewEntry(t);
+    if (fault == QStringLiteral("browse, empty month")) {
+        Find<QComboBox>(t.month)->setCurrentText(QStringLiteral("07"));
+        Click(t.refresh);
+    } else if (fault == QStringLiteral("name")) {
+        Find<QLineEdit>(t.name)->clear();
+    } else if (fault == QStringLiteral("blank name")) {
+        Find<QLineEdit>(t.name)->setText(QStringLiteral("   "));
+    } else if (fault == QStringLiteral("item")) {
+        Click(t.itemButton);
+        QTreeWidget *tree = Find<QTreeWidget>(t.tree);
+        emit tree->itemClicked(tree->topLevelItem(0), 0); // the top node empties the item
+        QVERIFY(!tree->isHidden());
+    } else if (fault == QStringLiteral("amount")) {
+        Find<QLineEdit>(t.amount)->clear();
+    } else if (fault == QStringLiteral("letters")) {
+        Find<QLineEdit>(t.amount)->setText(QStringLiteral("abc"));
+    } else if (fault == QStringLiteral("office")) {
+        Find<QComboBox>(t.office)->setCurrentIndex(-1);
+    } else if (fault == QStringLiteral("person")) {
+        Find<QComboBox>(t.person)->setCurrentIndex(0);
+    }
+    const int live = LiveRows(t);
+    m_prompts->clear();
+    Click(t.save);
+    QCOMPARE(m_prompts->texts(), QStringList{message});
+    QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
+    QCOMPARE(LiveRows(t), live);
+    if (!focus.isEmpty())
+        QCOMPARE(m_w->focusWidget() ? m_w->focusWidget()->objectName() : QString(), focus);
+}
+
+void TestOtherWindow::changeRewritesNameAndKeepsNumber()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    Pick(t.office, QStringLiteral("01 "));
+    Click(t.refresh);
+    QCOMPARE(ListedNames(t), QStringList{"绿化公司"});
+    ClickRow(t, 0);
+    const qint64 key = GridData(Grid(t), 0, -1, LedgerRowModel::KeyRole).toLongLong();
+    Find<QLineEdit>(t.name)->setText(QStringLiteral("绿化二公司"));
+    Find<QLineEdit>(t.amount)->setText(QStringLiteral("-30"));
+    Find<QLineEdit>(t.summary)->setText(QStringLiteral(" 改 "));
+    Find<QLineEdit>(t.voucher)->setText(QStringLiteral(" J2 "));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据修改成功"));
+    const QSqlRecord r = DbConnection::current().rows(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key}).front();
+    QCOMPARE(r.value("名称").toString(), QStringLiteral("绿化二公司"));
+    QCOMPARE(r.value("金额").toDouble(), -30.0);
+    QCOMPARE(r.value("管理处").toString(), QStringLiteral("01"));
+    QCOMPARE(r.value("CzyDH").toString(), QStringLiteral("1001"));
+    QCOMPARE(r.value(t.personColumn).toString(), QStringLiteral("1004"));
+    QCOMPARE(r.value("票据号").toString(), QStringLiteral(" J2 "));
+    // Receipts keep the summary as typed, payments trim it.
+    QCOMPARE(r.value("摘要").toString(), tab == 0 ? QStringLiteral(" 改 ") : QStringLiteral("改"));
+    QCOMPARE(GridText(Grid(t), 0, 0), QStringLiteral("1"));
+    QCOMPARE(GridText(Grid(t), 0, 1), QStringLiteral("绿化二公司"));
+    QCOMPARE(GridText(Grid(t), 0, 3), QStringLiteral("-30.00"));
+}
+
+void TestOtherWindow::voidAsksAndVoids()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    ClickRow(t, 1);
+    const qint64 key = GridData(Grid(t), 1, -1, LedgerRowModel::KeyRole).toLongLong();
+    m_prompts->answers = {MsgAnswer::No};
+    Click(t.voidButton);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("是否要删除您所选择的记录"));
+    QCOMPARE(GridRows(Grid(t)), 3);
+    Click(t.voidButton);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("删除成功"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT SC FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key}).toInt(), 1);
+    // The last row becomes current and is shown.
+    QCOMPARE(ListedNames(t), (QStringList{"绿化公司", "商城租户"}));
+    QCOMPARE(GridCurrentRow(Grid(t)), 1);
+    QCOMPARE(Find<QLineEdit>(t.name)->text(), QStringLiteral("商城租户"));
+    QCOMPARE(GridText(Grid(t), 1, 0), QStringLiteral("3"));
+    // Nothing to void in an empty month.
+    Find<QComboBox>(t.month)->setCurrentText(QStringLiteral("07"));
+    Click(t.refresh);
+    Click(t.voidButton);
+    QCOMPARE(m_prompts->lastText(), tab == 0 ? QStringLiteral("请选择需要删除的收款记录")
+                                             : QStringLiteral("请选择需要删除的付款记录"));
+}
+
+void TestOtherWindow::saveRightAfterLoadKeepsTheShownRow()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    Pick(t.office, QStringLiteral("04 "));
+    Click(t.refresh);
+    // The selected first row is in the panel, so a save in browse mode rewrites it with its own values.
+    QCOMPARE(GridCurrentRow(Grid(t)), 0);
+    QCOMPARE(Find<QLineEdit>(t.name)->text(), QStringLiteral("商城租户"));
+    QCOMPARE(Find<QLineEdit>(t.amount)->text(), QStringLiteral("200.50"));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据修改成功"));
+    const QSqlRecord r = DbConnection::current().rows(
+        QStringLiteral("SELECT * FROM %1 WHERE 名称 = ?").arg(t.table), {QStringLiteral("商城租户")}).front();
+    QCOMPARE(r.value("金额").toDouble(), 200.5);
+    QCOMPARE(r.value("管理处").toString(), QStringLiteral("04"));
+    QCOMPARE(r.value(t.personColumn).toString(), QStringLiteral("1002"));
+    QCOMPARE(r.value("开票类型").toString(), QStringLiteral("01"));
+    QCOMPARE(r.value("项目").toString(), t.item);
+}
+
+void TestOtherWindow::personOfAnotherDepartmentIsKept()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    // Staff of office 01's department; the row of office 02 names 1005 of department 0202.
+    Pick(t.office, QStringLiteral("01 "));
+    Find<QComboBox>(t.office)->setCurrentIndex(-1);
+    Click(t.refresh);
+    ClickRow(t, 1);
+    QCOMPARE(Find<QComboBox>(t.person)->currentText(), QStringLiteral("1005 陈刚"));
+    QCOMPARE(Find<QComboBox>(t.office)->currentText(), QStringLiteral("02 翠湖苑管理处"));
+    QCOMPARE(m_w->StaffDepartment(), QStringLiteral("0201"));
+    Find<QLineEdit>(t.amount)->setText(QStringLiteral("1600"));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据修改成功"));
+    QCOMPARE(Sql1(QStringLiteral("SELECT %1 FROM %2 WHERE 名称 = ?").arg(t.personColumn, t.table),
+                  {QStringLiteral("广告公司")})
+                 .toString(),
+             QStringLiteral("1005"));
+    // Another pick of the user wins.
+    ClickRow(t, 1);
+    Pick(t.person, QStringLiteral("1004 "));
+    Click(t.save);
+    QCOMPARE(Sql1(QStringLiteral("SELECT %1 FROM %2 WHERE 名称 = ?").arg(t.personColumn, t.table),
+                  {QStringLiteral("广告公司")})
+                 .toString(),
+             QStringLiteral("1004"));
+}
+
+void TestOtherWindow::rowVoidedMeanwhileIsNeitherChangedNorVoided()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    Pick(t.office, QStringLiteral("01 "));
+    Click(t.refresh);
+    const qint64 key = GridData(Grid(t), 0, -1, LedgerRowModel::KeyRole).toLongLong();
+    m_db->exec(QStringLiteral("UPDATE %1 SET SC = 1 WHERE %2 = %3").arg(t.table, t.keyColumn).arg(key));
+    Find<QLineEdit>(t.name)->setText(QStringLiteral("改名"));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), kRecordGoneChange);
+    QCOMPARE(Sql1(QStringLiteral("SELECT 名称 FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key}).toString(),
+             QStringLiteral("绿化公司"));
+    QCOMPARE(GridText(Grid(t), 0, 1), QStringLiteral("绿化公司"));
+    Click(t.voidButton);
+    QCOMPARE(m_prompts->lastText(), kRecordGoneVoid);
+    QCOMPARE(GridRows(Grid(t)), 1);
+}
+
+void TestOtherWindow::rowOfAnotherKindIsNeitherChangedNorVoided()
+{
+    // The data layer: a key of an owner's row never reaches that row through the
+    // other parties' policies.
+    for (const LedgerPolicy &policy : {OtherReceiptPolicy(), OtherPaymentPolicy()}) {
+        const qint64 ownerKey =
+            Sql1(QStringLiteral("SELECT %1 FROM %2 WHERE 对象类型 = '业主'").arg(policy.table.keyColumn, policy.table.table))
+                .toLongLong();
+        LedgerEntry e;
+        e.partyName = QStringLiteral("冒名");
+        e.itemCode = QStringLiteral("101");
+        e.amountText = QStringLiteral("1");
+        e.date = QDate(2026, 3, 1);
+        QCOMPARE(UpdateLedgerRecord(policy, ownerKey, e, QStringLiteral("01")), LedgerWrite::Gone);
+        QCOMPARE(VoidLedgerRecord(policy, ownerKey), LedgerWrite::Gone);
+        const QSqlRecord r = DbConnection::current().rows(
+            QStringLiteral("SELECT 名称, SC FROM %1 WHERE %2 = ?").arg(policy.table.table, policy.table.keyColumn),
+            {ownerKey}).front();
+        QCOMPARE(r.value(0).toString(), QStringLiteral("1"));
+        QCOMPARE(r.value(1).toInt(), 0);
+    }
+}
+
+void TestOtherWindow::exportOffersEveryColumn()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    ExportWindow w;
+    w.Config(Grid(t), QString(), QString());
+    QCOMPARE(w.TickedColumns().size(), 18);
+}
+
+QTEST_MAIN(TestOtherWindow)
+#include "tst_other_window.moc"
