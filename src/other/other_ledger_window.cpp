@@ -14,7 +14,6 @@
 #include "shell/ui_units.h"
 
 #include <QComboBox>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 
 namespace {
@@ -194,10 +193,7 @@ void OtherLedgerWindow::loadStaffLists()
 
 void OtherLedgerWindow::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseTaskWindow(this);
 }
 
 void OtherLedgerWindow::showEvent(QShowEvent *event)
