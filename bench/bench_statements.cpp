@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 
@@ -118,17 +119,22 @@ int main(int argc, char **argv)
         std::printf("owner statement of office %s: %lld owners, 2021-01-01..2025-12-31, all kinds, %lld items\n",
                     qPrintable(site.bigOffice), qlonglong(owners.size()), qlonglong(request.itemCodes.size() - 1));
 
-        // Warm the file cache once, so that no reading starts cold.
+        // Warm the file cache once, so that no reading starts cold; then the best of
+        // three turns of each, taken in turn, as the machine is shared.
         FloorRows(request);
         QElapsedTimer t;
-        t.start();
-        const qint64 floorRows = FloorRows(request);
-        const double floor = Seconds(t);
-
+        double floor = 1e9, ours = 1e9;
+        qint64 floorRows = 0;
         ReportGridModel model;
-        t.restart();
-        model.setTable(RunStatement(request));
-        const double ours = Seconds(t);
+        for (int turn = 0; turn < 3; ++turn) {
+            t.start();
+            floorRows = FloorRows(request);
+            floor = std::min(floor, Seconds(t));
+            model.clear();
+            t.restart();
+            model.setTable(RunStatement(request));
+            ours = std::min(ours, Seconds(t));
+        }
         const int gridRows = model.rowCount();
 
         t.restart();

@@ -26,6 +26,7 @@ public:
     // Appends a row of empty cells and returns its index.
     int appendRow(ReportRowKind kind);
     void setText(int row, int column, const QString &text) { m_cells[index(row, column)] = text; }
+    void setText(int row, int column, QString &&text) { m_cells[index(row, column)] = std::move(text); }
     const QString &text(int row, int column) const { return m_cells[index(row, column)]; }
     // The row's amount as a value, beside its "0.00" text.
     void setAmount(int row, Money amount) { m_rows[size_t(row)].amount = amount; }

@@ -152,9 +152,18 @@ public:
         const bool payments = kinds.contains(StatementKind::Payments);
         const Money unified = payments ? UnifiedPaymentSum(m_request) : Money();
 
+        // How many nodes still list each party: the last one takes its records over.
+        QVector<QVector<int>> uses(kinds.size(), QVector<int>(m_keys.size(), 0));
+        qsizetype rows = 0;
+        for (const StatementPartyNode &node : m_request.nodes)
+            for (qsizetype k = 0; k < kinds.size(); ++k) {
+                const int party = m_partyIndex.value(node.key);
+                ++uses[k][party];
+                rows += buckets[k][party].size() + 1;
+            }
         ReportTable table(kStatementColumns);
+        table.reserve(int(std::min<qsizetype>(rows + 2, 50'000'000)));
         Money grandTotal;
-        QVector<Record> repeated;
         for (const StatementPartyNode &node : m_request.nodes) {
             const int party = m_partyIndex.value(node.key);
             QSet<qint64> listedPayments;
@@ -163,17 +172,20 @@ public:
                 const int copies = partyRows(node.key, kind);
                 if (copies == 0)
                     continue;
-                const QVector<Record> *records = &buckets[k][party];
+                QVector<Record> &bucket = buckets[k][party];
+                QVector<Record> records;
                 if (copies > 1) {
                     // The join with the party's rows gives each record once per row.
-                    repeated.clear();
-                    for (const Record &rec : *records)
+                    for (const Record &rec : std::as_const(bucket))
                         for (int c = 0; c < copies; ++c)
-                            repeated << rec;
-                    records = &repeated;
+                            records << rec;
+                } else if (--uses[k][party] == 0) {
+                    records = std::move(bucket); // the party's last node: the records move into the grid
+                } else {
+                    records = bucket;
                 }
                 const bool advanceFunded = kind == StatementKind::AdvancePayments;
-                WriteBlock(table, kind, partyLabel(node), *records, grandTotal,
+                WriteBlock(table, kind, partyLabel(node), std::move(records), grandTotal,
                            advanceFunded && payments ? &listedPayments : nullptr,
                            kind == StatementKind::Payments ? &listedPayments : nullptr);
             }

@@ -98,7 +98,8 @@ void SortRecords(QVector<Record> &records);
 // Writes the records of one party and kind, with a 合计 row when they do not sum to
 // zero. Amounts whose key is in `counted` are not added to the grand total again
 // (an advance-funded payment already counted under 代付), `listed` collects keys.
-void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, const QVector<Record> &records,
+// The records are taken over: their texts move into the table.
+void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, QVector<Record> records,
                 Money &grandTotal, const QSet<qint64> *counted, QSet<qint64> *listed);
 // The 统一付款 row (when the sum is not zero) and the 总计 row.
 void WriteClosingRows(ReportTable &table, bool paymentsTicked, Money unifiedSum, Money &grandTotal);

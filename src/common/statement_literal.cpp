@@ -113,7 +113,7 @@ ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwn
             }
             db.checkRead(q);
             const bool advanceFunded = kind == StatementKind::AdvancePayments;
-            WriteBlock(table, kind, label, records, grandTotal, advanceFunded && payments ? &listedPayments : nullptr,
+            WriteBlock(table, kind, label, std::move(records), grandTotal, advanceFunded && payments ? &listedPayments : nullptr,
                        kind == StatementKind::Payments ? &listedPayments : nullptr);
         }
     }

@@ -97,28 +97,28 @@ void SortRecords(QVector<Record> &records)
     });
 }
 
-void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, const QVector<Record> &records,
+void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, QVector<Record> records,
                 Money &grandTotal, const QSet<qint64> *counted, QSet<qint64> *listed)
 {
     if (records.isEmpty())
         return;
     const QString label = StatementKindLabel(kind);
     Money subtotal;
-    for (const Record &rec : records) {
+    for (Record &rec : records) {
         const int r = table.appendRow(ReportRowKind::Detail);
         table.setText(r, 1, label);
         table.setText(r, 2, partyLabel);
-        table.setText(r, 3, rec.item);
+        table.setText(r, 3, std::move(rec.item));
         table.setText(r, 4, rec.amount.toString());
         table.setAmount(r, rec.amount);
-        table.setText(r, 5, rec.day);
-        table.setText(r, 6, rec.summary);
-        table.setText(r, 7, rec.invoiceType);
-        table.setText(r, 8, rec.invoiceNo);
-        table.setText(r, 9, rec.method);
-        table.setText(r, 10, rec.billNo);
-        table.setText(r, 11, rec.person);
-        table.setText(r, 12, rec.remark);
+        table.setText(r, 5, std::move(rec.day));
+        table.setText(r, 6, std::move(rec.summary));
+        table.setText(r, 7, std::move(rec.invoiceType));
+        table.setText(r, 8, std::move(rec.invoiceNo));
+        table.setText(r, 9, std::move(rec.method));
+        table.setText(r, 10, std::move(rec.billNo));
+        table.setText(r, 11, std::move(rec.person));
+        table.setText(r, 12, std::move(rec.remark));
         subtotal += rec.amount;
         // A payment out of the advance listed under 代付 too counts once in 总计.
         if (!counted || !counted->contains(rec.key))
