@@ -54,15 +54,6 @@ Money PaymentAmount(qint64 key)
     return Money::fromVariant(Sql1(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key}));
 }
 
-// Stands in for the owner window where a dialog is tested on its own.
-struct RecordingOpener : LedgerOpener
-{
-    void SetAdvanceBalance(const Money &balance) override { balances << balance.toString(); }
-    void ReloadPayments() override { ++reloads; }
-    QStringList balances;
-    int reloads = 0;
-};
-
 template <typename T>
 T *Child(QWidget *parent, const QString &name)
 {
@@ -77,13 +68,6 @@ void PickItem(AdvancePaymentDialog &d, const QString &key)
     QTreeWidgetItem *node = FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), key);
     QVERIFY2(node, qPrintable(key));
     d.itemPicked(node);
-}
-
-// The inputs as the payments tab gives them from a stored payment.
-PaymentCorrectionDialog::Inputs CorrectionInputs(const LedgerRow &row)
-{
-    return PaymentCorrectionDialog::InputsFor(
-        {QStringLiteral("1"), QStringLiteral("刘伟"), QStringLiteral("202611"), QString()}, row);
 }
 
 } // namespace
@@ -154,20 +138,13 @@ private slots:
     void writeOffThroughTheTab();
 
     void advancePaymentThroughTheTab();
-    void advancePaymentChecks_data();
-    void advancePaymentChecks();
-    void advancePaymentWithEveryListOnNone();
-    void advancePaymentAfterMaintenanceLogin();
 
     void correctionReceivesTheStoredPayment();
     void correctionWritesAndReloads();
-    void correctionAmountLock_data();
-    void correctionAmountLock();
     void correctionKeepsChoicesOutsideItsLists();
     void correctionKeepsEveryStoredDecimal();
     void correctionOfPaymentVoidedMeanwhile();
     void correctionOfPaymentVoidedBeforeOpening();
-    void correctionWritesOnlyWhatWasLoaded();
 };
 
 void TestOwnerPayments::init()
@@ -459,91 +436,6 @@ void TestOwnerPayments::advancePaymentThroughTheTab()
     QCOMPARE(GridRows(Grid()), 4);
 }
 
-void TestOwnerPayments::advancePaymentChecks_data()
-{
-    QTest::addColumn<QString>("itemKey"); // empty: no node clicked
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("message"); // empty: written
-    QTest::addColumn<bool>("focusAmount");
-
-    QTest::newRow("no item") << "" << "10" << kChooseItem << false;
-    QTest::newRow("the top node is no item") << "*XMLX003" << "10" << kChooseItem << false;
-    QTest::newRow("item checked before amount") << "" << "" << kChooseItem << false;
-    QTest::newRow("empty amount") << "$302" << "" << kAmountEmpty << true;
-    QTest::newRow("a lone blank") << "$302" << " " << kAmountNotNumber << true;
-    QTest::newRow("letters") << "$302" << "abc" << kAmountNotNumber << true;
-    QTest::newRow("digits then letters") << "$302" << "12abc" << kAmountNotNumber << true;
-    QTest::newRow("zero is written") << "$302" << "0" << "" << false;
-    QTest::newRow("negative is written") << "$302" << "-25.5" << "" << false;
-    QTest::newRow("four decimals are written") << "$301" << "0.1234" << "" << false;
-}
-
-void TestOwnerPayments::advancePaymentChecks()
-{
-    QFETCH(QString, itemKey);
-    QFETCH(QString, amount);
-    QFETCH(QString, message);
-    QFETCH(bool, focusAmount);
-    RecordingOpener opener;
-    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QStringLiteral("孙芳"), QStringLiteral("202611"), QStringLiteral("01")},
-                                opener);
-    d.show();
-    QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("600.00"));
-    if (!itemKey.isEmpty())
-        PickItem(d, itemKey);
-    auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
-    amountBox->setText(amount);
-    Child<QPushButton>(&d, QStringLiteral("Command2"))->setFocus();
-    const int before = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
-    m_prompts->clear();
-    d.savePayment();
-    const int after = Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")).toInt();
-    if (message.isEmpty()) {
-        QCOMPARE(m_prompts->texts(), QStringList{kPaymentDone});
-        QCOMPARE(after, before + 1);
-        const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
-        QCOMPARE(PaymentAmount(key), *Money::parse(amount));
-        QCOMPARE(opener.balances, QStringList{(Money::fromUnits(6000000) - *Money::parse(amount)).toString()});
-        QCOMPARE(opener.reloads, 1);
-        QVERIFY(!d.isVisible());
-    } else {
-        QCOMPARE(m_prompts->texts(), QStringList{message});
-        QCOMPARE(m_prompts->messages.first().title, QStringLiteral("系统提示"));
-        QCOMPARE(after, before);
-        QCOMPARE(opener.reloads, 0);
-        QVERIFY(d.isVisible());
-        QCOMPARE(amountBox->text(), amount);
-        QCOMPARE(d.focusWidget() == amountBox, focusAmount);
-    }
-}
-
-void TestOwnerPayments::advancePaymentWithEveryListOnNone()
-{
-    RecordingOpener opener;
-    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QString(), QStringLiteral("202611"), QStringLiteral("01")}, opener);
-    d.load();
-    PickItem(d, QStringLiteral("$301"));
-    Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
-    d.savePayment();
-    const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
-    QCOMPARE(Payment(key, QStringLiteral("名称")), QStringLiteral("2"));
-    for (const char *column : {"开票类型", "付款方式", "付款人"})
-        QCOMPARE(Payment(key, QString::fromUtf8(column)), QStringLiteral("<NULL>"));
-    for (const char *column : {"开票号", "票据号", "摘要", "备注"})
-        QCOMPARE(Payment(key, QString::fromUtf8(column)), QString());
-}
-
-void TestOwnerPayments::advancePaymentAfterMaintenanceLogin()
-{
-    LoginAs(QStringLiteral("超级用户"), QString(), QString(), QString(), QString(), QString());
-    RecordingOpener opener;
-    OwnerAdvancePaymentDialog d({QStringLiteral("2"), QString(), QStringLiteral("202611"), QString()}, opener);
-    d.load();
-    auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
-    QCOMPARE(payer->count(), 1);
-    QCOMPARE(payer->itemText(0), QStringLiteral("无"));
-}
-
 void TestOwnerPayments::correctionReceivesTheStoredPayment()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
@@ -625,52 +517,6 @@ void TestOwnerPayments::correctionWritesAndReloads()
     QCOMPARE(Balance(), QStringLiteral("1200.00"));
 }
 
-void TestOwnerPayments::correctionAmountLock_data()
-{
-    QTest::addColumn<qint32>("key");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("stored"); // 金额 afterwards
-
-    QTest::newRow("代收代付 amount changed is refused")
-        << 2 << "90" << kAmountLocked << "86.5";
-    QTest::newRow("代收代付 same value in another form passes")
-        << 2 << "86.5000" << kCorrectionDone << "86.5";
-    QTest::newRow("代收代付 with four decimals unchanged passes")
-        << 50 << "12.3456" << kCorrectionDone << "12.3456";
-    QTest::newRow("代收代付 rounded is a change and refused")
-        << 50 << "12.35" << kAmountLocked << "12.3456";
-    QTest::newRow("支出 amount changed is written") << 51 << "-3" << kCorrectionDone << "-3";
-    QTest::newRow("zero is written") << 51 << "0" << kCorrectionDone << "0";
-    QTest::newRow("empty amount") << 51 << "" << kAmountEmpty << "20.125";
-    QTest::newRow("not a number") << 2 << "9O" << kAmountNotNumber << "86.5";
-}
-
-void TestOwnerPayments::correctionAmountLock()
-{
-    QFETCH(qint32, key);
-    QFETCH(QString, typed);
-    QFETCH(QString, message);
-    QFETCH(QString, stored);
-    const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), key);
-    QVERIFY(row);
-    RecordingOpener opener;
-    OwnerPaymentCorrectionDialog d(CorrectionInputs(*row), opener);
-    d.load();
-    auto *amountBox = Child<QLineEdit>(&d, QStringLiteral("Text3"));
-    amountBox->setText(typed);
-    d.savePayment();
-    QCOMPARE(m_prompts->texts(), QStringList{message});
-    QCOMPARE(PaymentAmount(key), *Money::parse(stored));
-    if (message == kAmountLocked) {
-        // The stored amount comes back and nothing is written.
-        QCOMPARE(amountBox->text(), row->amount.toExactString());
-        QCOMPARE(Payment(key, QStringLiteral("CzyDH")), QStringLiteral("1004"));
-        QCOMPARE(opener.reloads, 0);
-    }
-    QCOMPARE(opener.reloads, message == kCorrectionDone ? 1 : 0);
-}
-
 void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
 {
     ChooseOwner(QStringLiteral("@101Z1"));
@@ -747,34 +593,6 @@ void TestOwnerPayments::correctionOfPaymentVoidedBeforeOpening()
     QVERIFY(!WithDialog<QDialog>(QStringLiteral("Command17"), [](QDialog &) {}));
     QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
     QVERIFY(!Keys().contains(QStringLiteral("51")));
-}
-
-void TestOwnerPayments::correctionWritesOnlyWhatWasLoaded()
-{
-    // The invoice-type list cannot be read: the fields after it are not filled and
-    // must not be written over the stored payment.
-    const std::optional<LedgerRow> row = LoadLivePayment(OwnerPaymentParty(), QStringLiteral("1"), 50);
-    QVERIFY(row);
-    RecordingOpener opener;
-    OwnerPaymentCorrectionDialog d(CorrectionInputs(*row), opener);
-    m_db->exec(QStringLiteral("ALTER TABLE DSDF开票类型New RENAME TO 开票类型暂存"));
-    d.load();
-    QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
-    QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1004 赵丽"));
-    QVERIFY(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text().isEmpty());
-    Child<QComboBox>(&d, QStringLiteral("Combo1"))->setCurrentIndex(1);
-    m_prompts->clear();
-    d.savePayment();
-    QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
-    m_db->exec(QStringLiteral("ALTER TABLE 开票类型暂存 RENAME TO DSDF开票类型New"));
-    QCOMPARE(Payment(50, QStringLiteral("付款人")), QStringLiteral("1001"));
-    QCOMPARE(Payment(50, QStringLiteral("开票类型")), QStringLiteral("09"));
-    QCOMPARE(Payment(50, QStringLiteral("付款方式")), QStringLiteral("01"));
-    QCOMPARE(Payment(50, QStringLiteral("开票号")), QStringLiteral("KP9"));
-    QCOMPARE(Payment(50, QStringLiteral("票据号")), QStringLiteral("PJ9"));
-    QCOMPARE(Payment(50, QStringLiteral("摘要")), QStringLiteral("电费"));
-    QCOMPARE(Payment(50, QStringLiteral("备注")), QStringLiteral("旧备注"));
-    QCOMPARE(PaymentAmount(50), *Money::parse(u"12.3456"));
 }
 
 QTEST_MAIN(TestOwnerPayments)

@@ -1,4 +1,5 @@
 #include "common/db_connection.h"
+#include "employee/employee_payment_dialogs.h"
 #include "owner/owner_payment_dialogs.h"
 #include "shell/ledger_host.h"
 #include "support/grid_probe.h"
@@ -16,19 +17,22 @@
 
 namespace {
 
-// Owner 7: receipt 1 open (100), 2 half settled (balance 20), 3 settled in full.
+// Party 7 of the kind (%1): receipt 1 open (100), 2 half settled (balance 20), 3
+// settled in full. The invoice types are stored out of their codes' order.
 const char *kRows =
     "INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '张会计');"
-    "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('01', '收据'), ('02', '发票');"
+    "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('02', '发票'), ('01', '收据');"
     "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('03', '现金');"
     "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES"
     " ('D1', '水费', 'XMLX002', 1, '代收代付'), ('D2', '电费', 'XMLX002', 1, '代收代付');"
     "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
-    " (1, '7', '业主', 'D1', '2026-11-02', 100, '十一月水费', 0, '01'),"
-    " (2, '7', '业主', 'D2', '2025-01-05', 50, NULL, 0, '02'),"
-    " (3, '7', '业主', 'D1', '2026-10-02', 80, NULL, 0, '01');"
+    " (1, '7', '%1', 'D1', '2026-11-02', 100, '十一月水费', 0, '01'),"
+    " (2, '7', '%1', 'D2', '2025-01-05', 50, NULL, 0, '02'),"
+    " (3, '7', '%1', 'D1', '2026-10-02', 80, NULL, 0, '01'),"
+    // Another kind's receipt of the same 名称 is not listed.
+    " (4, '7', '其他', 'D1', '2026-11-03', 60, NULL, 0, '01');"
     "INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC) VALUES"
-    " (1, '7', '业主', 'D2', '2025-02-01', 30, 0, 0), (2, '7', '业主', 'D1', '2026-10-05', 80, 0, 0);"
+    " (1, '7', '%1', 'D2', '2025-02-01', 30, 0, 0), (2, '7', '%1', 'D1', '2026-10-05', 80, 0, 0);"
     "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (1, 2), (2, 3);";
 
 // The owner window as the dialog sees it: it counts the reloads and what the
@@ -56,6 +60,8 @@ int Count(const QString &sql)
 
 } // namespace
 
+// Every test runs for the owner's and the employee's write-off: the same dialog with
+// the party's kind, office and payer rules.
 class TestOwnerWriteOffDialog : public QObject
 {
     Q_OBJECT
@@ -65,7 +71,8 @@ private:
     std::unique_ptr<RecordingPrompts> m_prompts;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<Opener> m_opener;
-    std::unique_ptr<OwnerWriteOffDialog> m_dlg;
+    std::unique_ptr<QDialog> m_owned;
+    WriteOffDialog *m_dlg = nullptr;
 
     template <typename T>
     T *Find(const QString &name) const
@@ -81,13 +88,21 @@ private:
     {
         return GridText(Grid(), row, col);
     }
-    void Open(qint32 owner = 7)
+    // The kind's dialog, as its window's factory builds it.
+    void Open(qint32 party = 7)
     {
-        m_dlg = std::make_unique<OwnerWriteOffDialog>(
-            PaymentDialogContext{QString::number(owner), QString(), QString(), QStringLiteral("05")}, m_opener.get());
+        QFETCH_GLOBAL(QString, kind);
+        const PaymentDialogContext context{QString::number(party), QString(), QString(), QStringLiteral("05")};
+        OwnerPaymentDialogs owner;
+        EmployeePaymentDialogs employee;
+        PaymentDialogFactory &factory = kind == QStringLiteral("业主") ? static_cast<PaymentDialogFactory &>(owner)
+                                                                        : employee;
+        m_owned = factory.writeOff(context, *m_opener, nullptr);
+        m_dlg = qobject_cast<WriteOffDialog *>(m_owned.get());
+        QVERIFY(m_dlg);
         m_dlg->load();
         m_dlg->show(); // modeless in tests: show() never blocks
-        QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg));
     }
     void ClickCell(int row, int col)
     {
@@ -104,9 +119,23 @@ private:
     int Links() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")); }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("kind"); // 对象类型
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("invoiceTypes"); // Combo2's entries
+        QTest::addColumn<QString>("stored");       // what every payment of a 核销 stores besides
+        QTest::newRow("owner") << "业主" << "业主代收代付" << "FrmZhDSDF" << "无|01 收据|02 发票"
+                               << "管理处 = '05' AND 付款人 IS NULL";
+        // The employee's: no office, a payer "无" as empty text, the list as stored.
+        QTest::newRow("employee") << "员工" << "员工代收代付" << "FrmEmDSDF" << "无|02 发票|01 收据"
+                                  << "管理处 IS NULL AND 付款人 = ''";
+    }
     void init()
     {
-        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, kRows);
+        QFETCH_GLOBAL(QString, kind);
+        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, QString::fromUtf8(kRows).arg(kind));
         m_prompts = std::make_unique<RecordingPrompts>();
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
         m_opener = std::make_unique<Opener>();
@@ -114,7 +143,8 @@ private slots:
     }
     void cleanup()
     {
-        m_dlg.reset();
+        m_dlg = nullptr;
+        m_owned.reset();
         m_opener.reset();
         m_clock.reset();
         m_prompts.reset();
@@ -123,8 +153,12 @@ private slots:
 
     void loadsOpenReceiptsAndLists()
     {
+        QFETCH_GLOBAL(QString, caption);
+        QFETCH_GLOBAL(QString, objectName);
+        QFETCH_GLOBAL(QString, invoiceTypes);
         Open();
-        QCOMPARE(m_dlg->windowTitle(), QStringLiteral("业主代收代付"));
+        QCOMPARE(m_dlg->windowTitle(), caption);
+        QCOMPARE(m_dlg->objectName(), objectName);
         QCOMPARE(m_dlg->size(), QSize(701, 449));
         QVERIFY(m_dlg->isModal());
         QTableView *g = Grid();
@@ -154,7 +188,7 @@ private slots:
             return out.join(u'|') + u'@' + c->currentText();
         };
         QCOMPARE(items(QStringLiteral("Combo1")), QStringLiteral("无|1001 张会计@无"));
-        QCOMPARE(items(QStringLiteral("Combo2")), QStringLiteral("无|01 收据|02 发票@无"));
+        QCOMPARE(items(QStringLiteral("Combo2")), invoiceTypes + QStringLiteral("@无"));
         QCOMPARE(items(QStringLiteral("Combo3")), QStringLiteral("无|03 现金@无"));
 
         QVERIFY(Editor()->isHidden());
@@ -245,11 +279,13 @@ private slots:
 
     void writeOffStoresReloadsAndCloses()
     {
+        QFETCH_GLOBAL(QString, kind);
+        QFETCH_GLOBAL(QString, stored);
         Open();
         ClickCell(0, 6);
         Enter(QStringLiteral("40"));
         Enter(QStringLiteral("20"));
-        Find<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(2);
+        Find<QComboBox>(QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("02 发票"));
         Find<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("F8"));
         Find<QPlainTextEdit>(QStringLiteral("Text3"))->setPlainText(QStringLiteral(" 代缴 "));
         Find<QDateEdit>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
@@ -257,11 +293,16 @@ private slots:
         m_dlg->writeOff();
         QCOMPARE(Payments(), payments + 2);
         QCOMPARE(Links(), 4);
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '7' AND 对象类型 = '业主'"
-                                      " AND 预收支付 = 0 AND SC = 0 AND 管理处 = '05' AND 开票类型 = '02'"
-                                      " AND 开票号 = 'F8' AND 备注 = '代缴' AND 付款日期 = '2026-12-01'"
-                                      " AND 付款人 IS NULL AND 付款方式 IS NULL")),
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '7' AND 对象类型 = '%1'"
+                                      " AND 预收支付 = 0 AND SC = 0 AND 开票类型 = '02' AND 开票号 = 'F8'"
+                                      " AND 备注 = '代缴' AND 付款日期 = '2026-12-01' AND 付款方式 IS NULL"
+                                      " AND CzyDH = '1001' AND %2")
+                           .arg(kind, stored)),
                  2);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New l INNER JOIN DSDF付款记录New p"
+                                      " ON p.FK_ID = l.FK_ID WHERE l.SK_ID = 1 AND p.金额 = 40 AND p.项目 = 'D1'"
+                                      " AND p.摘要 = '十一月水费'")),
+                 1);
         QCOMPARE(m_opener->reloads, 1);
         QCOMPARE(m_opener->paymentsSeen, payments + 2); // reloaded after the commit
         QCOMPARE(m_opener->balanceSets, 0);             // the advance balance is not touched
@@ -335,8 +376,11 @@ private slots:
         ClickCell(1, 6);
         Enter(QStringLiteral("20"));
         // Another user settles 5.00 of receipt 2 meanwhile.
-        m_db->exec("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, SC) VALUES (50, '7', '业主', 'D2', 5, 0);"
-                   "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (50, 2)");
+        QFETCH_GLOBAL(QString, kind);
+        m_db->exec(QStringLiteral("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, SC)"
+                                  " VALUES (50, '7', '%1', 'D2', 5, 0);"
+                                  "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (50, 2)")
+                       .arg(kind));
         const int payments = Payments();
         m_dlg->writeOff();
         QCOMPARE(m_prompts->texts(),

@@ -1,0 +1,229 @@
+#include "common/db_connection.h"
+#include "common/ledger_row_model.h"
+#include "common/money.h"
+#include "shell/advance_payment_dialog.h"
+#include "shell/item_tree.h"
+#include "shell/payment_correction_dialog.h"
+#include "shell/payments_tab.h"
+#include "shell/writeoff_dialog.h"
+#include "support/party_window_fixture.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+// The payments tab's three dialogs opened from the owner's and the employee's
+// window: what each writes for its party, and how it refreshes the window that
+// opened it (the balance box and the payments list).
+
+Q_DECLARE_METATYPE(PartyKind)
+
+namespace {
+
+QVariant Stored(const QString &sql, const QVariantList &params = {})
+{
+    return DbConnection::current().scalar(sql, params);
+}
+
+QString Payment(qint64 key, const QString &column)
+{
+    const QVariant v = Stored(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(column), {key});
+    return v.isNull() ? QStringLiteral("<NULL>") : v.toString();
+}
+
+qint64 LastPayment()
+{
+    return Stored(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+}
+
+template <typename T>
+T *Child(QWidget *parent, const QString &name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+} // namespace
+
+class TestPaymentDialogsByParty : public QObject, protected PartyWindowFixture
+{
+    Q_OBJECT
+
+private:
+    QTableView *Payments() const { return Grid(QStringLiteral("MSFlexGrid3")); }
+    QStringList PaymentKeys() const
+    {
+        QStringList keys;
+        for (int r = 0; r < GridRows(Payments()); ++r)
+            keys << QString::number(GridData(Payments(), r, -1, LedgerRowModel::KeyRole).toLongLong());
+        return keys;
+    }
+
+    // Presses a payments-tab button; act runs on the modal dialog while it is open,
+    // which is closed afterwards if act left it open. Returns the dialog's name.
+    template <typename D>
+    QString WithDialog(const QString &button, const std::function<void(D &)> &act) const
+    {
+        QString opened;
+        QTimer::singleShot(0, m_w.get(), [&] {
+            auto *any = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!any)
+                return;
+            opened = any->objectName();
+            if (auto *d = qobject_cast<D *>(any))
+                act(*d);
+            if (any->isVisible())
+                any->reject();
+        });
+        Click(button);
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+private slots:
+    void cleanup() { CloseWindow(); }
+
+    // 预收支付: the row for the party, then the window's balance box and list.
+    void advancePaymentRefreshesTheWindow_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QString>("office"); // 管理处 stored
+        QTest::addColumn<QString>("balance"); // the window's box before and after
+        QTest::addColumn<QString>("after");
+        QTest::newRow("owner") << PartyKind::Owner << "FrmZhYSZF" << "业主预收支付" << "付款成功！" << "01"
+                               << "850.00" << "749.50";
+        QTest::newRow("employee") << PartyKind::Employee << "FrmEmYSZF" << "员工预收支付" << "付款成功" << "<NULL>"
+                                  << "450.00" << "349.50";
+    }
+    void advancePaymentRefreshesTheWindow()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, dialog);
+        QFETCH(QString, caption);
+        QFETCH(QString, done);
+        QFETCH(QString, office);
+        QFETCH(QString, balance);
+        QFETCH(QString, after);
+        OpenWindow(kind);
+        QCOMPARE(Balance(), balance);
+        const int rows = GridRows(Payments());
+        const QString opened = WithDialog<AdvancePaymentDialog>(QStringLiteral("Command14"), [&](AdvancePaymentDialog &d) {
+            QCOMPARE(d.windowTitle(), caption);
+            QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), balance);
+            d.itemPicked(FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), QStringLiteral("$301")));
+            Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("100.5"));
+            d.savePayment();
+            QVERIFY(!d.isVisible());
+        });
+        QCOMPARE(opened, dialog);
+        QCOMPARE(m_prompts->texts(), QStringList{done});
+        const qint64 key = LastPayment();
+        QCOMPARE(Payment(key, QStringLiteral("名称")), PartyKey());
+        QCOMPARE(Payment(key, QStringLiteral("对象类型")), TraitsOf(kind).storedKind);
+        QCOMPARE(Payment(key, QStringLiteral("预收支付")), QStringLiteral("1"));
+        QCOMPARE(Payment(key, QStringLiteral("管理处")), office);
+        QCOMPARE(Balance(), after);
+        QCOMPARE(GridRows(Payments()), rows + 1);
+        QVERIFY(PaymentKeys().contains(QString::number(key)));
+    }
+
+    // 代收代付: the list is reloaded, the balance box stays.
+    void writeOffReloadsTheList_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("payer"); // 付款人 stored for "无"
+        QTest::newRow("owner") << PartyKind::Owner << "FrmZhDSDF" << "<NULL>";
+        QTest::newRow("employee") << PartyKind::Employee << "FrmEmDSDF" << "";
+    }
+    void writeOffReloadsTheList()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, dialog);
+        QFETCH(QString, payer);
+        // An open 代收代付 receipt of the party in November.
+        OpenWindow(kind, QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC)"
+                                        " VALUES (90, '%1', '%2', '202', '2026-11-11', 70, 0)")
+                             .arg(kind == PartyKind::Owner ? QStringLiteral("1") : QStringLiteral("1002"),
+                                  TraitsOf(kind).storedKind));
+        const QString balance = Balance();
+        const int rows = GridRows(Payments());
+        const QString opened = WithDialog<WriteOffDialog>(QStringLiteral("Command15"), [](WriteOffDialog &d) {
+            int row = -1;
+            for (int r = 0; r < int(d.Rules().Receipts().size()); ++r)
+                if (d.Rules().Receipts()[size_t(r)].key == 90)
+                    row = r;
+            QVERIFY(row >= 0);
+            SetGridCurrent(d.Grid(), row, WriteOffDialog::ColSettle);
+            d.settleCellClicked();
+            d.Editor()->setText(QStringLiteral("70"));
+            d.editorKeyPressed(13);
+            d.writeOff();
+            QVERIFY(d.WroteOff());
+        });
+        QCOMPARE(opened, dialog);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        const qint64 key = LastPayment();
+        QCOMPARE(Stored(QStringLiteral("SELECT SK_ID FROM DSDF代收代付New WHERE FK_ID = ?"), {key}).toInt(), 90);
+        QCOMPARE(Payment(key, QStringLiteral("名称")), PartyKey());
+        QCOMPARE(Payment(key, QStringLiteral("付款人")), payer);
+        QCOMPARE(GridRows(Payments()), rows + 1);
+        QVERIFY(PaymentKeys().contains(QString::number(key)));
+        QCOMPARE(Balance(), balance);
+    }
+
+    // 修改 of the advance-funded payment: the new amount, balance and list row.
+    void correctionRefreshesTheWindow_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("after"); // the balance box
+        QTest::newRow("owner") << PartyKind::Owner << "FrmZhFKXG" << "业主付款修改" << qint64(1) << "1190.00";
+        QTest::newRow("employee") << PartyKind::Employee << "FrmEmFKXG" << "员工付款修改" << qint64(9) << "490.00";
+    }
+    void correctionRefreshesTheWindow()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, dialog);
+        QFETCH(QString, caption);
+        QFETCH(qint64, key);
+        QFETCH(QString, after);
+        OpenWindow(kind);
+        const int row = int(PaymentKeys().indexOf(QString::number(key)));
+        QVERIFY(row >= 0);
+        SetGridCurrent(Payments(), row, 1);
+        m_w->PaymentsPage()->selectCurrentPayment();
+        const QString opened =
+            WithDialog<PaymentCorrectionDialog>(QStringLiteral("Command17"), [&](PaymentCorrectionDialog &d) {
+                QCOMPARE(d.windowTitle(), caption);
+                QCOMPARE(d.inputs().key, key);
+                Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+                d.savePayment();
+                QVERIFY(!d.isVisible());
+            });
+        QCOMPARE(opened, dialog);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("修改成功")});
+        QCOMPARE(Money::fromVariant(Stored(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key})),
+                 Money::fromUnits(100000));
+        QCOMPARE(Balance(), after);
+        const int shown = int(PaymentKeys().indexOf(QString::number(key)));
+        QVERIFY(shown >= 0);
+        QCOMPARE(GridData(Payments(), shown, 3, LedgerRowModel::AmountRole).value<Money>(), Money::fromUnits(100000));
+    }
+};
+
+QTEST_MAIN(TestPaymentDialogsByParty)
+#include "tst_payment_dialogs_by_party.moc"
