@@ -84,6 +84,9 @@ struct LedgerPolicy
     // The same for 保存's error box.
     QString saveErrorNumberLabel = QStringLiteral("错误号：");
     QString saveErrorDescriptionLabel = QStringLiteral("描述：");
+    // The same for the grid loader's error box.
+    QString loadErrorNumberLabel = QStringLiteral("错误号: ");
+    QString loadErrorDescriptionLabel = QStringLiteral("错误描述: ");
 };
 
 LedgerPolicy OwnerReceiptPolicy();

@@ -19,6 +19,8 @@ LedgerPolicy OtherParty(LedgerTable table)
     p.changedMessage = QStringLiteral("数据修改成功");
     p.voidedMessage = QStringLiteral("删除成功");
     p.voidConfirmIcon = MsgIcon::Information;
+    p.loadErrorNumberLabel = QStringLiteral("错误号：");
+    p.loadErrorDescriptionLabel = QStringLiteral("描述：");
     return p;
 }
 

@@ -26,11 +26,6 @@ const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 
 // "错误号：" boxes of the panel's handlers.
-// The grid loader's box.
-void ShowLoaderError(const DbError &e)
-{
-    showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral("错误描述: ") + e.description());
-}
 
 // A typed text without a blank counts as "无".
 LedgerCode Choice(const QComboBox *combo)
@@ -253,7 +248,7 @@ void LedgerTab::LoadGrid()
         rows = NamedOnRow() ? LoadMovements(OfficeMovements(m_policy, m_host.LedgerOffices()).month(m_host.LedgerMonth()))
                             : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
-        ShowLoaderError(e);
+        showInfo(m_policy.loadErrorNumberLabel + e.number() + m_policy.loadErrorDescriptionLabel + e.description());
         return;
     }
     m_model->setRows(std::move(rows));

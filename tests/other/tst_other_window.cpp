@@ -227,6 +227,8 @@ private slots:
     void rowVoidedMeanwhileIsNeitherChangedNorVoided_data() { tabs_data(); }
     void rowVoidedMeanwhileIsNeitherChangedNorVoided();
     void rowOfAnotherKindIsNeitherChangedNorVoided();
+    void failedLoadKeepsTheGrid_data() { tabs_data(); }
+    void failedLoadKeepsTheGrid();
     void exportOffersEveryColumn_data() { tabs_data(); }
     void exportOffersEveryColumn();
 };
@@ -636,6 +638,18 @@ void TestOtherWindow::rowOfAnotherKindIsNeitherChangedNorVoided()
         QCOMPARE(r.value(0).toString(), QStringLiteral("1"));
         QCOMPARE(r.value(1).toInt(), 0);
     }
+}
+
+void TestOtherWindow::failedLoadKeepsTheGrid()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    m_db->exec(QStringLiteral("DROP TABLE DSDF开票类型New"));
+    Click(t.refresh);
+    QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号：")), qPrintable(m_prompts->lastText()));
+    QVERIFY(m_prompts->lastText().contains(QStringLiteral("描述：")));
+    QCOMPARE(GridRows(Grid(t)), 3);
 }
 
 void TestOtherWindow::exportOffersEveryColumn()
