@@ -279,6 +279,55 @@ private slots:
         QCOMPARE(Balance(), balanceAfterVoid);
     }
 
+    // 保存 in browse mode rewrites the advance receipt with its texts as typed; a row
+    // voided meanwhile is neither changed nor voided.
+    void advanceChange_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<bool>("voidedMeanwhile");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("message");
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const char *who = kind == PartyKind::Owner ? "owner" : "employee";
+            QTest::addRow("%s change", who) << kind << false << true << "数据修改成功!";
+            QTest::addRow("%s change of a row voided meanwhile", who)
+                << kind << true << true << "该记录已被其他用户删除，不能修改，请重新选择后再操作";
+            QTest::addRow("%s void of a row voided meanwhile", who)
+                << kind << true << false << "该记录已被其他用户删除，请重新选择后再操作";
+        }
+    }
+    void advanceChange()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(bool, voidedMeanwhile);
+        QFETCH(bool, change);
+        QFETCH(QString, message);
+        OpenWindow(kind, QStringLiteral("INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 收款方式, CzyDH, SC, 管理处)"
+                                        " VALUES ('1', '业主', '2026-11-04', 100, '01', '1001', 0, '01');"));
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid2"));
+        QCOMPARE(GridRows(g), 1);
+        const qint64 key = GridData(g, 0, 0, LedgerRowModel::KeyRole).toLongLong();
+        if (voidedMeanwhile)
+            m_db->exec(QStringLiteral("UPDATE DSDF预收记录 SET SC = 1 WHERE YS_ID = %1").arg(key));
+        Find<QLineEdit>(QStringLiteral("Text10"))->setText(QStringLiteral("250"));
+        Find<QLineEdit>(QStringLiteral("Text15"))->setText(QStringLiteral("  x  "));
+        Find<QPlainTextEdit>(QStringLiteral("Text14"))->setPlainText(QStringLiteral("a\nb"));
+        Click(change ? QStringLiteral("Command9") : QStringLiteral("Command10"));
+        QCOMPARE(m_prompts->lastText(), message);
+        const auto rows = DbConnection::current().rows(
+            QStringLiteral("SELECT 金额, 摘要, 备注, SC FROM DSDF预收记录 WHERE YS_ID = ?"), {key});
+        const QSqlRecord r = rows.front();
+        QCOMPARE(Money::fromVariant(r.value(0)).toString(), voidedMeanwhile ? QStringLiteral("%1").arg(
+                     kind == PartyKind::Owner ? "100.00" : "200.00") : QStringLiteral("250.00"));
+        if (!voidedMeanwhile) {
+            QCOMPARE(r.value(1).toString(), QStringLiteral("  x  "));
+            QCOMPARE(r.value(2).toString(), QStringLiteral("a\nb"));
+            QCOMPARE(GridText(g, 0, 2), QStringLiteral("250.00"));
+        }
+        QCOMPARE(r.value(3).toInt(), 1 * int(voidedMeanwhile));
+        QCOMPARE(GridRows(g), 1);
+    }
+
     // Voiding an advance-funded payment gives its amount back to the balance.
     void paymentVoidRefreshesBalance_data()
     {
