@@ -104,11 +104,24 @@ Money Money::fromVariant(const QVariant &value)
 
 QString Money::toString() const
 {
+    // Written from the right into one buffer: a statement formats 100,000 amounts.
     const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
-    const std::int64_t cents = (magnitude + 50) / 100; // half away from zero
-    const QString digits = QString::number(cents / 100) + u'.'
-        + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return (m_units < 0 && cents != 0) ? u'-' + digits : digits;
+    std::int64_t cents = (magnitude + 50) / 100; // half away from zero
+    const bool negative = m_units < 0 && cents != 0;
+    char16_t buffer[32];
+    int pos = 32;
+    buffer[--pos] = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    buffer[--pos] = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    buffer[--pos] = u'.';
+    do {
+        buffer[--pos] = char16_t(u'0' + cents % 10);
+        cents /= 10;
+    } while (cents != 0);
+    if (negative)
+        buffer[--pos] = u'-';
+    return QString(reinterpret_cast<const QChar *>(buffer + pos), 32 - pos);
 }
 
 QString Money::toExactString() const
