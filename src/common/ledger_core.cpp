@@ -195,6 +195,15 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
     return std::nullopt;
 }
 
+Money LedgerAmountToStore(const LedgerEntry &entry)
+{
+    const std::optional<Money> typed = LedgerAmount(entry.amountText);
+    if (entry.storedAmount
+        && (entry.amountText.trimmed() == entry.storedAmount->toString() || typed == entry.storedAmount))
+        return *entry.storedAmount;
+    return typed.value_or(Money());
+}
+
 LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
 {
     LedgerRow r;
@@ -203,7 +212,7 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
     r.partyName = entry.partyName;
     r.itemName = entry.itemName;
     r.itemCode = entry.itemCode;
-    r.amount = LedgerAmount(entry.amountText).value_or(Money());
+    r.amount = LedgerAmountToStore(entry);
     r.date = entry.date;
     r.summary = entry.summary;
     r.invoiceNo = entry.invoiceNo;
@@ -305,9 +314,7 @@ LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const Led
 {
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
-    if (policy.writeOffLock && WriteOffLinkCount(key) != 0)
-        return LedgerWrite::Locked;
-    const Money amount = LedgerAmount(entry.amountText).value_or(Money());
+    const Money amount = LedgerAmountToStore(entry);
     QStringList sets;
     QVariantList params;
     if (t.hasItem) {

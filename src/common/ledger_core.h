@@ -129,7 +129,14 @@ struct LedgerEntry
     LedgerCode person;
     QString officeCode; // the chosen office, empty for none
     QString officeName;
+    // Browse mode: the amount the row has stored. While the amount box still shows it,
+    // a change keeps it with every decimal instead of the "0.00" the box shows.
+    std::optional<Money> storedAmount;
 };
+
+// The amount a save stores for the entry: the stored one while the box shows it
+// unchanged, otherwise the typed one (0 when the text is no amount).
+Money LedgerAmountToStore(const LedgerEntry &entry);
 
 // One listed record.
 struct LedgerRow
@@ -193,7 +200,9 @@ enum class LedgerWrite { Done, Locked, Gone };
 
 // Rewrites a live row from the entry; the row keeps its kind, and its party and
 // office unless the party's traits say a change writes them (a party named on the
-// row takes the entry's name; the office takes officeCode). Throws DbError.
+// row takes the entry's name; the office takes officeCode). With the write-off
+// lock, the update itself requires that no link names the row, so a write-off
+// committed meanwhile by another user makes it Locked. Throws DbError.
 LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
                                const QString &officeCode = QString());
 // Voids a live row. A change or void touches only a live row of the policy's kind;

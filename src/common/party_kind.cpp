@@ -24,6 +24,8 @@ PartyTraits OwnerTraits()
     t.partyKeyIsNumber = true;
     t.gridHeader = QStringLiteral("业主姓名");
     t.writesOfficeOnInsert = true;
+    // A change writes the chosen office too; the owner is forgotten when it changes.
+    t.writesOfficeOnChange = true;
     t.advanceBalance = &OwnerBalance;
     return t;
 }

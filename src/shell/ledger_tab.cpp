@@ -379,7 +379,7 @@ void LedgerTab::SaveClick()
 {
     const bool adding = IsAddMode();
     const int current = CurrentGridRow(m_grid);
-    const LedgerEntry entry = Entry();
+    LedgerEntry entry = Entry();
     // Browse mode needs a row to change, whatever the grid reports as current.
     const bool hasRow = m_model->rowCount() > 0 && (adding || current >= 0);
     if (const auto issue = CheckLedgerSave(m_policy, entry, adding, hasRow)) {
@@ -401,6 +401,7 @@ void LedgerTab::SaveClick()
             showInfo(m_policy.addedMessage);
         } else {
             key = m_model->row(row).key;
+            entry.storedAmount = m_model->row(row).amount;
             switch (UpdateLedgerRecord(m_policy, key, entry, m_host.LedgerOffice())) {
             case LedgerWrite::Locked:
                 showInfo(m_policy.lockedChangeMessage);

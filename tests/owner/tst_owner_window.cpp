@@ -80,7 +80,7 @@ private slots:
     void receiptAddStoresTrimmedRecord();
     void receiptChecks_data();
     void receiptChecks();
-    void receiptChangeStoresTextsAsTypedAndKeepsOffice();
+    void receiptChangeStoresTextsAsTypedAndWritesOffice();
     void receiptOfAnotherStaffMemberKeepsReceiver();
     void typedReceiver_data();
     void typedReceiver();
@@ -93,6 +93,8 @@ private slots:
     void advanceChecks_data();
     void advanceChecks();
     void advanceChangeAndVoid();
+    void browseSaveKeepsTheStoredAmount_data();
+    void browseSaveKeepsTheStoredAmount();
     void exportOffersTheVisibleColumns();
 };
 
@@ -446,7 +448,7 @@ void TestOwnerWindow::receiptChecks()
     }
 }
 
-void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
+void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndWritesOffice()
 {
     ChooseOwner(); // row 1: the receipt of office 09 taken by 赵丽
     const QString key = Cell(QStringLiteral("MSFlexGrid1"), 0, -1);
@@ -467,7 +469,7 @@ void TestOwnerWindow::receiptChangeStoresTextsAsTypedAndKeepsOffice()
     QCOMPARE(r.value(1).toString(), QString());
     QVERIFY(r.value(2).isNull());
     QCOMPARE(Money::fromVariant(r.value(3)), Money::fromUnits(456780));
-    QCOMPARE(r.value(4).toString(), QStringLiteral("09")); // the row's own office
+    QCOMPARE(r.value(4).toString(), QStringLiteral("01")); // the chosen office, as on insert
     QCOMPARE(r.value(5).toString(), QStringLiteral("1"));
     QCOMPARE(r.value(6).toString(), QStringLiteral("1001"));
     QCOMPARE(r.value(7).toString(), QStringLiteral("2026-11-15 10:00:00"));
@@ -707,6 +709,46 @@ void TestOwnerWindow::advanceChangeAndVoid()
     m_prompts->clear();
     Click(QStringLiteral("Command10"));
     QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主预收记录")});
+}
+
+// A change in browse mode keeps every decimal of the stored amount while the amount
+// box shows it unchanged, and writes the chosen office, on both tabs.
+void TestOwnerWindow::browseSaveKeepsTheStoredAmount_data()
+{
+    QTest::addColumn<bool>("advance");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qlonglong>("units");
+    QTest::newRow("receipt, amount untouched") << false << QString() << 123450LL;
+    QTest::newRow("receipt, amount typed anew") << false << "12.35" << 123450LL;
+    QTest::newRow("receipt, amount changed") << false << "12.34" << 123400LL;
+    QTest::newRow("advance, amount untouched") << true << QString() << 123450LL;
+    QTest::newRow("advance, amount changed") << true << "12.3" << 123000LL;
+}
+
+void TestOwnerWindow::browseSaveKeepsTheStoredAmount()
+{
+    QFETCH(bool, advance);
+    QFETCH(QString, typed);
+    QFETCH(qlonglong, units);
+    const QString table = advance ? QStringLiteral("DSDF预收记录") : QStringLiteral("DSDF收款记录New");
+    const QString keyColumn = advance ? QStringLiteral("YS_ID") : QStringLiteral("SK_ID");
+    ChooseOwner(QStringLiteral("@101Z1"), advance ? QStringLiteral("10") : QStringLiteral("11"));
+    const QString key = Cell(advance ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid1"), 0, -1);
+    DbConnection::current().execute(QStringLiteral("UPDATE %1 SET 金额 = 12.345 WHERE %2 = ?").arg(table, keyColumn), {key});
+    ClickNode(QStringLiteral("@101Z1"));
+    auto *amount = Find<QLineEdit>(advance ? QStringLiteral("Text10") : QStringLiteral("Text3"));
+    QCOMPARE(amount->text(), QStringLiteral("12.35"));
+    if (!typed.isEmpty())
+        amount->setText(typed);
+    Find<QLineEdit>(advance ? QStringLiteral("Text15") : QStringLiteral("Text7"))->setText(QStringLiteral("只改摘要"));
+    m_prompts->clear();
+    Click(advance ? QStringLiteral("Command9") : QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->messages.size(), 1);
+    const auto rows = DbConnection::current().rows(
+        QStringLiteral("SELECT 金额, 摘要, 管理处 FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    QCOMPARE(qlonglong(Money::fromVariant(rows.front().value(0)).units()), units);
+    QCOMPARE(rows.front().value(1).toString(), QStringLiteral("只改摘要"));
+    QCOMPARE(rows.front().value(2).toString(), QStringLiteral("01"));
 }
 
 void TestOwnerWindow::exportOffersTheVisibleColumns()
