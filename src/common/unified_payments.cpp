@@ -178,30 +178,29 @@ void InsertUnifiedPayment(const UnifiedPaymentEntry &entry)
 
 UnifiedWrite UpdateUnifiedPayment(qint64 key, const UnifiedPaymentEntry &entry, UnifiedKind kind)
 {
+    // One statement: no read before the write, so another copy of the program that
+    // commits meanwhile is waited for instead of failing a stale snapshot. The row
+    // keeps its office and, unless the user chose another, its kind (empty texts
+    // become NULL, as the whole-row rewrite stores them).
     const DbConnection &db = DbConnection::current();
-    DbTransaction tx(db);
-    // The row as stored: its office and kind are kept unless the user chose another kind.
-    const std::optional<UnifiedPaymentRow> stored = ReadUnifiedPayment(key);
-    if (!stored)
-        return UnifiedWrite::Gone;
-    DbConnection::Columns cols = EntryColumns(db, entry);
-    const QVariant partyKind = kind == UnifiedKind::TakeEntry ? QVariant(entry.partyKind) : TextOrNull(stored->partyKind);
-    cols.push_back({QStringLiteral("对象类型"), partyKind});
-    cols.push_back({QStringLiteral("管理处"), TextOrNull(stored->officeCode)});
     QStringList sets;
     QVariantList params;
-    for (const auto &[column, value] : cols) {
+    for (const auto &[column, value] : EntryColumns(db, entry)) {
         sets << column + QStringLiteral(" = ?");
         params << value;
     }
+    if (kind == UnifiedKind::TakeEntry) {
+        sets << QStringLiteral("对象类型 = ?");
+        params << entry.partyKind;
+    } else {
+        sets << QStringLiteral("对象类型 = NULLIF(对象类型, '')");
+    }
+    sets << QStringLiteral("管理处 = NULLIF(管理处, '')");
     params << key << kUnifiedPaymentName;
     const int n = db.execute(QStringLiteral("UPDATE DSDF付款记录New SET %1 WHERE FK_ID = ? AND 名称 = ?")
                                  .arg(sets.join(QStringLiteral(", "))),
                              params);
-    if (n == 0)
-        return UnifiedWrite::Gone;
-    tx.commit();
-    return UnifiedWrite::Done;
+    return n == 0 ? UnifiedWrite::Gone : UnifiedWrite::Done;
 }
 
 UnifiedWrite DeleteUnifiedPayment(qint64 key)

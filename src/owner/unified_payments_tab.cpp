@@ -115,6 +115,7 @@ void UnifiedPaymentsTab::BuildPanel()
     connect(m_calendarButton, &QPushButton::clicked, this, [this] { toggleCalendar(); });
     m_method = new QComboBox(m_panel);
     m_method->setObjectName(QStringLiteral("Combo9"));
+    connect(m_method, &QComboBox::activated, this, [this] { m_unlistedMethod.clear(); });
     m_payer = new QComboBox(m_panel);
     m_payer->setObjectName(QStringLiteral("Combo8"));
     m_payer->setEditable(true);
@@ -279,9 +280,11 @@ void UnifiedPaymentsTab::showCurrentPayment()
     if (m_method->count() > 0)
         m_method->setCurrentIndex(0);
     const QString method = Cell(row, 5);
+    m_unlistedMethod = method;
     for (int i = 1; i < m_method->count(); ++i) {
         if (CodeOf(m_method->itemText(i)) == method) {
             m_method->setCurrentIndex(i);
+            m_unlistedMethod.clear();
             break;
         }
     }
@@ -310,6 +313,7 @@ void UnifiedPaymentsTab::itemChosen()
 
 void UnifiedPaymentsTab::ClearUnifiedPanel()
 {
+    m_unlistedMethod.clear();
     if (m_payer->count() > 0)
         m_payer->setCurrentIndex(0);
     if (m_method->count() > 0)
@@ -333,6 +337,9 @@ UnifiedPaymentEntry UnifiedPaymentsTab::Entry() const
     e.voucherNo = m_boxes[Voucher]->text();
     e.remark = m_boxes[Remark]->text();
     e.method = ChosenEntry(m_method);
+    // Like the payer, a stored method missing from the list stays unless another is picked.
+    if (!IsAddMode() && !e.method.hasCode() && !m_unlistedMethod.isEmpty())
+        e.method = CodeListEntry{m_unlistedMethod, QString()};
     e.payer = ChosenEntry(m_payer);
     return e;
 }

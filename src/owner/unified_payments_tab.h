@@ -81,4 +81,6 @@ private:
     // Set when the user picks a kind while a listed payment is shown: only then
     // does a change move the payment to the other kind.
     bool m_kindPicked = false;
+    // A stored method that the list does not hold: kept by a save until a method is picked.
+    QString m_unlistedMethod;
 };

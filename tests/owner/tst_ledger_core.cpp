@@ -2,6 +2,7 @@
 #include "common/ledger_core.h"
 #include "common/ledger_row_model.h"
 #include "common/login_globals.h"
+#include "support/other_user.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -35,7 +36,49 @@ private slots:
     void insertStoresTheOneParsedNumber();
     void employeeStylePolicyStoresTextsAsTyped();
     void paymentsListOnlyTheOwnersLiveRows();
+    void writeOffCommittedMeanwhileLocksTheReceipt_data();
+    void writeOffCommittedMeanwhileLocksTheReceipt();
 };
+
+// Another user links the receipt to a write-off payment while this user changes or
+// voids it: the lock is part of the write, so the write waits for the other user's
+// commit, then finds the link and writes nothing.
+void TestLedgerCore::writeOffCommittedMeanwhileLocksTheReceipt_data()
+{
+    QTest::addColumn<bool>("voiding");
+    QTest::newRow("change") << false;
+    QTest::newRow("void") << true;
+}
+
+void TestLedgerCore::writeOffCommittedMeanwhileLocksTheReceipt()
+{
+    QFETCH(bool, voiding);
+    TestDatabase db(TestDatabase::WithDemoData);
+    LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+            QStringLiteral("P01"), QStringLiteral("财务主管"));
+    const LedgerPolicy policy = OwnerReceiptPolicy();
+    const DbConnection &c = DbConnection::current();
+    const qint64 key = c.insert(QStringLiteral("DSDF收款记录New"), QStringLiteral("SK_ID"),
+                                {{QStringLiteral("名称"), QStringLiteral("1")},
+                                 {QStringLiteral("对象类型"), QStringLiteral("业主")},
+                                 {QStringLiteral("项目"), QStringLiteral("201")},
+                                 {QStringLiteral("收款日期"), c.date(QDate(2026, 11, 3))},
+                                 {QStringLiteral("金额"), Money::fromUnits(1000000).toVariant()},
+                                 {QStringLiteral("SC"), 0},
+                                 {QStringLiteral("管理处"), QStringLiteral("01")}});
+    OtherUserTransaction other(db.path(),
+                               {QStringLiteral("INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (999, %1)").arg(key)});
+    other.waitUntilWritten();
+    LedgerEntry entry = ValidEntry();
+    entry.itemCode = QStringLiteral("201");
+    entry.amountText = QStringLiteral("10");
+    const LedgerWrite written = voiding ? VoidLedgerRecord(policy, key) : UpdateLedgerRecord(policy, key, entry, "01");
+    QVERIFY(other.finish());
+    QCOMPARE(written, LedgerWrite::Locked);
+    QCOMPARE(Money::fromVariant(c.scalar(QStringLiteral("SELECT 金额 FROM DSDF收款记录New WHERE SK_ID = ?"), {key})),
+             Money::fromUnits(1000000));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT SC FROM DSDF收款记录New WHERE SK_ID = ?"), {key}).toInt(), 0);
+}
 
 void TestLedgerCore::checksInOrder_data()
 {

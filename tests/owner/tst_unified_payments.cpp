@@ -9,6 +9,7 @@
 #include "owner/unified_payments_tab.h"
 #include "shell/to_excel_window.h"
 #include "support/grid_probe.h"
+#include "support/other_user.h"
 #include "support/owner_window_fixture.h"
 
 #include <QCalendarWidget>
@@ -119,6 +120,9 @@ private slots:
     void insert();
     void changeKeepsStoredPayerOfficeAndKind();
     void changeToOtherKindOnPurpose();
+    void changeKeepsStoredMethodMissingFromTheList_data();
+    void changeKeepsStoredMethodMissingFromTheList();
+    void changeWaitsForAnotherCopysCommit();
     void clickOnCurrentTabListsAfresh();
     void changeOrDeleteOfGoneRow();
     void saveWithEmptyListWritesNothing();
@@ -389,6 +393,58 @@ void TestUnifiedPayments::changeToOtherKindOnPurpose()
     // The reload lists the employees' payments, the moved one among them.
     QCOMPARE(GridRows(Grid()), 2);
     QCOMPARE(Cell(0, 8), QStringLiteral("员工"));
+}
+
+// A stored method that the list does not hold shows as "无", yet a save keeps it,
+// as it keeps such a payer, unless a method is picked.
+void TestUnifiedPayments::changeKeepsStoredMethodMissingFromTheList_data()
+{
+    QTest::addColumn<int>("picked"); // -1: no pick
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("untouched") << -1 << QVariant(QStringLiteral("99"));
+    QTest::newRow("无 picked") << 0 << QVariant(QMetaType(QMetaType::QString));
+    QTest::newRow("a listed method picked") << 1 << QVariant(QStringLiteral("01"));
+}
+
+void TestUnifiedPayments::changeKeepsStoredMethodMissingFromTheList()
+{
+    QFETCH(int, picked);
+    QFETCH(QVariant, stored);
+    const qint64 key = KeyOf("202", "2026-11-05");
+    m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET 付款方式 = '99' WHERE FK_ID = %1").arg(key));
+    OpenTab();
+    QCOMPARE(Combo("Combo9")->currentIndex(), 0);
+    if (picked >= 0) {
+        Combo("Combo9")->setCurrentIndex(picked);
+        emit Combo("Combo9")->activated(picked);
+    }
+    Box(4)->setText(QStringLiteral("150"));
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{kUnifiedChanged});
+    QCOMPARE(Stored(key, {"付款方式"}), QVariantList{stored});
+}
+
+// Another copy of the program commits while this one changes a payment: the change
+// waits for it and is written, rather than failing on a stale read.
+void TestUnifiedPayments::changeWaitsForAnotherCopysCommit()
+{
+    const qint64 key = KeyOf("202", "2026-11-05");
+    UnifiedPaymentEntry entry;
+    entry.partyKind = kUnifiedOwners;
+    entry.officeCode = QStringLiteral("01");
+    entry.itemText = QStringLiteral("202 电费");
+    entry.dateText = QStringLiteral("2026-11-05");
+    entry.amountText = QStringLiteral("150");
+    entry.method = CodeListEntry::none();
+    entry.payer = CodeListEntry::parse(QStringLiteral("1005 x"));
+    OtherUserTransaction other(m_db->path(), {QStringLiteral("INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, "
+                                                             "金额, SC, 管理处) VALUES ('2', '业主', '201', "
+                                                             "'2026-11-09', 5, 0, '01')")});
+    other.waitUntilWritten();
+    QCOMPARE(UpdateUnifiedPayment(key, entry, UnifiedKind::KeepStored), UnifiedWrite::Done);
+    QVERIFY(other.finish());
+    QCOMPARE(Stored(key, {"金额", "管理处", "对象类型"}), QVariantList({150, "01", "业主"}));
 }
 
 void TestUnifiedPayments::clickOnCurrentTabListsAfresh()
