@@ -111,6 +111,10 @@ void OtherLedgerWindow::load()
     m_tabs->setCurrentIndex(0);
     m_receipts->Tab()->InitGrid();
     m_payments->Tab()->InitGrid();
+    // Until an office is picked the person lists hold "无" alone, so that a row shown
+    // meanwhile adds its person behind it and an emptied panel never preselects one.
+    for (OtherLedgerPage *page : {m_receipts, m_payments})
+        FillCodeListCombo(page->Tab()->PersonCombo(), {CodeListEntry::none()});
     m_deptCode = CurrentDeptCode;
     try {
         const bool hasOffices = loadOfficeLists();

@@ -264,7 +264,13 @@ void TestOtherWindow::loadsOfficesTreesAndCodeLists()
         QCOMPARE(Find<QComboBox>(t.year)->currentText(), QStringLiteral("2026"));
         QCOMPARE(Find<QComboBox>(t.month)->currentText(), QStringLiteral("03"));
         QCOMPARE(Find<QComboBox>(t.year)->count(), 31);
-        QCOMPARE(Find<QComboBox>(t.person)->findText(QStringLiteral("无")), -1); // empty until an office pick
+        // "无" until an office pick, and behind it the person of the row shown.
+        auto *person = Find<QComboBox>(t.person);
+        QCOMPARE(person->count(), 2);
+        QCOMPARE(person->itemText(0), QStringLiteral("无"));
+        QCOMPARE(person->currentText(), QStringLiteral("1004 赵丽"));
+        Click(t.add);
+        QCOMPARE(person->currentText(), QStringLiteral("无"));
         QVERIFY(!Find<QTreeWidget>(t.tree)->isVisible());
     }
     // The receipts tree holds the income categories only, the payments tree the expenses.
