@@ -103,6 +103,8 @@ LedgerPolicy EmployeeReceiptPolicy()
     p.chooseVoidMessage = QStringLiteral("请选择需要删除的员工收款记录");
     p.lockedChangeMessage = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行修改");
     p.lockedVoidMessage = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行删除");
+    p.loadErrorNumberLabel = QStringLiteral("错误号：");
+    p.loadErrorDescriptionLabel = QStringLiteral("描述：");
     p.addedMessage = QStringLiteral("数据新增成功!");
     p.changedMessage = QStringLiteral("数据修改成功!");
     p.voidedMessage = QStringLiteral("删除成功");
@@ -126,6 +128,7 @@ LedgerPolicy EmployeeAdvancePolicy()
     p.voidErrorNumberLabel = QStringLiteral("错误号: ");
     p.voidErrorDescriptionLabel = QStringLiteral(" 错误描述: ");
     p.saveErrorDescriptionLabel = QStringLiteral(" 错误描述：");
+    p.loadErrorDescriptionLabel = QStringLiteral(" 错误描述: ");
     return p;
 }
 

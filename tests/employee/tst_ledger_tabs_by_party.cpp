@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 
@@ -326,6 +327,49 @@ private slots:
         }
         QCOMPARE(r.value(3).toInt(), 1 * int(voidedMeanwhile));
         QCOMPARE(GridRows(g), 1);
+    }
+
+    // A failing statement is reported in the box of its handler, labels and all, and
+    // changes nothing on show.
+    void databaseErrorsAreWordedPerHandler_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("table"); // taken away before the click
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("numberLabel");
+        QTest::addColumn<QString>("descriptionLabel");
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const bool owner = kind == PartyKind::Owner;
+            const char *who = owner ? "owner" : "employee";
+            QTest::addRow("%s receipt save", who) << kind << "DSDF代收代付New" << "Command2" << "错误号：" << "描述：";
+            QTest::addRow("%s receipt void", who) << kind << "DSDF代收代付New" << "Command3" << "错误号：" << "描述：";
+            QTest::addRow("%s advance save", who) << kind << "DSDF预收记录" << "Command9" << "错误号："
+                                                  << (owner ? "描述：" : " 错误描述：");
+            QTest::addRow("%s advance void", who) << kind << "DSDF预收记录" << "Command10" << "错误号: " << " 错误描述: ";
+        }
+    }
+    void databaseErrorsAreWordedPerHandler()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, button);
+        QFETCH(QString, numberLabel);
+        QFETCH(QString, descriptionLabel);
+        OpenWindow(kind, QStringLiteral("INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 收款方式, CzyDH, SC, 管理处)"
+                                        " VALUES ('1', '业主', '2026-11-04', 100, '01', '1001', 0, '01');"));
+        m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(table));
+        const QString grid = button == QStringLiteral("Command2") || button == QStringLiteral("Command3")
+            ? QStringLiteral("MSFlexGrid1")
+            : QStringLiteral("MSFlexGrid2");
+        const int rows = GridRows(Grid(grid));
+        Click(button);
+        const QString text = m_prompts->lastText();
+        QVERIFY2(text.startsWith(numberLabel), qPrintable(text));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\S*") + QRegularExpression::escape(descriptionLabel))
+                     .match(text.mid(numberLabel.size()))
+                     .hasMatch(),
+                 qPrintable(text));
+        QCOMPARE(GridRows(Grid(grid)), rows);
     }
 
     // Voiding an advance-funded payment gives its amount back to the balance.
