@@ -7,6 +7,17 @@
 
 namespace {
 
+// The first value of a read whose statement the connection keeps prepared: the
+// balance is read again at every click on a party.
+QVariant ReusedScalar(const DbConnection &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &q = db.reusedQuery(sql, params);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    db.checkRead(q);
+    q.finish();
+    return value;
+}
+
 Money ShowingErrors(const QString &kind, const QString &key, const QString &month)
 {
     try {
@@ -28,11 +39,11 @@ Money ComputeAdvanceBalance(const QString &partyKind, const QString &partyKey, c
     const QVariant before = db.date(period->nextFirstDay());
     const QString sum = db.dialect().moneyUnitsSum(QStringLiteral("金额"));
     // The kinds are a fixed choice of the two callers, so they stay parameters like the rest.
-    const QVariant advances = db.scalar(QStringLiteral("SELECT %1 FROM DSDF预收记录 "
+    const QVariant advances = ReusedScalar(db, QStringLiteral("SELECT %1 FROM DSDF预收记录 "
                                                        "WHERE 对象类型 = ? AND SC = 0 AND 名称 = ? AND 收款日期 < ?")
                                             .arg(sum),
                                         {partyKind, partyKey, before});
-    const QVariant spent = db.scalar(QStringLiteral("SELECT %1 FROM DSDF付款记录New "
+    const QVariant spent = ReusedScalar(db, QStringLiteral("SELECT %1 FROM DSDF付款记录New "
                                                     "WHERE 对象类型 = ? AND SC = 0 AND 预收支付 = 1 AND 名称 = ? "
                                                     "AND 付款日期 < ?")
                                          .arg(sum),

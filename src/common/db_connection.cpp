@@ -107,6 +107,8 @@ void DbConnection::close()
 
 DbConnection::~DbConnection()
 {
+    // The prepared statements go before the connection they were made on.
+    m_reused.clear();
     if (m_name.isEmpty())
         return;
     {
@@ -137,6 +139,31 @@ QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) co
         q.addBindValue(p);
     if (!q.exec())
         fail(q.lastError());
+    return q;
+}
+
+QSqlQuery &DbConnection::reusedQuery(const QString &sql, const QVariantList &params) const
+{
+    auto it = m_reused.find(sql);
+    if (it == m_reused.end()) {
+        // A handful of texts repeat; should many different ones come, they all go.
+        if (m_reused.size() >= 16)
+            m_reused.clear();
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(q.lastError());
+        it = m_reused.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery &q = it->second;
+    q.finish();
+    for (qsizetype i = 0; i < params.size(); ++i)
+        q.bindValue(int(i), params[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        m_reused.erase(it);
+        fail(error);
+    }
     return q;
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     // Runs a statement and hands back the forward-only query positioned before its first row.
     // No statement has a command time-out: reports must run to their end, and the rest are short.
     QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
+    // Like query, but the statement is prepared once per connection and run again
+    // with new values: for the reads the ledgers repeat at every click. The query
+    // stays the connection's: read it to its end before any other reused read runs,
+    // which may run the same text again or let the statement go.
+    QSqlQuery &reusedQuery(const QString &sql, const QVariantList &params = {}) const;
     // Throws the error that ended a read early (a lost connection while rows came).
     void checkRead(const QSqlQuery &query) const;
     // Every row of a read, as records.
@@ -75,6 +81,7 @@ private:
     [[noreturn]] void fail(const QSqlError &error) const;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
+    mutable std::map<QString, QSqlQuery> m_reused; // prepared statements by their text
 };
 
 // Rolls back on scope exit unless committed: a failure never leaves the shared

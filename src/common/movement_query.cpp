@@ -93,7 +93,8 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
                  t.methodColumn, t.personColumn)
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
-    QSqlQuery q = db.query(sql, params);
+    // A ledger runs the same text at every click: prepared once.
+    QSqlQuery &q = db.reusedQuery(sql, params);
     std::vector<LedgerRow> out;
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
     const bool single = query.kinds.size() == 1;
@@ -126,6 +127,8 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
         r.officeName = officeNames(q.value(18));
         out.push_back(std::move(r));
     }
+    db.checkRead(q);
+    q.finish();
 
     // Names from the party tables. With one kind a row whose party is missing is left
     // out, as it has no party to show; with several the stored name stands in.

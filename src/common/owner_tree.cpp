@@ -30,7 +30,8 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
 {
     const DbConnection &db = DbConnection::current();
     // The condition on 业主表 keeps rooms without a matching owner out, as intended.
-    QSqlQuery q = db.query(QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
+    // Read again at every click on a building: prepared once.
+    QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
                                           "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID "
                                           "WHERE 室表.L_ID = ? AND 业主表.说明 %1 ? ORDER BY %2, 室表.室")
                                .arg(movedOut ? QStringLiteral("<>") : QStringLiteral("="),
@@ -47,6 +48,8 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
         r.text = room + u' ' + q.value(4).toString();
         out.push_back(std::move(r));
     }
+    db.checkRead(q);
+    q.finish();
     return out;
 }
 

@@ -37,7 +37,7 @@ QHash<QString, QString> LoadPartyNames(const PartyTraits &traits, const QStringL
         const QVariantList chunk = bound.mid(from, kKeysPerRead);
         QStringList marks;
         marks.fill(QStringLiteral("?"), chunk.size());
-        QSqlQuery q = db.query(QStringLiteral("SELECT %1, 姓名 FROM %2 WHERE %1 IN (%3)")
+        QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT %1, 姓名 FROM %2 WHERE %1 IN (%3)")
                                    .arg(traits.partyKeyColumn, traits.partyTable, marks.join(QStringLiteral(", "))),
                                chunk);
         while (q.next()) {
@@ -45,6 +45,8 @@ QHash<QString, QString> LoadPartyNames(const PartyTraits &traits, const QStringL
             names.insert(traits.partyKeyIsNumber ? QString::number(key.toLongLong()) : key.toString(),
                          q.value(1).toString());
         }
+        db.checkRead(q);
+        q.finish();
     }
     return names;
 }
