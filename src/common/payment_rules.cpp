@@ -107,6 +107,10 @@ bool ItemKeepsAmount(const QString &itemCode)
 {
     const QVariant top = DbConnection::current().scalar(
         QStringLiteral("SELECT 顶级类别 FROM DSDF项目类别 WHERE 代号 = ?"), {itemCode});
+    // Without its category row nobody can tell whether the amount may change: an
+    // error of the save, which then writes nothing.
+    if (!top.isValid())
+        throw DbError(QStringLiteral("3021"), QStringLiteral("付款记录的项目在项目类别中不存在: ") + itemCode);
     return top.toString() == QStringLiteral("代收代付");
 }
 

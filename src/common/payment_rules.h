@@ -79,7 +79,8 @@ std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QStrin
 std::optional<PaymentIssue> CheckCorrectionAmount(const QString &amountText);
 
 // True when the item lies under the top category 代收代付: such a payment keeps its
-// amount. An item without its category row is not locked. Throws DbError.
+// amount. An item without its category row throws DbError, as a failed read does,
+// so that the correction shows the error and writes nothing.
 bool ItemKeepsAmount(const QString &itemCode);
 
 // What a correction writes. A field left empty was not loaded into the dialog and

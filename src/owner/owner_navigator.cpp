@@ -56,8 +56,14 @@ void OwnerNavigator::movedOutToggled()
 
 void OwnerNavigator::RebuildTree()
 {
-    const QString officeCode = office();
+    // Pending window events run once, and they may pick another office: that pick
+    // rebuilds the tree itself, and this one then stops, so the tree always shows
+    // the office the list shows.
+    const int rebuild = ++m_rebuilds;
     QCoreApplication::processEvents();
+    if (rebuild != m_rebuilds)
+        return;
+    const QString officeCode = office();
     m_controls.tree->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

@@ -29,4 +29,5 @@ private:
     void LoadBuildingNodes(const QString &officeCode);
 
     Controls m_controls;
+    int m_rebuilds = 0; // counts rebuilds, so that one started meanwhile wins
 };

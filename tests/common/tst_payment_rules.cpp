@@ -36,6 +36,29 @@ private slots:
         m_db.reset();
     }
 
+    // Whether a correction may change a payment's amount, by its item's top category;
+    // an item without its category row is an error, not a changeable amount.
+    void itemKeepsAmount_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("代收代付") << "201" << true << false;
+        QTest::newRow("支出") << "301" << false << false;
+        QTest::newRow("no category row") << "999" << false << true;
+    }
+    void itemKeepsAmount()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, keeps);
+        QFETCH(bool, error);
+        if (error) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ItemKeepsAmount(item));
+            return;
+        }
+        QCOMPARE(ItemKeepsAmount(item), keeps);
+    }
+
     void loadsOnlyTheOwnersLivePayment_data()
     {
         QTest::addColumn<QString>("owner");

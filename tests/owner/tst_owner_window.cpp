@@ -5,6 +5,7 @@
 #include "app/register_windows.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
+#include "owner/owner_navigator.h"
 #include "support/owner_window_fixture.h"
 
 #include <QCheckBox>
@@ -93,6 +94,7 @@ private slots:
     void advanceChecks_data();
     void advanceChecks();
     void advanceChangeAndVoid();
+    void officePickedWhileTheFirstRuns();
     void browseSaveKeepsTheStoredAmount_data();
     void browseSaveKeepsTheStoredAmount();
     void exportOffersTheVisibleColumns();
@@ -709,6 +711,21 @@ void TestOwnerWindow::advanceChangeAndVoid()
     m_prompts->clear();
     Click(QStringLiteral("Command10"));
     QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要删除的业主预收记录")});
+}
+
+// Events that run while an office is chosen may pick another office: the tree ends
+// with the buildings of the office the list shows.
+void TestOwnerWindow::officePickedWhileTheFirstRuns()
+{
+    QTimer::singleShot(0, [this] { ChooseOffice(QStringLiteral("02")); });
+    ChooseOffice(QStringLiteral("01"));
+    QCOMPARE(m_w->OfficeNavigator()->office(), QStringLiteral("02"));
+    auto *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+    QStringList buildings;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        buildings << tree->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    buildings.sort();
+    QCOMPARE(buildings, (QStringList{"$11", "$12", "$3"})); // office 02's, once each
 }
 
 // A change in browse mode keeps every decimal of the stored amount while the amount
