@@ -143,6 +143,7 @@ private slots:
     void correctionWritesAndReloads();
     void correctionKeepsChoicesOutsideItsLists();
     void correctionKeepsEveryStoredDecimal();
+    void correctionOfItemWithoutCategoryWritesNothing();
     void correctionOfPaymentVoidedMeanwhile();
     void correctionOfPaymentVoidedBeforeOpening();
 };
@@ -566,6 +567,27 @@ void TestOwnerPayments::correctionKeepsEveryStoredDecimal()
     QCOMPARE(m_prompts->lastText(), kCorrectionDone);
     QCOMPARE(PaymentAmount(51), *Money::parse(u"20.125"));
     QCOMPARE(Payment(51, QStringLiteral("摘要")), QStringLiteral("只改摘要"));
+}
+
+// A changed amount of a payment whose item has no category row (deleted meanwhile)
+// is an error of the save: one error box, nothing written, the dialog open.
+void TestOwnerPayments::correctionOfItemWithoutCategoryWritesNothing()
+{
+    ChooseOwner(QStringLiteral("@101Z1"));
+    SelectKey(QStringLiteral("51"));
+    bool stillOpen = false;
+    WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [&](OwnerPaymentCorrectionDialog &d) {
+        m_db->exec(QStringLiteral("DELETE FROM DSDF项目类别 WHERE 代号 = (SELECT 项目 FROM DSDF付款记录New WHERE FK_ID = 51)"));
+        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("30"));
+        m_prompts->clear();
+        d.savePayment();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：3021描述：")));
+        stillOpen = d.result() == 0;
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(PaymentAmount(51), *Money::parse(u"20.125"));
+    QCOMPARE(Payment(51, QStringLiteral("CzyDH")), QStringLiteral("1004"));
 }
 
 void TestOwnerPayments::correctionOfPaymentVoidedMeanwhile()
