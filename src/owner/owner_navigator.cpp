@@ -65,6 +65,9 @@ void OwnerNavigator::RebuildTree()
         return;
     const QString officeCode = office();
     m_controls.tree->clear();
+    m_treeOffice.clear();
+    m_officeRooms.clear();
+    m_officeRoomsRead = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         LoadBuildingNodes(officeCode);
@@ -89,6 +92,19 @@ void OwnerNavigator::LoadBuildingNodes(const QString &officeCode)
         nodes << node;
     }
     m_controls.tree->addTopLevelItems(nodes);
+    m_treeOffice = officeCode;
+}
+
+QVector<RoomOwnerNode> OwnerNavigator::BuildingRooms(qint64 buildingId, bool movedOut)
+{
+    if (m_treeOffice.isEmpty())
+        return LoadBuildingRooms(buildingId, movedOut);
+    if (!m_officeRoomsRead || m_officeRoomsMovedOut != movedOut) {
+        m_officeRooms = LoadOfficeRooms(m_treeOffice, movedOut);
+        m_officeRoomsRead = true;
+        m_officeRoomsMovedOut = movedOut;
+    }
+    return m_officeRooms.take(buildingId);
 }
 
 void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
@@ -99,7 +115,7 @@ void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
             const QVector<RoomOwnerNode> rooms =
-                LoadBuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
+                BuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
             QList<QTreeWidgetItem *> children;
             children.reserve(rooms.size());
             for (const RoomOwnerNode &r : rooms) {
@@ -108,9 +124,12 @@ void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
                 child->setIcon(0, OpenBookIcon());
                 children << child;
             }
-            // One insertion for the whole building keeps a large one quick.
+            // One insertion for the whole building, with no repaint until it is open,
+            // keeps a large one quick.
+            m_controls.tree->setUpdatesEnabled(false);
             node->addChildren(children);
             node->setExpanded(true);
+            m_controls.tree->setUpdatesEnabled(true);
         }
     } catch (const DbError &e) {
         PartyLedgerWindow::ShowError(e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/owner_tree.h"
 #include "shell/party_navigator.h"
 
 class QTreeWidgetItem;
@@ -27,7 +28,14 @@ public:
 private:
     void RebuildTree();
     void LoadBuildingNodes(const QString &officeCode);
+    QVector<RoomOwnerNode> BuildingRooms(qint64 buildingId, bool movedOut);
 
     Controls m_controls;
     int m_rebuilds = 0; // counts rebuilds, so that one started meanwhile wins
+    // The office the tree shows, and its buildings' rooms read in one go at the first
+    // click on a building, each handed out at that building's first click.
+    QString m_treeOffice;
+    QHash<qint64, QVector<RoomOwnerNode>> m_officeRooms;
+    bool m_officeRoomsRead = false;
+    bool m_officeRoomsMovedOut = false;
 };
