@@ -2,11 +2,11 @@
 
 #include "common/db_connection.h"
 #include "common/item_categories.h"
-#include "common/login_globals.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/item_tree.h"
 #include "shell/keep_maximised.h"
+#include "shell/login_status_bar.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -82,9 +81,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_pt
     m_paymentsTab = new PaymentsTab(spec.payments, spec.paymentNames, *this, *this, dialogs);
     m_tabs->addTab(m_paymentsTab, QStringLiteral("付款记录"));
 
-    m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status->setSizeGripEnabled(false);
+    m_status = MakeLoginStatusBar(this);
 
     m_navigator->setParent(nullptr); // owned by the window through the unique pointer
     m_navigator->attach({m_list, m_tree, m_showFormer});
@@ -98,36 +95,9 @@ void PartyLedgerWindow::ShowError(const DbError &e)
     showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
 }
 
-void PartyLedgerWindow::BuildStatusBar()
-{
-    // Captions and the login's names, then today and the time.
-    const QStringList panels{QStringLiteral("操作员"), CurrentUserName, QStringLiteral("部门"), CurrentDeptName,
-                             QStringLiteral("岗位"), CurrentPostName, QStringLiteral("代收代付管理")};
-    for (int i = 0; i < panels.size(); ++i) {
-        auto *panel = new QLabel(panels[i], m_status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        m_status->addWidget(panel, i == 6 ? 1 : 0);
-    }
-    auto *day = new QLabel(m_status);
-    day->setObjectName(QStringLiteral("StatusPanel8"));
-    auto *time = new QLabel(m_status);
-    time->setObjectName(QStringLiteral("StatusPanel9"));
-    m_status->addPermanentWidget(day);
-    m_status->addPermanentWidget(time);
-    auto tick = [day, time] {
-        const QDateTime now = appClock().now();
-        day->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
-        time->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-    };
-    tick();
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, tick);
-    timer->start(1000);
-}
-
 void PartyLedgerWindow::load()
 {
-    BuildStatusBar();
+    FillLoginStatusBar(m_status);
     m_balance->clear();
     clearPartyViews();
     m_period->clear();

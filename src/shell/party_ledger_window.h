@@ -97,7 +97,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void BuildStatusBar();
     void InitPeriodCombos();
     void LoadItemPickerTree();
     void LoadInvoiceTypeCombos();

@@ -1,8 +1,8 @@
 #include "shell/report_frame.h"
 
-#include "common/login_globals.h"
 #include "common/prompts.h"
 #include "shell/keep_maximised.h"
+#include "shell/login_status_bar.h"
 #include "shell/to_excel_window.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
@@ -79,39 +79,8 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
     connect(m_export, &QPushButton::clicked, this, [this] { exportGrid(); });
     connect(m_exit, &QPushButton::clicked, this, [this] { closeWindow(); });
 
-    m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status->setSizeGripEnabled(false);
-    buildStatusBar();
-}
-
-void ReportFrame::buildStatusBar()
-{
-    const QStringList panels{QStringLiteral("操作员"), CurrentUserName, QStringLiteral("部门"), CurrentDeptName,
-                             QStringLiteral("岗位"), CurrentPostName, QStringLiteral("代收代付管理")};
-    const int widths[] = {0, 1440, 0, 2400, 0, 1800, 1440};
-    for (int i = 0; i < panels.size(); ++i) {
-        auto *panel = new QLabel(panels[i], m_status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        if (widths[i] > 0)
-            panel->setMinimumWidth(Twips(widths[i]));
-        m_status->addWidget(panel, i == 6 ? 1 : 0);
-    }
-    auto *day = new QLabel(m_status);
-    day->setObjectName(QStringLiteral("StatusPanel8"));
-    auto *time = new QLabel(m_status);
-    time->setObjectName(QStringLiteral("StatusPanel9"));
-    m_status->addPermanentWidget(day);
-    m_status->addPermanentWidget(time);
-    auto tick = [day, time] {
-        const QDateTime now = appClock().now();
-        day->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
-        time->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-    };
-    tick();
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, tick);
-    timer->start(1000);
+    m_status = MakeLoginStatusBar(this);
+    FillLoginStatusBar(m_status, {0, 1440, 0, 2400, 0, 1800, 1440});
 }
 
 void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)

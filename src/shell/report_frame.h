@@ -101,7 +101,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildStatusBar();
     void enterRun(const RunScope::Options &options);
     void leaveRun(const RunScope::Options &options);
 
