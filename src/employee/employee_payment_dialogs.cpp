@@ -23,23 +23,3 @@ EmployeeWriteOffDialog::EmployeeWriteOffDialog(const PaymentDialogContext &conte
 {
     setObjectName(QStringLiteral("FrmEmDSDF"));
 }
-
-std::unique_ptr<QDialog> EmployeePaymentDialogs::advancePayment(const PaymentDialogContext &context,
-                                                                LedgerOpener &opener, QWidget *parent)
-{
-    return std::make_unique<EmployeeAdvancePaymentDialog>(context, opener, parent);
-}
-
-std::unique_ptr<QDialog> EmployeePaymentDialogs::writeOff(const PaymentDialogContext &context, LedgerOpener &opener,
-                                                          QWidget *parent)
-{
-    return std::make_unique<EmployeeWriteOffDialog>(context, &opener, parent);
-}
-
-std::unique_ptr<QDialog> EmployeePaymentDialogs::correction(const PaymentDialogContext &context,
-                                                            const LedgerRow &stored, LedgerOpener &opener,
-                                                            QWidget *parent)
-{
-    return std::make_unique<EmployeePaymentCorrectionDialog>(PaymentCorrectionDialog::InputsFor(context, stored),
-                                                             opener, parent);
-}

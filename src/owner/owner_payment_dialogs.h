@@ -2,7 +2,7 @@
 
 #include "shell/advance_payment_dialog.h"
 #include "shell/payment_correction_dialog.h"
-#include "shell/payment_dialog_factory.h"
+#include "shell/party_payment_dialogs.h"
 #include "shell/writeoff_dialog.h"
 
 // The owner's three payment dialogs: each is the shared dialog with the owner's
@@ -39,13 +39,5 @@ public:
 };
 
 // What the owner window's payments tab opens.
-class OwnerPaymentDialogs final : public PaymentDialogFactory
-{
-public:
-    std::unique_ptr<QDialog> advancePayment(const PaymentDialogContext &context, LedgerOpener &opener,
-                                            QWidget *parent) override;
-    std::unique_ptr<QDialog> writeOff(const PaymentDialogContext &context, LedgerOpener &opener,
-                                      QWidget *parent) override;
-    std::unique_ptr<QDialog> correction(const PaymentDialogContext &context, const LedgerRow &stored,
-                                        LedgerOpener &opener, QWidget *parent) override;
-};
+using OwnerPaymentDialogs =
+    PartyPaymentDialogs<OwnerAdvancePaymentDialog, OwnerWriteOffDialog, OwnerPaymentCorrectionDialog>;
