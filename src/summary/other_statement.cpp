@@ -1,6 +1,7 @@
 #include "summary/other_statement.h"
 
 #include "common/db_connection.h"
+#include "summary/in_list_marks.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -38,14 +39,6 @@ struct Record
     OtherStatementRow row;
 };
 
-QString marks(qsizetype n)
-{
-    QStringList list;
-    for (qsizetype i = 0; i < n; ++i)
-        list << QStringLiteral("?");
-    return list.join(u',');
-}
-
 QString text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -80,7 +73,7 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
                            "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
                            "AND r.管理处 IN (%7)")
                 .arg(policy.key, policy.dateColumn, policy.table, policy.methodColumn, policy.personColumn,
-                     topCondition, marks(chunk.size()));
+                     topCondition, InListMarks(chunk.size()));
         QVariantList params;
         if (!policy.topCategory.isEmpty())
             params << policy.topCategory;

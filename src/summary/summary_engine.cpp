@@ -1,6 +1,7 @@
 #include "summary/summary_engine.h"
 
 #include "common/db_connection.h"
+#include "summary/in_list_marks.h"
 
 #include <QHash>
 #include <QSet>
@@ -40,15 +41,6 @@ QString partyKind(SummaryTab tab)
         break;
     }
     return QStringLiteral("其他");
-}
-
-QString marks(qsizetype n)
-{
-    QStringList list;
-    list.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        list << QStringLiteral("?");
-    return list.join(u',');
 }
 
 std::optional<Money> unitsOrEmpty(const QVariant &value)
@@ -146,14 +138,14 @@ private:
             from = QStringLiteral("%1 r JOIN 员工档案 e ON e.工号 = r.名称 "
                                   "JOIN (SELECT DISTINCT 工号, 职能部门代号 FROM 岗位信息new "
                                   "WHERE 职能部门代号 IN (%2)) p ON p.工号 = r.名称")
-                       .arg(table.name, marks(groupCodes.size()));
+                       .arg(table.name, InListMarks(groupCodes.size()));
             for (const QString &code : groupCodes)
                 params << code;
             where = QStringLiteral(" AND e.离职日期 IS NULL");
         } else {
             groupColumn = QStringLiteral("r.管理处");
             from = table.name + QStringLiteral(" r");
-            where = QStringLiteral(" AND r.管理处 IN (%1)").arg(marks(groupCodes.size()));
+            where = QStringLiteral(" AND r.管理处 IN (%1)").arg(InListMarks(groupCodes.size()));
         }
         const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE r.SC = 0 AND r.对象类型 = ? "
                                            "AND r.%5 >= ? AND r.%5 < ?%6 GROUP BY %1%7")
@@ -189,7 +181,7 @@ public:
             return out;
         QVariantList params(codes.cbegin(), codes.cend());
         QSqlQuery q = DbConnection::current().query(
-            QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 WHERE 代号 IN (%1) ORDER BY 代号").arg(marks(codes.size())),
+            QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 WHERE 代号 IN (%1) ORDER BY 代号").arg(InListMarks(codes.size())),
             params);
         while (q.next())
             out.append({q.value(0).toString(), q.value(1).toString()});
