@@ -120,24 +120,22 @@ void OtherStatement::appendBlock(OtherStatementBlock block, const OtherStatement
         m_grandTotal += amount;
         m_rows.append(std::move(row));
     }
-    if (subtotal.isZero())
-        return;
-    OtherStatementRow total;
-    total.kind = OtherStatementRow::Kind::Subtotal;
-    total.cells[0] = nextIndex();
-    total.cells[2] = QStringLiteral("合计");
-    total.amount = subtotal;
-    total.cells[4] = subtotal.toString();
-    m_rows.append(std::move(total));
+    if (!subtotal.isZero())
+        appendTotal(OtherStatementRow::Kind::Subtotal, QStringLiteral("合计"), subtotal);
 }
 
 void OtherStatement::appendGrandTotal()
 {
+    appendTotal(OtherStatementRow::Kind::GrandTotal, QStringLiteral("总计"), m_grandTotal);
+}
+
+void OtherStatement::appendTotal(OtherStatementRow::Kind kind, const QString &caption, Money amount)
+{
     OtherStatementRow total;
-    total.kind = OtherStatementRow::Kind::GrandTotal;
+    total.kind = kind;
     total.cells[0] = nextIndex();
-    total.cells[2] = QStringLiteral("总计");
-    total.amount = m_grandTotal;
-    total.cells[4] = m_grandTotal.toString();
+    total.cells[2] = caption;
+    total.amount = amount;
+    total.cells[4] = amount.toString();
     m_rows.append(std::move(total));
 }

@@ -51,6 +51,8 @@ public:
 
 private:
     QString nextIndex() const { return QString::number(m_rows.size() + 1); }
+    // A 合计 or 总计 row: its number, caption and amount.
+    void appendTotal(OtherStatementRow::Kind kind, const QString &caption, Money amount);
 
     QVector<OtherStatementRow> m_rows;
     Money m_grandTotal;
