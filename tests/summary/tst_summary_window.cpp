@@ -4,6 +4,7 @@
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
 #include "summary/summary_window.h"
+#include "summary/summary_window_fixture.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -50,26 +51,10 @@ void tick(QTreeWidget *tree, const QString &key)
 
 } // namespace
 
-class TestSummaryWindow : public QObject
+class TestSummaryWindow : public QObject, SummaryWindowFixture<SummaryWindow>
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<RecordingPrompts> m_prompts;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<SummaryWindow> m_window;
-
-    SummaryWindow &open()
-    {
-        m_window = std::make_unique<SummaryWindow>();
-        m_window->load();
-        m_window->resize(1200, 800);
-        m_window->show();
-        m_window->startDate()->setDate(QDate(2026, 3, 1));
-        return *m_window;
-    }
-
-    QStringList lines() const { return m_window->gridModel()->table().lines(); }
     QStringList header() const
     {
         QStringList out;
@@ -79,21 +64,8 @@ class TestSummaryWindow : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly, kFixture);
-        m_prompts = std::make_unique<RecordingPrompts>();
-        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
-        LoginAs("E1", "甲", "D1", "财务部", "P1", "会计");
-        CanSeeAllOffices = false;
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_clock.reset();
-        m_prompts.reset();
-        m_db.reset();
-    }
+    void init() { setUp(kFixture); }
+    void cleanup() { tearDown(); }
 
     void opensOnTheOwnerTab()
     {
