@@ -12,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallQtChineseTranslations(&app);
+    UseChineseLocale();
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
     MainWindow::SetWindowRegistrar(RegisterAllWindows);

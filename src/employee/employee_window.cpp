@@ -13,6 +13,7 @@ PartyWindowSpec EmployeeWindowSpec()
     s.widthTwips = 17595;
     s.heightTwips = 10650;
     s.navigatorCaption = QStringLiteral("选择员工");
+    s.navigatorCaptionLeftTwips = 75;
     s.showFormerCaption = QStringLiteral("显示已离职员工");
     s.exitButton = QStringLiteral("Command18");
     s.tabsHeightTwips = 8595;

@@ -55,7 +55,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_pt
     MakeLabel(this, QStringLiteral("年"), 1900, 255);
     m_month = Place(new QComboBox(this), QStringLiteral("Combo12"), 2280, 195, 735, 300);
     MakeLabel(this, QStringLiteral("月"), 3060, 255);
-    MakeLabel(this, spec.navigatorCaption, 195, 780);
+    MakeLabel(this, spec.navigatorCaption, spec.navigatorCaptionLeftTwips, 780);
     m_list = Place(new QComboBox(this), QStringLiteral("Combo1"), 855, 720, 2790, 300);
     m_tree = Place(new QTreeWidget(this), QStringLiteral("TreeView1"), 45, 1200, 3630, 6225);
     m_tree->setHeaderHidden(true);

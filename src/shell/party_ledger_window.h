@@ -26,6 +26,7 @@ struct PartyWindowSpec
     QString title;             // 业主收支管理
     int widthTwips = 0, heightTwips = 0;
     QString navigatorCaption;  // the caption before Combo1: 管理处, 选择员工
+    int navigatorCaptionLeftTwips = 195; // a longer caption starts further left
     QString showFormerCaption; // Check1: 显示已迁出业主, 显示已离职员工
     QString exitButton;        // the balance box's 退出: Command20, Command18
     int tabsHeightTwips = 0;   // SSTab1 as designed

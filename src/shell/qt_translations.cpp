@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool InstallQtChineseTranslations(QCoreApplication *app)
@@ -12,4 +13,9 @@ bool InstallQtChineseTranslations(QCoreApplication *app)
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+void UseChineseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }

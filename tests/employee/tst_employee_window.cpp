@@ -153,6 +153,13 @@ private slots:
         for (QPushButton *b : buttons)
             captions << b->text();
         QCOMPARE(captions, (QStringList{"代收代付", "预收支付", "修改", "删除", "输出到Excel", "退出"}));
+        // The caption before the employee list stands whole beside it.
+        QLabel *caption = nullptr;
+        for (QLabel *l : m_w->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("选择员工"))
+                caption = l;
+        QVERIFY(caption);
+        QVERIFY(caption->geometry().right() < Find<QComboBox>(QStringLiteral("Combo1"))->x());
     }
 
     void withoutTheRightOnlyTheOwnDepartment_data()

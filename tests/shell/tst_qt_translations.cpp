@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -36,6 +37,16 @@ private slots:
         // The keyboard shortcut ("是(&Y)") is no part of the word.
         shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
         QCOMPARE(shown, text);
+    }
+
+    // Calendars follow the program's language, not the system's.
+    void calendarSpeaksChinese()
+    {
+        QLocale::setDefault(QLocale::c());
+        UseChineseLocale();
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().monthName(12), QStringLiteral("十二月"));
+        QCOMPARE(calendar.locale().toString(QDate(2026, 12, 14), QLocale::ShortFormat), QStringLiteral("2026/12/14"));
     }
 };
 
