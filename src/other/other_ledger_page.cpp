@@ -2,6 +2,7 @@
 
 #include "common/code_list.h"
 #include "common/prompts.h"
+#include "shell/twips_layout.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -11,22 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
-{
-    auto *l = new QLabel(text, parent);
-    l->move(Twips(left), Twips(top));
-    l->adjustSize();
-    return l;
-}
-
-template <typename W>
-W *Place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-    return w;
-}
 
 // The period and office bar above the ledger.
 constexpr int kBarHeight = Twips(480);

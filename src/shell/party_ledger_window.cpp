@@ -8,6 +8,7 @@
 #include "shell/keep_maximised.h"
 #include "shell/login_status_bar.h"
 #include "shell/mdi_center.h"
+#include "shell/twips_layout.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>
@@ -19,26 +20,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
-
-namespace {
-
-QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
-{
-    auto *l = new QLabel(text, parent);
-    l->move(Twips(left), Twips(top));
-    l->adjustSize();
-    return l;
-}
-
-template <typename W>
-W *Place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-    return w;
-}
-
-} // namespace
 
 PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_ptr<PartyNavigator> navigator,
                                      PaymentDialogFactory &dialogs, QWidget *parent)
