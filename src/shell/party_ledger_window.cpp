@@ -21,22 +21,22 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_ptr<PartyNavigator> navigator,
+PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &design, std::unique_ptr<PartyNavigator> navigator,
                                      PaymentDialogFactory &dialogs, QWidget *parent)
     : QWidget(parent), m_navigator(std::move(navigator))
 {
-    setObjectName(spec.objectName);
+    setObjectName(design.objectName);
     new KeepMaximised(this);
-    setWindowTitle(spec.title);
+    setWindowTitle(design.title);
     setFont(YaHei9());
-    resize(Twips(spec.widthTwips), Twips(spec.heightTwips));
+    resize(Twips(design.widthTwips), Twips(design.heightTwips));
 
     MakeLabel(this, QStringLiteral("代收代付"), 120, 255);
     m_year = Place(new QComboBox(this), QStringLiteral("Combo11"), 885, 195, 975, 300);
     MakeLabel(this, QStringLiteral("年"), 1900, 255);
     m_month = Place(new QComboBox(this), QStringLiteral("Combo12"), 2280, 195, 735, 300);
     MakeLabel(this, QStringLiteral("月"), 3060, 255);
-    MakeLabel(this, spec.navigatorCaption, spec.navigatorCaptionLeftTwips, 780);
+    MakeLabel(this, design.navigatorCaption, design.navigatorCaptionLeftTwips, 780);
     m_list = Place(new QComboBox(this), QStringLiteral("Combo1"), 855, 720, 2790, 300);
     m_tree = Place(new QTreeWidget(this), QStringLiteral("TreeView1"), 45, 1200, 3630, 6225);
     m_tree->setHeaderHidden(true);
@@ -45,21 +45,21 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_pt
     MakeLabel(m_balanceBox, QStringLiteral("预收余额"), 60, 150);
     m_balance = Place(new QLineEdit(m_balanceBox), QStringLiteral("Text6"), 1020, 105, 2025, 300);
     m_balance->setReadOnly(true);
-    m_showFormer = Place(new QCheckBox(spec.showFormerCaption, m_balanceBox), QStringLiteral("Check1"), 60, 560,
+    m_showFormer = Place(new QCheckBox(design.showFormerCaption, m_balanceBox), QStringLiteral("Check1"), 60, 560,
                          2250, 300);
-    m_exit = Place(new QPushButton(QStringLiteral("退出"), m_balanceBox), spec.exitButton, 2400, 540, 1095, 345);
+    m_exit = Place(new QPushButton(QStringLiteral("退出"), m_balanceBox), design.exitButton, 2400, 540, 1095, 345);
     connect(m_exit, &QPushButton::clicked, this, [this] { CloseLedgerWindow(); });
 
     m_period = new QLineEdit(this);
     m_period->setObjectName(QStringLiteral("Text9"));
     m_period->hide();
 
-    m_tabs = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 3750, 105, 12570, spec.tabsHeightTwips);
-    m_receipts = new LedgerTab(spec.receipts, ReceiptTabNames(), *this);
-    m_advances = new LedgerTab(spec.advances, AdvanceTabNames(), *this);
+    m_tabs = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 3750, 105, 12570, design.tabsHeightTwips);
+    m_receipts = new LedgerTab(design.receipts, ReceiptTabNames(), *this);
+    m_advances = new LedgerTab(design.advances, AdvanceTabNames(), *this);
     m_tabs->addTab(m_receipts, QStringLiteral("收款记录"));
     m_tabs->addTab(m_advances, QStringLiteral("预收记录"));
-    m_paymentsTab = new PaymentsTab(spec.payments, spec.paymentNames, *this, *this, dialogs);
+    m_paymentsTab = new PaymentsTab(design.payments, design.paymentNames, *this, *this, dialogs);
     m_tabs->addTab(m_paymentsTab, QStringLiteral("付款记录"));
 
     m_status = MakeLoginStatusBar(this);

@@ -69,7 +69,7 @@ public:
     static void ShowError(const DbError &e);
 
 protected:
-    PartyLedgerWindow(const PartyWindowSpec &spec, std::unique_ptr<PartyNavigator> navigator,
+    PartyLedgerWindow(const PartyWindowSpec &design, std::unique_ptr<PartyNavigator> navigator,
                       PaymentDialogFactory &dialogs, QWidget *parent);
 
     // Loads the window; the derived window calls it once its own tabs exist.
