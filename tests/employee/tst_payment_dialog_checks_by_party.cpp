@@ -7,6 +7,7 @@
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "support/party_window_fixture.h"
+#include "support/stored_rows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,22 +56,6 @@ qint64 KeyBase(PartyKind kind)
 Money BalanceBefore(PartyKind kind)
 {
     return kind == PartyKind::Owner ? Money::fromUnits(8500000) : Money::fromUnits(4500000);
-}
-
-QVariant Sql1(const QString &sql, const QVariantList &params = {})
-{
-    return DbConnection::current().scalar(sql, params);
-}
-
-QString Payment(qint64 key, const QString &column)
-{
-    const QVariant v = Sql1(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(column), {key});
-    return v.isNull() ? QStringLiteral("<NULL>") : v.toString();
-}
-
-Money PaymentAmount(qint64 key)
-{
-    return Money::fromVariant(Sql1(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key}));
 }
 
 int PaymentCount()

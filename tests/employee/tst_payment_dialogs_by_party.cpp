@@ -7,6 +7,7 @@
 #include "shell/payments_tab.h"
 #include "shell/writeoff_dialog.h"
 #include "support/party_window_fixture.h"
+#include "support/stored_rows.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,20 +27,9 @@ Q_DECLARE_METATYPE(PartyKind)
 
 namespace {
 
-QVariant Stored(const QString &sql, const QVariantList &params = {})
-{
-    return DbConnection::current().scalar(sql, params);
-}
-
-QString Payment(qint64 key, const QString &column)
-{
-    const QVariant v = Stored(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(column), {key});
-    return v.isNull() ? QStringLiteral("<NULL>") : v.toString();
-}
-
 qint64 LastPayment()
 {
-    return Stored(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
+    return Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
 }
 
 template <typename T>
@@ -175,7 +165,7 @@ private slots:
         QCOMPARE(opened, dialog);
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
         const qint64 key = LastPayment();
-        QCOMPARE(Stored(QStringLiteral("SELECT SK_ID FROM DSDF代收代付New WHERE FK_ID = ?"), {key}).toInt(), 90);
+        QCOMPARE(Sql1(QStringLiteral("SELECT SK_ID FROM DSDF代收代付New WHERE FK_ID = ?"), {key}).toInt(), 90);
         QCOMPARE(Payment(key, QStringLiteral("名称")), PartyKey());
         QCOMPARE(Payment(key, QStringLiteral("付款人")), payer);
         QCOMPARE(GridRows(Payments()), rows + 1);
@@ -216,7 +206,7 @@ private slots:
             });
         QCOMPARE(opened, dialog);
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("修改成功")});
-        QCOMPARE(Money::fromVariant(Stored(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key})),
+        QCOMPARE(Money::fromVariant(Sql1(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key})),
                  Money::fromUnits(100000));
         QCOMPARE(Balance(), after);
         const int shown = int(PaymentKeys().indexOf(QString::number(key)));

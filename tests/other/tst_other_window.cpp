@@ -9,6 +9,7 @@
 #include "shell/to_excel_window.h"
 #include "support/grid_probe.h"
 #include "support/other_window_fixture.h"
+#include "support/stored_rows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,15 +19,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
-
-namespace {
-
-QVariant Sql1(const QString &sql, const QVariantList &params = {})
-{
-    return DbConnection::current().scalar(sql, params);
-}
-
-} // namespace
 
 class TestOtherWindow : public QObject, protected OtherWindowFixture
 {

@@ -7,6 +7,7 @@
 #include "shell/item_tree.h"
 #include "shell/to_excel_window.h"
 #include "support/owner_window_fixture.h"
+#include "support/stored_rows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,22 +38,6 @@ const char *kRows =
     " '2026-11-21 09:00:00', 0, '01'),"
     " (52, '1', '业主', '301', '2026-12-01', 5, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '1004',"
     " '2026-12-01 09:00:00', 0, '01');";
-
-QVariant Sql1(const QString &sql, const QVariantList &params = {})
-{
-    return DbConnection::current().scalar(sql, params);
-}
-
-QString Payment(qint64 key, const QString &column)
-{
-    const QVariant v = Sql1(QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE FK_ID = ?").arg(column), {key});
-    return v.isNull() ? QStringLiteral("<NULL>") : v.toString();
-}
-
-Money PaymentAmount(qint64 key)
-{
-    return Money::fromVariant(Sql1(QStringLiteral("SELECT 金额 FROM DSDF付款记录New WHERE FK_ID = ?"), {key}));
-}
 
 template <typename T>
 T *Child(QWidget *parent, const QString &name)

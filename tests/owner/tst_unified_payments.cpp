@@ -11,6 +11,7 @@
 #include "support/grid_probe.h"
 #include "support/other_user.h"
 #include "support/owner_window_fixture.h"
+#include "support/stored_rows.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -41,11 +42,6 @@ const char *kRows =
     " ('统一付款', '业主', '201', '2026-12-01', 80, NULL, NULL, NULL, NULL, NULL, '1001', '2026-12-01', '01');"
     "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES"
     " ('1', '业主', '201', '2026-11-09', 500, 1, '01');";
-
-QVariant Sql1(const QString &sql, const QVariantList &params = {})
-{
-    return DbConnection::current().scalar(sql, params);
-}
 
 int UnifiedCount()
 {
