@@ -8,6 +8,7 @@
 #include "shell/keep_maximised.h"
 #include "shell/login_status_bar.h"
 #include "shell/mdi_center.h"
+#include "shell/period_combos.h"
 #include "shell/twips_layout.h"
 #include "shell/ui_units.h"
 
@@ -104,15 +105,7 @@ void PartyLedgerWindow::load()
 
 void PartyLedgerWindow::InitPeriodCombos()
 {
-    for (int y = 2000; y <= 2030; ++y)
-        m_year->addItem(QString::number(y));
-    for (int m = 1; m <= 12; ++m)
-        m_month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    const QDate today = appClock().today();
-    // Outside the list's years the nearest one is preselected.
-    m_year->setCurrentIndex(std::clamp(today.year(), 2000, 2030) - 2000);
-    m_month->setCurrentIndex(today.month() - 1);
-    m_period->setText(m_year->currentText() + m_month->currentText());
+    FillPeriodCombos(m_year, m_month, m_period);
 }
 
 void PartyLedgerWindow::LoadItemPickerTree()
