@@ -2,7 +2,13 @@
 // its floor (the same rows read by one forward-only query), with the memory the
 // step added. Every run happens in a child process of its own.
 //
-//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny] [--step WORD]
+//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny] [--step WORD] [--all-cpus]
+//
+// The window and its floor each run on one processor, the same one, unless
+// --all-cpus is given. The floor's query runs on one thread anyway; the window's
+// painting would otherwise hand large fills to Qt's thread pool, and waking those
+// threads costs more than the fills on a virtual machine, which makes the window's
+// figures vary with whatever else the machine runs.
 //
 // The site (about 1,000,000 movements) is generated on first use and kept in the
 // cache folder under a name that holds the seed and a digest of the schema.
@@ -71,6 +77,7 @@ int main(int argc, char **argv)
                                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                      + QStringLiteral("/corvane-bench"));
     const QString only = option(QStringLiteral("--step"), QString()); // steps whose name holds the word
+    const int cpu = args.contains(QStringLiteral("--all-cpus")) ? -1 : LastAllowedCpu();
     const SiteShape shape = args.contains(QStringLiteral("--tiny")) ? SiteShape::tiny() : SiteShape::full();
     const SiteParties parties = PartiesOf(shape);
 
@@ -136,7 +143,7 @@ int main(int argc, char **argv)
                 WindowSteps w(site);
                 out.rows = step.window(w, [&out] { out.startMeasure(); });
                 out.stopMeasure();
-            });
+            }, cpu);
             win.merge(run);
             if (run.ms > 5000 || run.failed)
                 break;
@@ -148,7 +155,7 @@ int main(int argc, char **argv)
                 out.rows = step.floor();
                 out.stopMeasure();
                 DbConnection::close();
-            }));
+            }, cpu));
         }
         if (win.failed || flo.failed) {
             std::printf("%-36s failed\n", step.name);
@@ -167,7 +174,9 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     std::printf("\n(rows: what the window shows and what the floor reads; best of %d runs, largest memory; "
-                "+MB is the peak resident memory the step added)\n%s\n",
-                runs, allMet ? "PASS" : "FAIL");
+                "+MB is the peak resident memory the step added; %s)\n%s\n",
+                runs, cpu >= 0 ? qPrintable(QStringLiteral("every run on processor %1 alone").arg(cpu))
+                               : "runs on every processor",
+                allMet ? "PASS" : "FAIL");
     return allMet ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +69,20 @@ void ProbeResult::merge(const ProbeResult &run)
     peakMb = std::max(peakMb, run.peakMb);
 }
 
-ProbeResult InChild(const std::function<void(ProbeResult &)> &body)
+int LastAllowedCpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+        if (CPU_ISSET(cpu, &set))
+            return cpu;
+    }
+    return -1;
+}
+
+ProbeResult InChild(const std::function<void(ProbeResult &)> &body, int cpu)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -80,6 +94,12 @@ ProbeResult InChild(const std::function<void(ProbeResult &)> &body)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        if (cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
         ProbeResult out;
         int code = 0;
         try {

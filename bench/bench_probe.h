@@ -25,5 +25,9 @@ private:
 };
 
 // Runs the body in a child process of its own and hands back what it measured; a
-// child that throws or dies comes back failed.
-ProbeResult InChild(const std::function<void(ProbeResult &)> &body);
+// child that throws or dies comes back failed. With a cpu of 0 or more the child
+// runs on that processor alone.
+ProbeResult InChild(const std::function<void(ProbeResult &)> &body, int cpu = -1);
+
+// The last processor this process may run on, or -1 when that cannot be read.
+int LastAllowedCpu();

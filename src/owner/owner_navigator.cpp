@@ -12,6 +12,39 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+namespace {
+
+// A building or room node. Its key and picture follow from what it is, so a large
+// building's thousands of rooms store their ids and text alone.
+class OwnerTreeNode : public QTreeWidgetItem
+{
+public:
+    OwnerTreeNode(const QString &text, qint64 buildingId)
+        : QTreeWidgetItem(QStringList{text}), m_id(buildingId)
+    {
+    }
+    OwnerTreeNode(const QString &text, qint64 roomId, qint64 ownerId)
+        : QTreeWidgetItem(QStringList{text}), m_id(roomId), m_ownerId(ownerId), m_isRoom(true)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == kNodeKeyRole)
+            return m_isRoom ? RoomOwnerKey(m_id, m_ownerId) : BuildingKey(m_id);
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_isRoom ? OpenBookIcon() : ClosedBookIcon();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    qint64 m_id;
+    qint64 m_ownerId = 0;
+    bool m_isRoom = false;
+};
+
+} // namespace
+
 void OwnerNavigator::attach(const Controls &controls)
 {
     m_controls = controls;
@@ -86,10 +119,7 @@ void OwnerNavigator::LoadBuildingNodes(const QString &officeCode)
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(buildings.size());
     for (const BuildingNode &b : buildings) {
-        auto *node = new QTreeWidgetItem(QStringList{b.text});
-        node->setData(0, Qt::UserRole, BuildingKey(b.buildingId));
-        node->setIcon(0, ClosedBookIcon());
-        nodes << node;
+        nodes << new OwnerTreeNode(b.text, b.buildingId);
     }
     m_controls.tree->addTopLevelItems(nodes);
     m_treeOffice = officeCode;
@@ -111,19 +141,15 @@ void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    const QString key = node->data(0, Qt::UserRole).toString();
+    const QString key = NodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
             const QVector<RoomOwnerNode> rooms =
                 BuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
             QList<QTreeWidgetItem *> children;
             children.reserve(rooms.size());
-            for (const RoomOwnerNode &r : rooms) {
-                auto *child = new QTreeWidgetItem(QStringList{r.text});
-                child->setData(0, Qt::UserRole, RoomOwnerKey(r.roomId, r.ownerId));
-                child->setIcon(0, OpenBookIcon());
-                children << child;
-            }
+            for (const RoomOwnerNode &r : rooms)
+                children << new OwnerTreeNode(r.text, r.roomId, r.ownerId);
             // One insertion for the whole building, with no repaint until it is open,
             // keeps a large one quick.
             m_controls.tree->setUpdatesEnabled(false);

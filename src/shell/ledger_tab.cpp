@@ -319,7 +319,9 @@ void LedgerTab::ClearPanel()
     m_invoiceNo->clear();
     m_voucher->clear();
     m_summary->clear();
-    m_remark->clear();
+    // Emptying a text document rebuilds it, and every click on a tree node comes here.
+    if (!m_remark->document()->isEmpty())
+        m_remark->clear();
     m_date->setDate(appClock().today());
     for (QComboBox *c : {m_invoiceType, m_method, m_person})
         if (c->count() > 0)
