@@ -52,7 +52,21 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
         return {};
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = query.table;
+    const bool single = query.kinds.size() == 1;
     QVariantList params;
+
+    // One party of a kind with a party table, a ledger's usual read: its name comes
+    // from the one row its key finds, joined once, instead of from a second statement.
+    const PartyTraits &firstTraits = TraitsOf(query.kinds.front());
+    const bool oneParty = single && firstTraits.hasPartyTable() && query.partyKeys && query.partyKeys->size() == 1;
+    QString partyJoin;
+    if (oneParty) {
+        const std::optional<QVariant> key = PartyKeyValue(firstTraits, query.partyKeys->front());
+        if (!key)
+            return {}; // the key names nobody, and a row without its party is left out
+        partyJoin = QStringLiteral("INNER JOIN %1 P ON P.%2 = ? ").arg(firstTraits.partyTable, firstTraits.partyKeyColumn);
+        params << *key;
+    }
 
     QStringList where{QStringLiteral("R.SC = 0")};
     QStringList kinds;
@@ -76,11 +90,12 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     if (query.advanceFunded)
         where << QStringLiteral("R.预收支付 = %1").arg(*query.advanceFunded ? 1 : 0);
 
-    // The party's name is not joined: a join on the key's text form would convert
-    // every key of the party table for every row. It is read afterwards by key.
+    // Rows are never joined to the party table on the key's text form, which would
+    // convert every key of the party table for every row: one party is joined through
+    // its bound key above, and the names of several are read afterwards by key.
     const QString sql =
         QStringLiteral("SELECT R.对象类型, %1, R.金额, R.%2, R.摘要, K.名称, R.开票号, M.名称, R.票据号, E.姓名, R.备注, "
-                       "R.%3, %4, E.工号, M.代号, K.代号, R.名称, R.管理处, G.GYD_Name "
+                       "R.%3, %4, E.工号, M.代号, K.代号, R.名称, R.管理处, G.GYD_Name, %9 "
                        "FROM %5 R "
                        "%6"
                        "LEFT JOIN DSDF收款方式New M ON R.%7 = M.代号 "
@@ -89,15 +104,14 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
                        "LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH ")
             .arg(t.hasItem ? QStringLiteral("X.名称") : QStringLiteral("NULL"), t.dateColumn, t.keyColumn,
                  t.hasItem ? QStringLiteral("R.项目") : QStringLiteral("NULL"), t.table,
-                 t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString(),
-                 t.methodColumn, t.personColumn)
+                 (t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString()) + partyJoin,
+                 t.methodColumn, t.personColumn, oneParty ? QStringLiteral("P.姓名") : QStringLiteral("NULL"))
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
     // A ledger runs the same text at every click: prepared once.
     QSqlQuery &q = db.reusedQuery(sql, params);
     std::vector<LedgerRow> out;
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
-    const bool single = query.kinds.size() == 1;
     // Codes, names and offices repeat from row to row: one shared copy of each.
     RepeatedTexts rowKindTexts, itemNames, itemCodes, partyKeys, offices, officeNames;
     RepeatedTexts personCodes, personNames, methodCodes, methodNames, invoiceCodes, invoiceNames;
@@ -125,10 +139,14 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
         r.partyKey = partyKeys(q.value(16));
         r.office = offices(q.value(17));
         r.officeName = officeNames(q.value(18));
+        if (oneParty)
+            r.partyName = q.value(19).toString();
         out.push_back(std::move(r));
     }
     db.checkRead(q);
     q.finish();
+    if (oneParty)
+        return out;
 
     // Names from the party tables. With one kind a row whose party is missing is left
     // out, as it has no party to show; with several the stored name stands in.

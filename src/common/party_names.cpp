@@ -11,6 +11,18 @@ constexpr qsizetype kKeysPerRead = 500;
 
 } // namespace
 
+std::optional<QVariant> PartyKeyValue(const PartyTraits &traits, const QString &key)
+{
+    if (!traits.partyKeyIsNumber)
+        return QVariant(key);
+    // "007" or " 7" is not the text of ZH_ID 7, so it names nobody.
+    bool ok = false;
+    const qlonglong id = key.toLongLong(&ok);
+    if (ok && QString::number(id) == key)
+        return QVariant(id);
+    return std::nullopt;
+}
+
 QHash<QString, QString> LoadPartyNames(const PartyTraits &traits, const QStringList &keys)
 {
     QHash<QString, QString> names;
@@ -22,15 +34,8 @@ QHash<QString, QString> LoadPartyNames(const PartyTraits &traits, const QStringL
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        if (!traits.partyKeyIsNumber) {
-            bound << key;
-            continue;
-        }
-        // "007" or " 7" is not the text of ZH_ID 7, so it names nobody.
-        bool ok = false;
-        const qlonglong id = key.toLongLong(&ok);
-        if (ok && QString::number(id) == key)
-            bound << id;
+        if (const std::optional<QVariant> value = PartyKeyValue(traits, key))
+            bound << *value;
     }
     const DbConnection &db = DbConnection::current();
     for (qsizetype from = 0; from < bound.size(); from += kKeysPerRead) {

@@ -240,7 +240,7 @@ void LedgerTab::ClearGrid()
     m_model->clear();
 }
 
-void LedgerTab::LoadGrid()
+bool LedgerTab::LoadGrid()
 {
     std::vector<LedgerRow> rows;
     try {
@@ -249,7 +249,7 @@ void LedgerTab::LoadGrid()
                             : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
         showInfo(m_policy.loadErrorNumberLabel + e.number() + m_policy.loadErrorDescriptionLabel + e.description());
-        return;
+        return false;
     }
     m_model->setRows(std::move(rows));
     if (m_policy.fitsColumnsToText)
@@ -258,6 +258,7 @@ void LedgerTab::LoadGrid()
     if (NamedOnRow())
         SetBrowseMode();
     GridClick();
+    return m_model->rowCount() > 0 && CurrentGridRow(m_grid) >= 0;
 }
 
 void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
@@ -303,7 +304,8 @@ void LedgerTab::GridClick()
     ShowChoice(m_method, r.method);
     m_voucher->setText(r.voucherNo);
     ShowChoice(m_person, r.person);
-    m_remark->setPlainText(r.remark);
+    if (!r.remark.isEmpty() || !m_remark->document()->isEmpty())
+        m_remark->setPlainText(r.remark);
     SelectGridRow(m_grid, row);
 }
 

@@ -45,7 +45,8 @@ public:
     const QString &ItemCode() const { return m_itemCode; }
 
     void InitGrid();      // InitReceiptGrid / InitAdvanceGrid
-    void LoadGrid();      // LoadReceiptGrid / LoadAdvanceGrid
+    // LoadReceiptGrid / LoadAdvanceGrid; true when the panel then shows the first row.
+    bool LoadGrid();
     void ClearGrid();     // the grid cut to its header
     void ClearPanel();    // ClearReceiptPanel / ClearAdvancePanel
     void GridClick();     // the current row into the panel

@@ -180,13 +180,14 @@ void PartyLedgerWindow::ForgetParty()
     m_paymentsTab->ClearGrid();
 }
 
-void PartyLedgerWindow::forgetShownParty()
+void PartyLedgerWindow::forgetShownParty(Panels panels)
 {
     m_party = {};
     for (LedgerTab *tab : {m_receipts, m_advances}) {
         tab->SetParty({});
         tab->SetBrowseMode();
-        tab->ClearPanel();
+        if (panels == Panels::Emptied)
+            tab->ClearPanel();
     }
     m_balance->clear();
     clearPartyViews();
@@ -220,7 +221,9 @@ void PartyLedgerWindow::scopeAccepted()
 
 void PartyLedgerWindow::partyChosen(const ChosenParty &party)
 {
-    forgetShownParty();
+    // A chosen party's lists fill the panels from their first rows, and only a panel
+    // left without a row is emptied: each box is then written once.
+    forgetShownParty(party.isChosen() ? Panels::Kept : Panels::Emptied);
     if (m_navigator->partyTakesPeriod())
         takePeriod();
     if (!party.isChosen()) {
@@ -232,8 +235,10 @@ void PartyLedgerWindow::partyChosen(const ChosenParty &party)
     m_party = party;
     m_receipts->SetParty(party);
     m_advances->SetParty(party);
-    m_receipts->LoadGrid();
-    m_advances->LoadGrid();
+    for (LedgerTab *tab : {m_receipts, m_advances}) {
+        if (!tab->LoadGrid())
+            tab->ClearPanel();
+    }
     ReloadPayments();
     RefreshAdvanceBalance();
     m_tabs->setEnabled(true);

@@ -88,7 +88,9 @@ protected:
 
     // Steps a navigator's own events call for.
     // The party is forgotten: names, balance and panels (browse mode); the grids stay.
-    void forgetShownParty();
+    // With panels Kept, the caller fills or empties them itself.
+    enum class Panels { Emptied, Kept };
+    void forgetShownParty(Panels panels = Panels::Emptied);
     // The year and month lists become the window's month.
     void takePeriod();
     void setTabsEnabled(bool enabled);

@@ -17,7 +17,10 @@ const char *const kRows =
     "(3, '电信局', '其他', '101', '2026-11-04', 30, 0, '03'),"
     "(4, '7', '业主', '101', '2026-11-05', 40, 0, '01'),"
     "(5, '旧账', '其他', '101', '2026-11-06', 50, 1, '01'),"
-    "(6, '下月', '其他', '101', '2026-12-01', 60, 0, '02')";
+    "(6, '下月', '其他', '101', '2026-12-01', 60, 0, '02'),"
+    "(7, '007', '业主', '101', '2026-11-07', 70, 0, '03'),"
+    "(8, '8', '业主', '101', '2026-11-08', 80, 0, '03'),"
+    "(9, '7', '业主', '101', '2026-11-09', 90, 0, '03')";
 
 LedgerPolicy OtherReceipts()
 {
@@ -37,6 +40,8 @@ private slots:
     void listsEveryRowOfTheOffices_data();
     void listsEveryRowOfTheOffices();
     void severalKindsShowTheirNames();
+    void onePartysRowsCarryItsName_data();
+    void onePartysRowsCarryItsName();
 };
 
 void TestMovementQuery::listsEveryRowOfTheOffices_data()
@@ -84,6 +89,26 @@ void TestMovementQuery::severalKindsShowTheirNames()
     for (const LedgerRow &r : LoadMovements(q))
         names << r.partyName + u'/' + r.amount.toString();
     QCOMPARE(names, QStringList({"清洁公司/10.50", "刘伟/40.00"}));
+}
+
+void TestMovementQuery::onePartysRowsCarryItsName_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("an owner") << "7" << QStringList{"刘伟/40.00", "刘伟/90.00"};
+    QTest::newRow("a key not in its plain form") << "007" << QStringList{};
+    QTest::newRow("an owner who is gone") << "8" << QStringList{};
+}
+
+void TestMovementQuery::onePartysRowsCarryItsName()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, rows);
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows));
+    QStringList got;
+    for (const LedgerRow &r : LoadMovements(PartyMovements(OwnerReceiptPolicy(), key).month(PeriodMonth(2026, 11))))
+        got << r.partyName + u'/' + r.amount.toString();
+    QCOMPARE(got, rows);
 }
 
 QTEST_GUILESS_MAIN(TestMovementQuery)
