@@ -38,6 +38,10 @@ struct Step
     std::function<qint64()> floor;
 };
 
+// Steps quicker than this are run at least kShortStepRuns times.
+constexpr double kShortStepMs = 50;
+constexpr int kShortStepRuns = 15;
+
 // Touches every value of a row, as a grid fill has to read them.
 struct Toucher
 {
@@ -136,19 +140,25 @@ int main(int argc, char **argv)
     for (const Step &step : steps) {
         if (!QString::fromLatin1(step.name).contains(only))
             continue;
-        // Best time of the runs, largest memory; a run of over five seconds is not repeated.
+        // Best time of the runs, largest memory. The window's and the floor's runs
+        // take turns, so that a spell of other work on the machine slows both alike.
+        // A window run of over five seconds is not repeated; a step of a few
+        // milliseconds is easily disturbed, so it gets more runs.
         ProbeResult win, flo;
-        for (int r = 0; r < runs; ++r) {
-            const ProbeResult run = InChild([&](ProbeResult &out) {
-                WindowSteps w(site);
-                out.rows = step.window(w, [&out] { out.startMeasure(); });
-                out.stopMeasure();
-            }, cpu);
-            win.merge(run);
-            if (run.ms > 5000 || run.failed)
-                break;
-        }
-        for (int r = 0; r < runs; ++r) {
+        int stepRuns = runs;
+        bool repeatWindow = true;
+        for (int r = 0; r < stepRuns; ++r) {
+            if (repeatWindow) {
+                const ProbeResult run = InChild([&](ProbeResult &out) {
+                    WindowSteps w(site);
+                    out.rows = step.window(w, [&out] { out.startMeasure(); });
+                    out.stopMeasure();
+                }, cpu);
+                win.merge(run);
+                repeatWindow = run.ms <= 5000 && !run.failed;
+                if (r == 0 && run.ms < kShortStepMs)
+                    stepRuns = std::max(runs, kShortStepRuns);
+            }
             flo.merge(InChild([&](ProbeResult &out) {
                 DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, site});
                 out.startMeasure();
@@ -173,9 +183,10 @@ int main(int argc, char **argv)
                     qPrintable(goal), win.addedMb, flo.addedMb, win.peakMb, met ? "met" : "MISSED");
         std::fflush(stdout);
     }
-    std::printf("\n(rows: what the window shows and what the floor reads; best of %d runs, largest memory; "
+    std::printf("\n(rows: what the window shows and what the floor reads; best of %d runs (%d for a step under %.0f ms), "
+                "largest memory; "
                 "+MB is the peak resident memory the step added; %s)\n%s\n",
-                runs, cpu >= 0 ? qPrintable(QStringLiteral("every run on processor %1 alone").arg(cpu))
+                runs, std::max(runs, kShortStepRuns), kShortStepMs, cpu >= 0 ? qPrintable(QStringLiteral("every run on processor %1 alone").arg(cpu))
                                : "runs on every processor",
                 allMet ? "PASS" : "FAIL");
     return allMet ? 0 : 1;
