@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
@@ -91,9 +92,18 @@ void OwnerNavigator::RebuildTree()
 {
     // Pending window events run once, and they may pick another office: that pick
     // rebuilds the tree itself, and this one then stops, so the tree always shows
-    // the office the list shows.
+    // the office the list shows. The window is not painted meanwhile, half-way
+    // through the change: it is painted once, with its new tree.
     const int rebuild = ++m_rebuilds;
-    QCoreApplication::processEvents();
+    {
+        const QPointer<QWidget> window = m_controls.window;
+        const bool painting = window && window->updatesEnabled();
+        if (painting)
+            window->setUpdatesEnabled(false);
+        QCoreApplication::processEvents();
+        if (painting && window)
+            window->setUpdatesEnabled(true);
+    }
     if (rebuild != m_rebuilds)
         return;
     const QString officeCode = office();

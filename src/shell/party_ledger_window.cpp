@@ -66,7 +66,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &design, std::unique_
     m_status = MakeLoginStatusBar(this);
 
     m_navigator->setParent(nullptr); // owned by the window through the unique pointer
-    m_navigator->attach({m_list, m_tree, m_showFormer});
+    m_navigator->attach({m_list, m_tree, m_showFormer, this});
     connect(m_navigator.get(), &PartyNavigator::scopeChosen, this, [this] { scopeAccepted(); });
     connect(m_navigator.get(), &PartyNavigator::partyChosen, this,
             [this](const ChosenParty &party) { partyChosen(party); });

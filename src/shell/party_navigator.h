@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QTreeWidget;
+class QWidget;
 
 // How a party ledger window finds its party: the list above the tree, the tree and
 // the check box under it are the window's; the navigator fills them and says what
@@ -22,6 +23,7 @@ public:
         QComboBox *list = nullptr;      // Combo1
         QTreeWidget *tree = nullptr;    // TreeView1
         QCheckBox *showFormer = nullptr; // Check1: former owners or employees too
+        QWidget *window = nullptr;      // the ledger window they sit in
     };
 
     using QObject::QObject;

@@ -714,11 +714,18 @@ void TestOwnerWindow::advanceChangeAndVoid()
 }
 
 // Events that run while an office is chosen may pick another office: the tree ends
-// with the buildings of the office the list shows.
+// with the buildings of the office the list shows. The window is not painted while
+// they run, and paints again afterwards.
 void TestOwnerWindow::officePickedWhileTheFirstRuns()
 {
-    QTimer::singleShot(0, [this] { ChooseOffice(QStringLiteral("02")); });
+    bool paintedMeanwhile = true;
+    QTimer::singleShot(0, [this, &paintedMeanwhile] {
+        paintedMeanwhile = m_w->updatesEnabled();
+        ChooseOffice(QStringLiteral("02"));
+    });
     ChooseOffice(QStringLiteral("01"));
+    QVERIFY(!paintedMeanwhile);
+    QVERIFY(m_w->updatesEnabled());
     QCOMPARE(m_w->OfficeNavigator()->office(), QStringLiteral("02"));
     auto *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
     QStringList buildings;
