@@ -5,10 +5,8 @@
 //   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny] [--step WORD] [--all-cpus]
 //
 // The window and its floor each run on one processor, the same one, unless
-// --all-cpus is given. The floor's query runs on one thread anyway; the window's
-// painting would otherwise hand large fills to Qt's thread pool, and waking those
-// threads costs more than the fills on a virtual machine, which makes the window's
-// figures vary with whatever else the machine runs.
+// --all-cpus is given: a run that stays on one processor varies less with whatever
+// else the machine runs.
 //
 // The site (about 1,000,000 movements) is generated on first use and kept in the
 // cache folder under a name that holds the seed and a digest of the schema.
@@ -76,7 +74,7 @@ int main(int argc, char **argv)
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
     const quint32 seed = option(QStringLiteral("--seed"), QStringLiteral("20260512")).toUInt();
-    const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+    const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString cache = option(QStringLiteral("--cache"),
                                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                      + QStringLiteral("/corvane-bench"));
