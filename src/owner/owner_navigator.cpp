@@ -95,15 +95,16 @@ void OwnerNavigator::RebuildTree()
     // the office the list shows. The window is not painted meanwhile, half-way
     // through the change: it is painted once, with its new tree.
     const int rebuild = ++m_rebuilds;
-    {
-        const QPointer<QWidget> window = m_controls.window;
-        const bool painting = window && window->updatesEnabled();
-        if (painting)
-            window->setUpdatesEnabled(false);
-        QCoreApplication::processEvents();
-        if (painting && window)
-            window->setUpdatesEnabled(true);
-    }
+    const QPointer<QWidget> window = m_controls.window;
+    const bool hadWindow = !window.isNull();
+    const bool painting = hadWindow && window->updatesEnabled();
+    if (painting)
+        window->setUpdatesEnabled(false);
+    QCoreApplication::processEvents();
+    if (hadWindow && !window)
+        return; // the window closed meanwhile, and this navigator went with it
+    if (painting)
+        window->setUpdatesEnabled(true);
     if (rebuild != m_rebuilds)
         return;
     const QString officeCode = office();
@@ -128,9 +129,8 @@ void OwnerNavigator::LoadBuildingNodes(const QString &officeCode)
     m_controls.tree->clear();
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(buildings.size());
-    for (const BuildingNode &b : buildings) {
+    for (const BuildingNode &b : buildings)
         nodes << new OwnerTreeNode(b.text, b.buildingId);
-    }
     m_controls.tree->addTopLevelItems(nodes);
     m_treeOffice = officeCode;
 }
