@@ -1,5 +1,7 @@
 #include "settings/code_list_window.h"
 
+#include "settings/code_list_model.h"
+
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/mdi_center.h"
@@ -10,21 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-
-namespace {
-
-enum Column { ColNumber, ColCode, ColName, ColRemark };
-
-QTableWidgetItem *Cell(const QString &text, bool centred = false)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    item->setTextAlignment(Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft));
-    return item;
-}
-
-} // namespace
+#include <QTableView>
 
 CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
 {
@@ -33,81 +21,80 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     setFont(YaHei9());
     setFixedSize(Twips(9000), Twips(6600));
 
-    MSFlexGrid1 = new QTableWidget(0, 4, this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGeometry(Twips(120), Twips(120), Twips(8760), Twips(3900));
-    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->verticalHeader()->hide();
-    const QStringList headers = {QStringLiteral("序"), policy.codeHeader, policy.nameHeader, QStringLiteral("备注")};
+    m_model = new CodeListModel(policy, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setGeometry(Twips(120), Twips(120), Twips(8760), Twips(3900));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    // Each column is as wide as its header followed by a run of blanks.
     const int blanks[] = {3, 11, 28, 57};
     const QFontMetrics fm(font());
-    for (int c = 0; c < 4; ++c) {
-        auto *header = new QTableWidgetItem(headers[c]);
-        header->setTextAlignment(c == ColNumber ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        MSFlexGrid1->setHorizontalHeaderItem(c, header);
-        MSFlexGrid1->setColumnWidth(c, fm.horizontalAdvance(headers[c] + QString(blanks[c], u' ')));
+    for (int c = 0; c < CodeListModel::ColumnCount; ++c) {
+        const QString header = m_model->headerData(c, Qt::Horizontal).toString();
+        m_grid->setColumnWidth(c, fm.horizontalAdvance(header + QString(blanks[c], u' ')));
     }
 
     const QStringList labels = {policy.codeHeader, policy.nameHeader, QStringLiteral("备注")};
+    QLineEdit **boxes[] = {&m_codeEdit, &m_nameEdit, &m_remarkEdit};
     const int boxWidths[] = {1500, 2600, 3700};
     int x = 120;
     for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(labels[i], this);
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        Label1[i]->setGeometry(Twips(x), Twips(4180), Twips(boxWidths[i]), Twips(255));
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        Text1[i]->setGeometry(Twips(x), Twips(4470), Twips(boxWidths[i]), Twips(315));
+        auto *label = new QLabel(labels[i], this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setGeometry(Twips(x), Twips(4180), Twips(boxWidths[i]), Twips(255));
+        QLineEdit *box = *boxes[i] = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        box->setGeometry(Twips(x), Twips(4470), Twips(boxWidths[i]), Twips(315));
         x += boxWidths[i] + 120;
     }
-    Label7 = new QLabel(policy.note, this);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setGeometry(Twips(120), Twips(4900), Twips(6000), Twips(255));
-    QPalette p = Label7->palette();
+    auto *note = new QLabel(policy.note, this);
+    note->setObjectName(QStringLiteral("Label7"));
+    note->setGeometry(Twips(120), Twips(4900), Twips(6000), Twips(255));
+    QPalette p = note->palette();
     p.setColor(QPalette::WindowText, Qt::blue);
-    Label7->setPalette(p);
+    note->setPalette(p);
 
     const QStringList captions = {QStringLiteral("新增"), QStringLiteral("确定"), QStringLiteral("删除"),
                                   QStringLiteral("输出到Excel"), QStringLiteral("退出")};
-    QPushButton **buttons[] = {&Command1, &Command2, &Command3, &Command4, &Command5};
+    QPushButton **buttons[] = {&m_addButton, &m_saveButton, &m_deleteButton, &m_exportButton, &m_exitButton};
     for (int i = 0; i < 5; ++i) {
-        *buttons[i] = new QPushButton(captions[i], this);
-        (*buttons[i])->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-        (*buttons[i])->setGeometry(Twips(600 + i * 1620), Twips(5500), Twips(1400), Twips(450));
+        QPushButton *button = *buttons[i] = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        button->setGeometry(Twips(600 + i * 1620), Twips(5500), Twips(1400), Twips(450));
         if (policy.songTiButtons)
-            (*buttons[i])->setFont(SongTi9());
+            button->setFont(SongTi9());
     }
-    connect(Command1, &QPushButton::clicked, this, &CodeListWindow::toggleAdd);
-    connect(Command2, &QPushButton::clicked, this, &CodeListWindow::saveEntry);
-    connect(Command3, &QPushButton::clicked, this, &CodeListWindow::deleteEntry);
-    connect(Command4, &QPushButton::clicked, this, &CodeListWindow::exportList);
-    connect(Command5, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
-    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { lineClicked(row); });
+    connect(m_addButton, &QPushButton::clicked, this, &CodeListWindow::toggleAdd);
+    connect(m_saveButton, &QPushButton::clicked, this, &CodeListWindow::saveEntry);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CodeListWindow::deleteEntry);
+    connect(m_exportButton, &QPushButton::clicked, this, &CodeListWindow::exportList);
+    connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { lineClicked(index.row()); });
 }
 
-void CodeListWindow::ShowError(const DbError &e) const
+void CodeListWindow::showError(const DbError &e) const
 {
     showInfo(m_rules.policy().errorText(e.number(), e.description()));
 }
 
 bool CodeListWindow::load()
 {
-    MSFlexGrid1->setRowCount(0);
+    m_model->clear();
     m_current = -1;
     try {
         const QVector<CodeListRow> rows = m_rules.List();
-        MSFlexGrid1->setRowCount(int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i)
-            SetLine(i, QString::number(i + 1), rows[i]);
+        m_model->setRows(std::vector<CodeListRow>(rows.begin(), rows.end()));
     } catch (const DbError &e) {
-        MSFlexGrid1->setRowCount(0);
-        ShowError(e);
+        m_model->clear();
+        showError(e);
         return false;
     }
-    if (MSFlexGrid1->rowCount() > 0)
-        ShowLine(0);
+    if (m_model->rowCount() > 0)
+        showLine(0);
     return true;
 }
 
@@ -120,55 +107,45 @@ void CodeListWindow::showEvent(QShowEvent *event)
     }
 }
 
-bool CodeListWindow::IsAddMode() const
+bool CodeListWindow::isAddMode() const
 {
-    return Command1->text() == QStringLiteral("取消");
+    return m_addButton->text() == QStringLiteral("取消");
 }
 
-void CodeListWindow::SetLine(int line, const QString &number, const CodeListRow &row)
+QString CodeListWindow::storedCodeAt(int line) const
 {
-    if (!number.isNull())
-        MSFlexGrid1->setItem(line, ColNumber, Cell(number, true));
-    MSFlexGrid1->setItem(line, ColCode, Cell(row.code));
-    MSFlexGrid1->setItem(line, ColName, Cell(row.name));
-    MSFlexGrid1->setItem(line, ColRemark, Cell(row.remark));
+    return line >= 0 && line < m_model->rowCount() ? m_model->row(line).code : QString();
 }
 
-QString CodeListWindow::StoredCode(int line) const
+void CodeListWindow::showLine(int line)
 {
-    const QTableWidgetItem *item = MSFlexGrid1->item(line, ColCode);
-    return item ? item->text() : QString();
-}
-
-void CodeListWindow::ShowLine(int line)
-{
-    if (line < 0 || line >= MSFlexGrid1->rowCount())
+    if (line < 0 || line >= m_model->rowCount())
         return;
     m_current = line;
-    for (int i = 0; i < 3; ++i) {
-        const QTableWidgetItem *item = MSFlexGrid1->item(line, ColCode + i);
-        Text1[i]->setText(item ? item->text() : QString());
-    }
-    MSFlexGrid1->setCurrentCell(line, ColNumber);
-    MSFlexGrid1->selectRow(line);
+    const CodeListRow &row = m_model->row(line);
+    m_codeEdit->setText(row.code);
+    m_nameEdit->setText(row.name);
+    m_remarkEdit->setText(row.remark);
+    m_grid->setCurrentIndex(m_model->index(line, CodeListModel::NumberColumn));
+    m_grid->selectRow(line);
 }
 
-void CodeListWindow::ClearFields()
+void CodeListWindow::clearFields()
 {
-    for (QLineEdit *box : Text1)
+    for (QLineEdit *box : {m_codeEdit, m_nameEdit, m_remarkEdit})
         box->clear();
 }
 
-CodeListRow CodeListWindow::Typed() const
+CodeListRow CodeListWindow::typedRow() const
 {
-    return {Text1[0]->text(), Text1[1]->text(), Text1[2]->text()};
+    return {m_codeEdit->text(), m_nameEdit->text(), m_remarkEdit->text()};
 }
 
-void CodeListWindow::Refuse(const CodeListCheckFailure &failure)
+void CodeListWindow::refuse(const CodeListCheckFailure &failure)
 {
     showInfo(failure.message);
-    QLineEdit *box = failure.focus == CodeListField::Code ? Text1[0]
-                   : failure.focus == CodeListField::Name ? Text1[1]
+    QLineEdit *box = failure.focus == CodeListField::Code ? m_codeEdit
+                   : failure.focus == CodeListField::Name ? m_nameEdit
                                                           : nullptr;
     if (box) {
         box->setFocus();
@@ -177,66 +154,64 @@ void CodeListWindow::Refuse(const CodeListCheckFailure &failure)
     }
 }
 
-void CodeListWindow::RefuseWrite(const CodeListCheckFailure &failure)
+void CodeListWindow::refuseWrite(const CodeListCheckFailure &failure)
 {
-    Refuse(failure);
+    refuse(failure);
     if (failure.gone) {
-        Command1->setText(QStringLiteral("新增"));
+        m_addButton->setText(QStringLiteral("新增"));
         load();
     }
 }
 
 void CodeListWindow::lineClicked(int line)
 {
-    Command1->setText(QStringLiteral("新增"));
-    if (MSFlexGrid1->rowCount() == 0)
+    m_addButton->setText(QStringLiteral("新增"));
+    if (m_model->rowCount() == 0)
         return;
-    ShowLine(line);
+    showLine(line);
 }
 
 void CodeListWindow::toggleAdd()
 {
-    if (!IsAddMode()) {
-        Command1->setText(QStringLiteral("取消"));
-        ClearFields();
-        Text1[0]->setFocus();
+    if (!isAddMode()) {
+        m_addButton->setText(QStringLiteral("取消"));
+        clearFields();
+        m_codeEdit->setFocus();
         return;
     }
-    Command1->setText(QStringLiteral("新增"));
-    ClearFields();
-    if (MSFlexGrid1->rowCount() > 0)
-        ShowLine(m_current);
+    m_addButton->setText(QStringLiteral("新增"));
+    clearFields();
+    if (m_model->rowCount() > 0)
+        showLine(m_current);
 }
 
 void CodeListWindow::saveEntry()
 {
-    const bool adding = IsAddMode();
-    if (!adding && (MSFlexGrid1->rowCount() == 0 || m_current < 0))
+    const bool adding = isAddMode();
+    if (!adding && (m_model->rowCount() == 0 || m_current < 0))
         return;
     try {
-        const CodeListRow typed = Typed();
+        const CodeListRow typed = typedRow();
         if (const CodeListCheck failed = m_rules.CheckFields(typed, adding))
-            return Refuse(*failed);
+            return refuse(*failed);
         if (adding) {
             const CodeListRow stored = m_rules.Insert(typed);
-            const int line = MSFlexGrid1->rowCount();
-            MSFlexGrid1->insertRow(line);
-            SetLine(line, QString::number(line + 1), stored);
-            Command1->setText(QStringLiteral("新增"));
-            ShowLine(line);
+            const int line = m_model->appendRow(stored);
+            m_addButton->setText(QStringLiteral("新增"));
+            showLine(line);
             showInfo(m_rules.policy().inserted);
             return;
         }
-        const QString storedCode = StoredCode(m_current);
+        const QString storedCode = storedCodeAt(m_current);
         if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, typed.name, QStringLiteral("修改")))
-            return Refuse(*failed);
+            return refuse(*failed);
         if (const CodeListCheck failed = m_rules.CheckRenamed(storedCode, typed.code))
-            return Refuse(*failed);
+            return refuse(*failed);
         CodeListRow stored;
         if (const CodeListCheck failed = m_rules.Change(storedCode, typed, stored))
-            return RefuseWrite(*failed);
-        SetLine(m_current, QString(), stored);
-        Text1[0]->setText(stored.code);
+            return refuseWrite(*failed);
+        m_model->replaceRow(m_current, stored);
+        m_codeEdit->setText(stored.code);
         showInfo(QStringLiteral("修改成功"));
     } catch (const DbError &e) {
         showInfo(CodeListPolicy::saveErrorText(e.number(), e.description()));
@@ -245,32 +220,32 @@ void CodeListWindow::saveEntry()
 
 void CodeListWindow::deleteEntry()
 {
-    if (MSFlexGrid1->rowCount() == 0 || m_current < 0)
+    if (m_model->rowCount() == 0 || m_current < 0)
         return;
     if (!confirm(QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("系统提示"), MsgIcon::Information))
         return;
     try {
-        const QString storedCode = StoredCode(m_current);
-        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, Text1[1]->text(), QStringLiteral("删除")))
-            return Refuse(*failed);
-        if (const CodeListCheck failed = m_rules.Delete(storedCode, Text1[1]->text()))
-            return RefuseWrite(*failed);
-        MSFlexGrid1->removeRow(m_current);
-        const int left = MSFlexGrid1->rowCount();
+        const QString storedCode = storedCodeAt(m_current);
+        if (const CodeListCheck failed = m_rules.CheckUsage(storedCode, m_nameEdit->text(), QStringLiteral("删除")))
+            return refuse(*failed);
+        if (const CodeListCheck failed = m_rules.Delete(storedCode, m_nameEdit->text()))
+            return refuseWrite(*failed);
+        m_model->removeRowAt(m_current);
+        const int left = m_model->rowCount();
         m_current = left == 0 ? -1 : std::min(m_current, left - 1);
-        ClearFields();
-        Command1->setText(QStringLiteral("新增"));
+        clearFields();
+        m_addButton->setText(QStringLiteral("新增"));
         if (m_current >= 0)
-            ShowLine(m_current);
+            showLine(m_current);
     } catch (const DbError &e) {
-        ShowError(e);
+        showError(e);
     }
 }
 
 void CodeListWindow::exportList()
 {
     // The list goes out with no sheet name and no title; the user fills them in.
-    ExportWindow::ExportModal(MSFlexGrid1, this);
+    ExportWindow::ExportModal(m_grid, this);
 }
 
 void CodeListWindow::closeWindow()

@@ -5,10 +5,10 @@
 
 #include <QWidget>
 
-class QLabel;
+class CodeListModel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The editor of one flat code list: a grid of code, name and remark, three boxes
 // under it and add, change, delete and export. The two code lists differ only in
@@ -30,38 +30,37 @@ public:
     void closeWindow();
     void lineClicked(int line);
 
-    bool IsAddMode() const;
+    bool isAddMode() const;
     // The grid line (0 for the first) that 确定 changes and 删除 deletes; -1 for none.
-    int CurrentLine() const { return m_current; }
+    int currentLine() const { return m_current; }
     const CodeListRules &rules() const { return m_rules; }
-
-    QTableWidget *MSFlexGrid1 = nullptr;
-    QLineEdit *Text1[3] = {};
-    QLabel *Label1[3] = {};
-    QLabel *Label7 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QPushButton *Command5 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void ClearFields();
-    void ShowLine(int line);
-    void SetLine(int line, const QString &number, const CodeListRow &row);
-    QString StoredCode(int line) const;
-    CodeListRow Typed() const;
-    void Refuse(const CodeListCheckFailure &failure);
+    void clearFields();
+    void showLine(int line);
+    QString storedCodeAt(int line) const;
+    CodeListRow typedRow() const;
+    void refuse(const CodeListCheckFailure &failure);
     // A write that found its row gone also lists the rows afresh.
-    void RefuseWrite(const CodeListCheckFailure &failure);
-    void ShowError(const DbError &e) const;
+    void refuseWrite(const CodeListCheckFailure &failure);
+    void showError(const DbError &e) const;
 
     CodeListRules m_rules;
     int m_current = -1;
     bool m_placed = false;
+    CodeListModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QLineEdit *m_codeEdit = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_remarkEdit = nullptr;
+    QPushButton *m_addButton = nullptr; // 新增, or 取消 while adding
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };
 
 // The two code lists of the settings menu.

@@ -1,13 +1,14 @@
 #include "common/db_connection.h"
 #include "settings/code_list_window.h"
 #include "shell/to_excel_window.h"
+#include "support/grid_probe.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -28,17 +29,42 @@ const char *kRows =
     "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 开票类型, 付款方式, SC) VALUES "
     " ('某', '其他', '101', '2026-01-02', 1, '04', '04', 0), ('某', '其他', '101', '2026-01-02', 1, '03', '03', 1);";
 
-QStringList Lines(const QTableWidget *grid)
+QStringList Lines(const QTableView *grid)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    for (int r = 0; r < GridRows(grid); ++r) {
         QStringList cells;
-        for (int c = 0; c < 4; ++c)
-            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        for (int c = 0; c < GridColumns(grid); ++c)
+            cells << GridText(grid, r, c);
         out << cells.join('|');
     }
     return out;
 }
+
+template <typename Control>
+Control *Find(QWidget &window, const QString &name)
+{
+    auto *control = window.findChild<Control *>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
+}
+
+// The window and its controls, found by objectName.
+struct Editor
+{
+    CodeListWindow &window;
+    QTableView *grid = Find<QTableView>(window, "MSFlexGrid1");
+    QLineEdit *code = Find<QLineEdit>(window, "Text1(0)");
+    QLineEdit *name = Find<QLineEdit>(window, "Text1(1)");
+    QLineEdit *remark = Find<QLineEdit>(window, "Text1(2)");
+    QLabel *note = Find<QLabel>(window, "Label7");
+    QPushButton *add = Find<QPushButton>(window, "Command1");
+    QPushButton *save = Find<QPushButton>(window, "Command2");
+    QPushButton *remove = Find<QPushButton>(window, "Command3");
+    QPushButton *exportButton = Find<QPushButton>(window, "Command4");
+    QPushButton *exit = Find<QPushButton>(window, "Command5");
+};
 
 } // namespace
 
@@ -51,7 +77,7 @@ class TestCodeListWindow : public QObject
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<CodeListWindow> m_window;
 
-    CodeListWindow &Open(bool methods)
+    Editor Open(bool methods)
     {
         if (methods)
             m_window = std::make_unique<ReceiptMethodWindow>();
@@ -61,7 +87,7 @@ class TestCodeListWindow : public QObject
         QApplication::setActiveWindow(m_window.get());
         if (!m_window->load())
             qFatal("loading failed");
-        return *m_window;
+        return {*m_window};
     }
     static QString TableOf(bool methods) { return methods ? "DSDF收款方式New" : "DSDF开票类型New"; }
     int Count(bool methods, const QString &where, const QVariantList &params = {}) const
@@ -70,11 +96,11 @@ class TestCodeListWindow : public QObject
             .scalar("SELECT COUNT(*) FROM " + TableOf(methods) + " WHERE " + where, params)
             .toInt();
     }
-    static void Type(CodeListWindow &w, const QString &code, const QString &name, const QString &remark)
+    static void Type(const Editor &w, const QString &code, const QString &name, const QString &remark)
     {
-        w.Text1[0]->setText(code);
-        w.Text1[1]->setText(name);
-        w.Text1[2]->setText(remark);
+        w.code->setText(code);
+        w.name->setText(name);
+        w.remark->setText(remark);
     }
     static void AddBothLists()
     {
@@ -106,34 +132,34 @@ private slots:
     void opening()
     {
         QFETCH(bool, methods);
-        CodeListWindow &w = Open(methods);
-        QCOMPARE(w.objectName(), methods ? QString("frm收款方式设置") : QString("frm开票类型设置"));
-        QCOMPARE(w.windowTitle(), methods ? QString("收款方式设置") : QString("开票类型设置"));
-        QCOMPARE(w.MSFlexGrid1->horizontalHeaderItem(1)->text(), methods ? QString("收款代号") : QString("票据代号"));
-        QCOMPARE(w.MSFlexGrid1->horizontalHeaderItem(2)->text(), methods ? QString("收款方式") : QString("票据名称"));
-        QCOMPARE(w.Label7->text(),
+        Editor w = Open(methods);
+        QCOMPARE(w.window.objectName(), methods ? QString("frm收款方式设置") : QString("frm开票类型设置"));
+        QCOMPARE(w.window.windowTitle(), methods ? QString("收款方式设置") : QString("开票类型设置"));
+        QCOMPARE(GridHeader(w.grid, 1), methods ? QString("收款代号") : QString("票据代号"));
+        QCOMPARE(GridHeader(w.grid, 2), methods ? QString("收款方式") : QString("票据名称"));
+        QCOMPARE(w.note->text(),
                  methods ? QString("注意：收款代号不能超过8个字符") : QString("注意：票据代号不能超过8个字符"));
-        QCOMPARE(w.MSFlexGrid1->rowCount(), 5);
-        QCOMPARE(w.MSFlexGrid1->item(1, 0)->text(), QString("2"));
-        QCOMPARE(w.CurrentLine(), 0);
-        QCOMPARE(w.Text1[0]->text(), QString("01"));
-        QCOMPARE(w.Command5->font().family(), methods ? QString("宋体") : w.font().family());
+        QCOMPARE(GridRows(w.grid), 5);
+        QCOMPARE(GridText(w.grid, 1, 0), QString("2"));
+        QCOMPARE(w.window.currentLine(), 0);
+        QCOMPARE(w.code->text(), QString("01"));
+        QCOMPARE(w.exit->font().family(), methods ? QString("宋体") : w.window.font().family());
     }
 
     void emptyList()
     {
         m_db->exec("DELETE FROM DSDF开票类型New");
-        CodeListWindow &w = Open(false);
-        QCOMPARE(w.MSFlexGrid1->rowCount(), 0);
-        QVERIFY(w.Text1[0]->text().isEmpty());
-        w.Command2->click();
-        w.Command3->click();
+        Editor w = Open(false);
+        QCOMPARE(GridRows(w.grid), 0);
+        QVERIFY(w.code->text().isEmpty());
+        w.save->click();
+        w.remove->click();
         QVERIFY(m_prompts->messages.isEmpty());
-        w.Command1->click();
+        w.add->click();
         Type(w, "A", "甲", "");
-        w.Command2->click();
+        w.save->click();
         QCOMPARE(m_prompts->texts(), QStringList{"开票类型添加成功"});
-        QCOMPARE(Lines(w.MSFlexGrid1), QStringList{"1|A|甲|"});
+        QCOMPARE(Lines(w.grid), QStringList{"1|A|甲|"});
         QCOMPARE(Count(false, "代号 = 'A' AND 备注 = '' AND czydh = '1001' AND updatedate = '2026-03-04'"), 1);
     }
 
@@ -165,26 +191,26 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(int, focus);
-        CodeListWindow &w = Open(methods);
-        w.Command1->click();
-        QVERIFY(w.IsAddMode());
-        QVERIFY(w.Text1[0]->hasFocus());
+        Editor w = Open(methods);
+        w.add->click();
+        QVERIFY(w.window.isAddMode());
+        QVERIFY(w.code->hasFocus());
         Type(w, code, name, "备");
-        w.Command2->click();
+        w.save->click();
         QCOMPARE(m_prompts->texts(), QStringList{message});
         QCOMPARE(m_prompts->messages.first().title, QString("系统提示"));
         const bool added = focus < 0;
         QCOMPARE(Count(methods, "1 = 1"), added ? 6 : 5);
-        QCOMPARE(w.IsAddMode(), !added);
+        QCOMPARE(w.window.isAddMode(), !added);
         if (!added) {
-            QVERIFY(w.Text1[focus]->hasFocus());
+            QVERIFY((focus == 0 ? w.code : w.name)->hasFocus());
             return;
         }
         const QString stored = code.trimmed();
         QCOMPARE(Count(methods, "代号 = ? AND 名称 = ? AND 备注 = '备'", {stored, name}), 1);
-        QCOMPARE(Lines(w.MSFlexGrid1).last(), "6|" + stored + "|" + name + "|备");
-        QCOMPARE(w.CurrentLine(), 5);
-        QCOMPARE(w.Text1[0]->text(), stored);
+        QCOMPARE(Lines(w.grid).last(), "6|" + stored + "|" + name + "|备");
+        QCOMPARE(w.window.currentLine(), 5);
+        QCOMPARE(w.code->text(), stored);
     }
 
     void changeRules_data()
@@ -216,12 +242,12 @@ private slots:
         QFETCH(QString, newCode);
         QFETCH(QString, message);
         QFETCH(bool, written);
-        CodeListWindow &w = Open(methods);
-        w.lineClicked(line);
-        const QString oldCode = w.Text1[0]->text();
-        w.Text1[0]->setText(newCode);
-        w.Text1[1]->setText("新名");
-        w.Command2->click();
+        Editor w = Open(methods);
+        w.window.lineClicked(line);
+        const QString oldCode = w.code->text();
+        w.code->setText(newCode);
+        w.name->setText("新名");
+        w.save->click();
         QCOMPARE(m_prompts->texts(), QStringList{message});
         QCOMPARE(Count(methods, "名称 = '新名'"), written ? 1 : 0);
         if (!written)
@@ -230,8 +256,8 @@ private slots:
         QCOMPARE(Count(methods, "代号 = ? AND updatedate = '2026-03-04' AND czydh = '1001'", {stored}), 1);
         if (stored != oldCode)
             QCOMPARE(Count(methods, "代号 = ?", {oldCode}), 0);
-        QCOMPARE(w.MSFlexGrid1->item(line, 1)->text(), stored);
-        QCOMPARE(w.MSFlexGrid1->item(line, 0)->text(), QString::number(line + 1));
+        QCOMPARE(GridText(w.grid, line, 1), stored);
+        QCOMPARE(GridText(w.grid, line, 0), QString::number(line + 1));
     }
 
     void deleteRules_data()
@@ -261,14 +287,14 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, message);
         QFETCH(bool, deleted);
-        CodeListWindow &w = Open(methods);
-        w.lineClicked(line);
-        const QString code = w.Text1[0]->text();
-        const QString name = w.Text1[1]->text();
+        Editor w = Open(methods);
+        w.window.lineClicked(line);
+        const QString code = w.code->text();
+        const QString name = w.name->text();
         // The stored code of the line counts, not what the code box holds now.
-        w.Text1[0]->setText("05");
+        w.code->setText("05");
         m_prompts->answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
-        w.Command3->click();
+        w.remove->click();
         QStringList expected{"是否要删除您所选择的记录"};
         if (!message.isEmpty())
             expected << name + message;
@@ -278,35 +304,75 @@ private slots:
         QCOMPARE(Count(methods, "1 = 1"), deleted ? 4 : 5);
         if (!deleted)
             return;
-        QCOMPARE(w.MSFlexGrid1->rowCount(), 4);
+        QCOMPARE(GridRows(w.grid), 4);
         // The line that took the removed line's place is shown (the new last line at the end).
         const int current = std::min(line, 3);
-        QCOMPARE(w.CurrentLine(), current);
-        QCOMPARE(w.Text1[0]->text(), w.MSFlexGrid1->item(current, 1)->text());
-        QVERIFY(!w.IsAddMode());
+        QCOMPARE(w.window.currentLine(), current);
+        QCOMPARE(w.code->text(), GridText(w.grid, current, 1));
+        QVERIFY(!w.window.isAddMode());
+        // The other lines keep the numbers they were listed under.
+        QStringList numbers{"1", "2", "3", "4", "5"};
+        numbers.removeAt(line);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(GridText(w.grid, r, 0), numbers[r]);
     }
 
     void cancelAndGridClickLeaveAddMode()
     {
-        CodeListWindow &w = Open(true);
-        w.lineClicked(2);
-        w.Command1->click();
+        Editor w = Open(true);
+        w.window.lineClicked(2);
+        w.add->click();
         Type(w, "X", "Y", "Z");
-        w.Command1->click();
-        QVERIFY(!w.IsAddMode());
-        QCOMPARE(w.Text1[0]->text(), QString("03"));
-        w.Command1->click();
+        w.add->click();
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.code->text(), QString("03"));
+        w.add->click();
         Type(w, "X", "Y", "Z");
-        w.lineClicked(1);
-        QVERIFY(!w.IsAddMode());
-        QCOMPARE(w.Text1[1]->text(), QString("银行转账"));
-        QCOMPARE(w.Text1[2]->text(), QString("转账"));
+        w.window.lineClicked(1);
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.name->text(), QString("银行转账"));
+        QCOMPARE(w.remark->text(), QString("转账"));
         QCOMPARE(Count(true, "代号 = 'X'"), 0);
+    }
+
+    // A click on a line of the grid shows that line, leaving add mode.
+    void gridClickShowsTheLine()
+    {
+        Editor w = Open(false);
+        w.add->click();
+        Type(w, "X", "Y", "Z");
+        const QRect cell = w.grid->visualRect(w.grid->model()->index(3, 2));
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.window.currentLine(), 3);
+        QCOMPARE(GridCurrentRow(w.grid), 3);
+        QCOMPARE(w.code->text(), QString("04"));
+        QCOMPARE(w.name->text(), QString("仅付款"));
+    }
+
+    // What the export reads of the grid: headers, their alignment, and the cells as shown.
+    void exportReadsTheGrid()
+    {
+        Editor w = Open(true);
+        const ViewExportGrid source(w.grid);
+        QCOMPARE(source.columnCount(), 4);
+        QCOMPARE(source.dataRowCount(), 5);
+        QStringList headers;
+        for (int c = 0; c < 4; ++c)
+            headers << source.headerText(c);
+        QCOMPARE(headers, (QStringList{"序", "收款代号", "收款方式", "备注"}));
+        QCOMPARE(source.headerAlignment(0), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(source.headerAlignment(1), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(source.cellText(1, 0), QString("2"));
+        QCOMPARE(source.cellText(1, 2), QString("银行转账"));
+        QCOMPARE(source.cellText(1, 3), QString("转账"));
+        QVERIFY(!source.cellValue(1, 0).isValid()); // 序 goes out as text, as shown
+        QVERIFY(source.columnWidthTwips(3) > source.columnWidthTwips(0));
     }
 
     void exportButtonOpensTheExportWindow()
     {
-        CodeListWindow &w = Open(false);
+        Editor w = Open(false);
         QString seen;
         QTimer::singleShot(0, [&] {
             if (auto *dialog = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
@@ -322,9 +388,9 @@ private slots:
                 open->close();
         });
         guard.start(20000);
-        w.Command4->click();
+        w.exportButton->click();
         QCOMPARE(seen, QString("export window"));
-        QCOMPARE(w.MSFlexGrid1->rowCount(), 5);
+        QCOMPARE(GridRows(w.grid), 5);
     }
 
     // A row another user deleted after it was shown: nothing is written, the user is
@@ -342,26 +408,26 @@ private slots:
     {
         QFETCH(bool, methods);
         QFETCH(bool, deleting);
-        CodeListWindow &w = Open(methods);
-        w.lineClicked(4);
+        Editor w = Open(methods);
+        w.window.lineClicked(4);
         m_db->exec("DELETE FROM " + TableOf(methods) + " WHERE 代号 = '05'");
-        w.Text1[1]->setText("新名");
-        (deleting ? w.Command3 : w.Command2)->click();
+        w.name->setText("新名");
+        (deleting ? w.remove : w.save)->click();
         QCOMPARE(m_prompts->lastText(), kRecordGoneText);
         QCOMPARE(Count(methods, "1 = 1"), 4);
         QCOMPARE(Count(methods, "名称 = '新名'"), 0);
-        QCOMPARE(w.MSFlexGrid1->rowCount(), 4);
+        QCOMPARE(GridRows(w.grid), 4);
     }
 
     // A code differs from another in letter case too: renaming "a1" to "A1" is no duplicate.
     void renameChangesLetterCase()
     {
         m_db->exec("UPDATE DSDF开票类型New SET 代号 = 'a5' WHERE 代号 = '05'");
-        CodeListWindow &w = Open(false);
-        w.lineClicked(4);
-        QCOMPARE(w.Text1[0]->text(), QString("a5"));
-        w.Text1[0]->setText("A5");
-        w.Command2->click();
+        Editor w = Open(false);
+        w.window.lineClicked(4);
+        QCOMPARE(w.code->text(), QString("a5"));
+        w.code->setText("A5");
+        w.save->click();
         QCOMPARE(m_prompts->lastText(), QString("修改成功"));
         QCOMPARE(Count(false, "代号 = 'A5'"), 1);
     }
@@ -379,17 +445,17 @@ private slots:
         QFETCH(bool, methods);
         QFETCH(QString, prefix);
         QFETCH(QString, middle);
-        CodeListWindow &w = Open(methods);
-        w.lineClicked(4);
+        Editor w = Open(methods);
+        w.window.lineClicked(4);
         m_db->exec("DROP TABLE DSDF预收记录");
-        w.Command3->click();
+        w.remove->click();
         QVERIFY(m_prompts->lastText().startsWith(prefix));
         QVERIFY(m_prompts->lastText().contains(middle));
         QCOMPARE(Count(methods, "1 = 1"), 5);
         // 确定 words its errors alike in both lists.
         m_prompts->clear();
-        w.Text1[1]->setText("新名");
-        w.Command2->click();
+        w.name->setText("新名");
+        w.save->click();
         QVERIFY(m_prompts->lastText().startsWith("错误号："));
         QVERIFY(m_prompts->lastText().contains("描述："));
         QCOMPARE(Count(methods, "名称 = '新名'"), 0);
