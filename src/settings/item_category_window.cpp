@@ -15,19 +15,19 @@
 
 namespace {
 
-void ShowError(const DbError &e)
+void showDbError(const DbError &e)
 {
     showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
 }
 
-QLabel *MakeLabel(const QString &text, QWidget *parent, int x, int y, int w, int h)
+QLabel *makeLabel(const QString &text, QWidget *parent, int x, int y, int w, int h)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
     return label;
 }
 
-QLineEdit *MakeBox(const QString &name, QWidget *parent, int x, int y, int w)
+QLineEdit *makeBox(const QString &name, QWidget *parent, int x, int y, int w)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -35,7 +35,7 @@ QLineEdit *MakeBox(const QString &name, QWidget *parent, int x, int y, int w)
     return box;
 }
 
-void MakeReadOnlyGrey(QLineEdit *box)
+void makeReadOnlyGrey(QLineEdit *box)
 {
     box->setReadOnly(true);
     QPalette p = box->palette();
@@ -54,75 +54,75 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
 
     auto *treeFrame = new QGroupBox(QStringLiteral("项目类别"), this);
     treeFrame->setGeometry(Twips(120), Twips(60), Twips(4080), Twips(6120));
-    TreeView1 = new QTreeWidget(treeFrame);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setRootIsDecorated(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setGeometry(Twips(120), Twips(300), Twips(3840), Twips(5700));
+    m_categoryTree = new QTreeWidget(treeFrame);
+    m_categoryTree->setObjectName(QStringLiteral("TreeView1"));
+    m_categoryTree->setHeaderHidden(true);
+    m_categoryTree->setRootIsDecorated(true);
+    m_categoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_categoryTree->setGeometry(Twips(120), Twips(300), Twips(3840), Twips(5700));
 
     auto *fieldFrame = new QGroupBox(QStringLiteral("所属类别"), this);
     fieldFrame->setGeometry(Twips(4320), Twips(60), Twips(5160), Twips(6120));
     const int labelX = 150, boxX = 1200, boxW = 3800;
-    MakeLabel(QStringLiteral("项目代号"), fieldFrame, labelX, 360, 1000, 315);
-    Text1 = MakeBox(QStringLiteral("Text1"), fieldFrame, boxX, 330, boxW);
-    Label7 = MakeLabel(QStringLiteral("注意：项目代号不能超过8个字符"), fieldFrame, boxX, 680, boxW, 255);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    MakeLabel(QStringLiteral("项目名称"), fieldFrame, labelX, 1000, 1000, 315);
-    Text2 = MakeBox(QStringLiteral("Text2"), fieldFrame, boxX, 970, boxW);
-    MakeLabel(QStringLiteral("上级类别"), fieldFrame, labelX, 1450, 1000, 315);
-    Text3 = MakeBox(QStringLiteral("Text3"), fieldFrame, boxX, 1420, boxW);
-    MakeReadOnlyGrey(Text3);
-    MakeLabel(QStringLiteral("所属大类"), fieldFrame, labelX, 1900, 1000, 315);
-    Text4 = MakeBox(QStringLiteral("Text4"), fieldFrame, boxX, 1870, boxW);
-    MakeReadOnlyGrey(Text4);
-    MakeLabel(QStringLiteral("备注"), fieldFrame, labelX, 2350, 1000, 315);
-    Text5 = new QTextEdit(fieldFrame);
-    Text5->setObjectName(QStringLiteral("Text5"));
-    Text5->setAcceptRichText(false);
-    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text5->setGeometry(Twips(boxX), Twips(2320), Twips(boxW), Twips(900));
+    makeLabel(QStringLiteral("项目代号"), fieldFrame, labelX, 360, 1000, 315);
+    m_codeEdit = makeBox(QStringLiteral("Text1"), fieldFrame, boxX, 330, boxW);
+    auto *note = makeLabel(QStringLiteral("注意：项目代号不能超过8个字符"), fieldFrame, boxX, 680, boxW, 255);
+    note->setObjectName(QStringLiteral("Label7"));
+    makeLabel(QStringLiteral("项目名称"), fieldFrame, labelX, 1000, 1000, 315);
+    m_nameEdit = makeBox(QStringLiteral("Text2"), fieldFrame, boxX, 970, boxW);
+    makeLabel(QStringLiteral("上级类别"), fieldFrame, labelX, 1450, 1000, 315);
+    m_parentEdit = makeBox(QStringLiteral("Text3"), fieldFrame, boxX, 1420, boxW);
+    makeReadOnlyGrey(m_parentEdit);
+    makeLabel(QStringLiteral("所属大类"), fieldFrame, labelX, 1900, 1000, 315);
+    m_topCategoryEdit = makeBox(QStringLiteral("Text4"), fieldFrame, boxX, 1870, boxW);
+    makeReadOnlyGrey(m_topCategoryEdit);
+    makeLabel(QStringLiteral("备注"), fieldFrame, labelX, 2350, 1000, 315);
+    m_remarkEdit = new QTextEdit(fieldFrame);
+    m_remarkEdit->setObjectName(QStringLiteral("Text5"));
+    m_remarkEdit->setAcceptRichText(false);
+    m_remarkEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remarkEdit->setGeometry(Twips(boxX), Twips(2320), Twips(boxW), Twips(900));
 
-    Label6 = new QLabel(fieldFrame);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setText(QStringList{QStringLiteral("提示："), QStringLiteral("    在选择上级部门时一定要注意以下信息"),
-                                QStringLiteral("    1.如果上级部门属于收入类，表示是纯"), QStringLiteral("收入，只收入不支出"),
-                                QStringLiteral("    2.如果上级部门属于代收代付类，表示"),
-                                QStringLiteral("仅仅是转手的收入，过一段时间就回支出"),
-                                QStringLiteral("    3.如果上级部门属于支出类，表示是纯"),
-                                QStringLiteral("支出，由物业公司支付")}
-                        .join(u'\n'));
-    Label6->setGeometry(Twips(labelX), Twips(3330), Twips(4900), Twips(2100));
-    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QLabel *note : {Label6, Label7}) {
-        note->setFont(SongTi9());
-        QPalette p = note->palette();
+    auto *hint = new QLabel(fieldFrame);
+    hint->setObjectName(QStringLiteral("Label6"));
+    hint->setText(QStringList{QStringLiteral("提示："), QStringLiteral("    在选择上级部门时一定要注意以下信息"),
+                              QStringLiteral("    1.如果上级部门属于收入类，表示是纯"), QStringLiteral("收入，只收入不支出"),
+                              QStringLiteral("    2.如果上级部门属于代收代付类，表示"),
+                              QStringLiteral("仅仅是转手的收入，过一段时间就回支出"),
+                              QStringLiteral("    3.如果上级部门属于支出类，表示是纯"),
+                              QStringLiteral("支出，由物业公司支付")}
+                      .join(u'\n'));
+    hint->setGeometry(Twips(labelX), Twips(3330), Twips(4900), Twips(2100));
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel *label : {hint, note}) {
+        label->setFont(SongTi9());
+        QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::blue);
-        note->setPalette(p);
+        label->setPalette(p);
     }
 
     const QStringList captions = {QStringLiteral("新增"), QStringLiteral("保存"), QStringLiteral("删除"),
                                   QStringLiteral("退出")};
-    QPushButton **buttons[] = {&Command1, &Command2, &Command3, &Command4};
+    QPushButton **buttons[] = {&m_addButton, &m_saveButton, &m_deleteButton, &m_exitButton};
     for (int i = 0; i < 4; ++i) {
-        *buttons[i] = new QPushButton(captions[i], fieldFrame);
-        (*buttons[i])->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-        (*buttons[i])->setGeometry(Twips(300 + i * 1200), Twips(5550), Twips(1050), Twips(400));
+        QPushButton *button = *buttons[i] = new QPushButton(captions[i], fieldFrame);
+        button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        button->setGeometry(Twips(300 + i * 1200), Twips(5550), Twips(1050), Twips(400));
     }
-    connect(Command1, &QPushButton::clicked, this, &ItemCategoryWindow::toggleAdd);
-    connect(Command2, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
-    connect(Command3, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
-    connect(Command4, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { categoryClicked(node); });
+    connect(m_addButton, &QPushButton::clicked, this, &ItemCategoryWindow::toggleAdd);
+    connect(m_saveButton, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
+    connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
+    connect(m_categoryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
 bool ItemCategoryWindow::load()
 {
     m_selected = nullptr;
     try {
-        LoadItemTree(TreeView1, ItemTreeOptions::All());
+        LoadItemTree(m_categoryTree, ItemTreeOptions::All());
     } catch (const DbError &e) {
-        ShowError(e);
+        showDbError(e);
         return false;
     }
     return true;
@@ -137,19 +137,19 @@ void ItemCategoryWindow::showEvent(QShowEvent *event)
     }
 }
 
-bool ItemCategoryWindow::IsAddMode() const
+bool ItemCategoryWindow::isAddMode() const
 {
-    return Command1->text() == QStringLiteral("取消");
+    return m_addButton->text() == QStringLiteral("取消");
 }
 
-QString ItemCategoryWindow::GetRootText(const QTreeWidgetItem *node)
+QString ItemCategoryWindow::rootText(const QTreeWidgetItem *node)
 {
     while (node && node->parent())
         node = node->parent();
     return node ? node->text(0) : QString();
 }
 
-int ItemCategoryWindow::GetNodeLevel(const QTreeWidgetItem *node)
+int ItemCategoryWindow::nodeLevel(const QTreeWidgetItem *node)
 {
     int level = 0;
     for (; node; node = node->parent())
@@ -157,38 +157,38 @@ int ItemCategoryWindow::GetNodeLevel(const QTreeWidgetItem *node)
     return level;
 }
 
-void ItemCategoryWindow::ClearFields()
+void ItemCategoryWindow::clearFields()
 {
-    Text1->clear();
-    Text2->clear();
-    Text3->clear();
-    Text4->clear();
-    Text5->clear();
+    m_codeEdit->clear();
+    m_nameEdit->clear();
+    m_parentEdit->clear();
+    m_topCategoryEdit->clear();
+    m_remarkEdit->clear();
 }
 
-void ItemCategoryWindow::SetCodeLocked(bool locked)
+void ItemCategoryWindow::setCodeLocked(bool locked)
 {
-    Text1->setReadOnly(locked);
+    m_codeEdit->setReadOnly(locked);
 }
 
-void ItemCategoryWindow::ShowCategory(QTreeWidgetItem *node)
+void ItemCategoryWindow::showCategory(QTreeWidgetItem *node)
 {
-    SetCodeLocked(true);
+    setCodeLocked(true);
     if (!node || !node->parent()) {
         m_selected = nullptr;
-        ClearFields();
+        clearFields();
         return;
     }
     m_selected = node;
     const auto record = ItemCategoryRules::Read(NodeCode(node));
     if (!record)
         return; // gone meanwhile: the boxes keep what they showed
-    Text1->setText(record->code);
-    Text2->setText(record->name);
-    Text3->setText(node->parent()->text(0));
+    m_codeEdit->setText(record->code);
+    m_nameEdit->setText(record->name);
+    m_parentEdit->setText(node->parent()->text(0));
     m_parentCode = NodeCode(node->parent());
-    Text4->setText(GetRootText(node));
-    Text5->setPlainText(record->remark);
+    m_topCategoryEdit->setText(rootText(node));
+    m_remarkEdit->setPlainText(record->remark);
 }
 
 void ItemCategoryWindow::categoryClicked(QTreeWidgetItem *node)
@@ -196,14 +196,14 @@ void ItemCategoryWindow::categoryClicked(QTreeWidgetItem *node)
     if (!node)
         return;
     try {
-        if (IsAddMode()) {
-            Text3->setText(node->text(0));
+        if (isAddMode()) {
+            m_parentEdit->setText(node->text(0));
             m_parentCode = NodeCode(node);
-            Text4->setText(GetRootText(node));
+            m_topCategoryEdit->setText(rootText(node));
             m_selected = node;
             return;
         }
-        ShowCategory(node);
+        showCategory(node);
     } catch (const DbError &e) {
         showInfo(QStringLiteral("错误号: ") + e.number() + QStringLiteral(" 错误描述: ") + e.description());
     }
@@ -211,121 +211,122 @@ void ItemCategoryWindow::categoryClicked(QTreeWidgetItem *node)
 
 void ItemCategoryWindow::toggleAdd()
 {
-    if (!IsAddMode()) {
-        ClearFields();
-        SetCodeLocked(false);
-        Command1->setText(QStringLiteral("取消"));
+    if (!isAddMode()) {
+        clearFields();
+        setCodeLocked(false);
+        m_addButton->setText(QStringLiteral("取消"));
         return;
     }
-    Command1->setText(QStringLiteral("新增"));
-    ClearFields();
-    if (QTreeWidgetItem *current = TreeView1->currentItem())
+    m_addButton->setText(QStringLiteral("新增"));
+    clearFields();
+    if (QTreeWidgetItem *current = m_categoryTree->currentItem())
         categoryClicked(current);
     else
         m_selected = nullptr;
 }
 
-ItemCategoryDraft ItemCategoryWindow::Draft() const
+ItemCategoryDraft ItemCategoryWindow::draft() const
 {
-    return {Text1->text(), Text2->text(), Text5->toPlainText(), Text3->text(), m_parentCode, Text4->text()};
+    return {m_codeEdit->text(),   m_nameEdit->text(), m_remarkEdit->toPlainText(),
+            m_parentEdit->text(), m_parentCode,       m_topCategoryEdit->text()};
 }
 
-void ItemCategoryWindow::Refuse(const ItemCheckFailure &failure)
+void ItemCategoryWindow::refuse(const ItemCheckFailure &failure)
 {
     showInfo(failure.message);
     switch (failure.focus) {
     case ItemField::Tree:
-        TreeView1->setFocus();
+        m_categoryTree->setFocus();
         break;
     case ItemField::Code:
-        Text1->setFocus();
+        m_codeEdit->setFocus();
         if (failure.selectAll)
-            Text1->selectAll();
+            m_codeEdit->selectAll();
         break;
     case ItemField::Name:
-        Text2->setFocus();
+        m_nameEdit->setFocus();
         break;
     case ItemField::Parent:
-        Text3->setFocus();
+        m_parentEdit->setFocus();
         break;
     case ItemField::None:
         break;
     }
 }
 
-void ItemCategoryWindow::RefuseWrite(const ItemCheckFailure &failure)
+void ItemCategoryWindow::refuseWrite(const ItemCheckFailure &failure)
 {
-    Refuse(failure);
+    refuse(failure);
     if (failure.gone) {
-        Command1->setText(QStringLiteral("新增"));
-        ClearFields();
+        m_addButton->setText(QStringLiteral("新增"));
+        clearFields();
         load();
     }
 }
 
 void ItemCategoryWindow::saveCategory()
 {
-    const bool adding = IsAddMode();
+    const bool adding = isAddMode();
     const ItemCheckFailure noSelection{QStringLiteral("请选择需要修改的项目（顶层项目不能修改）"), ItemField::Tree};
     if (!adding && !m_selected)
-        return Refuse(noSelection);
+        return refuse(noSelection);
     try {
-        const ItemCategoryDraft draft = Draft();
-        if (const ItemCheck failed = ItemCategoryRules::CheckFields(draft, adding))
-            return Refuse(*failed);
+        const ItemCategoryDraft typed = draft();
+        if (const ItemCheck failed = ItemCategoryRules::CheckFields(typed, adding))
+            return refuse(*failed);
         if (adding) {
             QTreeWidgetItem *parent = m_selected;
             if (!parent)
-                return Refuse({QStringLiteral("请选择上级类别"), ItemField::Parent});
-            const QString code = ItemCategoryRules::Insert(draft, GetNodeLevel(parent));
-            auto *node = new QTreeWidgetItem(parent, {draft.name.trimmed()});
+                return refuse({QStringLiteral("请选择上级类别"), ItemField::Parent});
+            const QString code = ItemCategoryRules::Insert(typed, nodeLevel(parent));
+            auto *node = new QTreeWidgetItem(parent, {typed.name.trimmed()});
             node->setData(0, kNodeKeyRole, QStringLiteral("$") + code);
             node->setIcon(0, OpenBookIcon());
             parent->setExpanded(true);
-            Text1->setText(code);
-            Command1->setText(QStringLiteral("新增"));
+            m_codeEdit->setText(code);
+            m_addButton->setText(QStringLiteral("新增"));
             return;
         }
         const QString storedCode = NodeCode(m_selected);
         if (const ItemCheck failed = ItemCategoryRules::CheckChange(storedCode, m_selected->text(0),
-                                                                    m_selected->childCount() > 0, draft))
-            return Refuse(*failed);
+                                                                    m_selected->childCount() > 0, typed))
+            return refuse(*failed);
         // A top category is not a row; nothing may rewrite it.
         if (!m_selected->parent())
-            return Refuse(noSelection);
+            return refuse(noSelection);
         QString code;
-        if (const ItemCheck failed = ItemCategoryRules::Change(storedCode, m_selected->text(0), draft,
-                                                               GetNodeLevel(m_selected) - 1, code))
-            return RefuseWrite(*failed);
+        if (const ItemCheck failed = ItemCategoryRules::Change(storedCode, m_selected->text(0), typed,
+                                                               nodeLevel(m_selected) - 1, code))
+            return refuseWrite(*failed);
         m_selected->setData(0, kNodeKeyRole, QStringLiteral("$") + code);
-        m_selected->setText(0, draft.name.trimmed());
-        Text1->setText(code);
+        m_selected->setText(0, typed.name.trimmed());
+        m_codeEdit->setText(code);
         showInfo(QStringLiteral("修改成功!"));
     } catch (const DbError &e) {
-        ShowError(e);
+        showDbError(e);
     }
 }
 
 void ItemCategoryWindow::deleteCategory()
 {
     if (!m_selected || !m_selected->parent())
-        return Refuse({QStringLiteral("请选择需要删除的项目（顶层项目不能删除）"), ItemField::Tree});
+        return refuse({QStringLiteral("请选择需要删除的项目（顶层项目不能删除）"), ItemField::Tree});
     if (m_selected->childCount() > 0)
-        return Refuse({QStringLiteral("您选择的项目下含有子项目，不能删除"), ItemField::Tree});
+        return refuse({QStringLiteral("您选择的项目下含有子项目，不能删除"), ItemField::Tree});
     if (!confirm(QStringLiteral("是否要删除您所选择的记录"), QStringLiteral("系统提示"), MsgIcon::Information))
         return;
     try {
         const QString storedCode = NodeCode(m_selected);
         if (const ItemCheck failed = ItemCategoryRules::CheckDeleteUsage(storedCode, m_selected->text(0)))
-            return Refuse(*failed);
+            return refuse(*failed);
         if (const ItemCheck failed = ItemCategoryRules::Delete(storedCode, m_selected->text(0)))
-            return RefuseWrite(*failed);
+            return refuseWrite(*failed);
         delete m_selected;
         m_selected = nullptr;
         prompts().message(QStringLiteral("删除成功"), QString(), MsgIcon::None, MsgButtons::Ok);
-        ClearFields();
+        clearFields();
     } catch (const DbError &e) {
-        ShowError(e);
+        showDbError(e);
     }
 }
 

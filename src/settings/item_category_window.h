@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -31,40 +29,38 @@ public:
     void categoryClicked(QTreeWidgetItem *node);
 
     // The node the next 保存 or 删除 acts on, nullptr for none.
-    QTreeWidgetItem *SelectedNode() const { return m_selected; }
-    bool IsAddMode() const;
+    QTreeWidgetItem *selectedNode() const { return m_selected; }
+    bool isAddMode() const;
     // The parent's code kept beside 上级类别.
-    QString ParentCode() const { return m_parentCode; }
+    QString parentCode() const { return m_parentCode; }
 
-    QTreeWidget *TreeView1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    QTextEdit *Text5 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-
-    static QString GetRootText(const QTreeWidgetItem *node);
-    static int GetNodeLevel(const QTreeWidgetItem *node);
+    // The top category a node lies under, and how deep it lies (1 for a top category).
+    static QString rootText(const QTreeWidgetItem *node);
+    static int nodeLevel(const QTreeWidgetItem *node);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void ClearFields();
-    void ShowCategory(QTreeWidgetItem *node);
-    void SetCodeLocked(bool locked);
-    ItemCategoryDraft Draft() const;
-    void Refuse(const ItemCheckFailure &failure);
+    void clearFields();
+    void showCategory(QTreeWidgetItem *node);
+    void setCodeLocked(bool locked);
+    ItemCategoryDraft draft() const;
+    void refuse(const ItemCheckFailure &failure);
     // A write that found its category gone also builds the tree afresh.
-    void RefuseWrite(const ItemCheckFailure &failure);
+    void refuseWrite(const ItemCheckFailure &failure);
 
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;
     bool m_placed = false;
+    QTreeWidget *m_categoryTree = nullptr;
+    QLineEdit *m_codeEdit = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_parentEdit = nullptr;      // 上级类别, read only
+    QLineEdit *m_topCategoryEdit = nullptr; // 所属大类, read only
+    QTextEdit *m_remarkEdit = nullptr;
+    QPushButton *m_addButton = nullptr; // 新增, or 取消 while adding
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };

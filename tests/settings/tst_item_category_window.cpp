@@ -37,19 +37,45 @@ int CountRows(const QString &where, const QVariantList &params = {})
     return DbConnection::current().scalar("SELECT COUNT(*) FROM DSDF项目类别 WHERE " + where, params).toInt();
 }
 
-// A click on a node as the user makes it: it becomes the tree's current node too.
-void Click(ItemCategoryWindow &w, const QString &key)
+template <typename Control>
+Control *Find(QWidget &window, const QString &name)
 {
-    QTreeWidgetItem *node = FindNodeByKey(w.TreeView1, key);
-    QVERIFY2(node, qPrintable(key));
-    w.TreeView1->setCurrentItem(node);
-    w.categoryClicked(node);
+    auto *control = window.findChild<Control *>(name);
+    if (!control)
+        qFatal("no control %s", qPrintable(name));
+    return control;
 }
 
-QString FocusName(const ItemCategoryWindow &w)
+// The window and its controls, found by objectName.
+struct Editor
 {
-    for (QWidget *field : {static_cast<QWidget *>(w.TreeView1), static_cast<QWidget *>(w.Text1),
-                           static_cast<QWidget *>(w.Text2), static_cast<QWidget *>(w.Text3)})
+    ItemCategoryWindow &window;
+    QTreeWidget *tree = Find<QTreeWidget>(window, "TreeView1");
+    QLineEdit *code = Find<QLineEdit>(window, "Text1");
+    QLineEdit *name = Find<QLineEdit>(window, "Text2");
+    QLineEdit *parent = Find<QLineEdit>(window, "Text3");
+    QLineEdit *top = Find<QLineEdit>(window, "Text4");
+    QTextEdit *remark = Find<QTextEdit>(window, "Text5");
+    QLabel *hint = Find<QLabel>(window, "Label6");
+    QLabel *note = Find<QLabel>(window, "Label7");
+    QPushButton *add = Find<QPushButton>(window, "Command1");
+    QPushButton *save = Find<QPushButton>(window, "Command2");
+    QPushButton *remove = Find<QPushButton>(window, "Command3");
+    QPushButton *exit = Find<QPushButton>(window, "Command4");
+};
+
+// A click on a node as the user makes it: it becomes the tree's current node too.
+void Click(const Editor &w, const QString &key)
+{
+    QTreeWidgetItem *node = FindNodeByKey(w.tree, key);
+    QVERIFY2(node, qPrintable(key));
+    w.tree->setCurrentItem(node);
+    w.window.categoryClicked(node);
+}
+
+QString FocusName(const Editor &w)
+{
+    for (QWidget *field : std::initializer_list<QWidget *>{w.tree, w.code, w.name, w.parent})
         if (field->hasFocus())
             return field->objectName();
     return QString();
@@ -66,14 +92,14 @@ class TestItemCategoryWindow : public QObject
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<ItemCategoryWindow> m_window;
 
-    ItemCategoryWindow &Open()
+    Editor Open()
     {
         m_window = std::make_unique<ItemCategoryWindow>();
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         if (!m_window->load())
             qFatal("loading failed");
-        return *m_window;
+        return {*m_window};
     }
 
 private slots:
@@ -94,19 +120,19 @@ private slots:
 
     void opening()
     {
-        ItemCategoryWindow &w = Open();
-        QCOMPARE(w.TreeView1->topLevelItemCount(), 3);
+        Editor w = Open();
+        QCOMPARE(w.tree->topLevelItemCount(), 3);
         QStringList tops;
         for (int i = 0; i < 3; ++i)
-            tops << NodeKey(w.TreeView1->topLevelItem(i)) + w.TreeView1->topLevelItem(i)->text(0);
+            tops << NodeKey(w.tree->topLevelItem(i)) + w.tree->topLevelItem(i)->text(0);
         QCOMPARE(tops, (QStringList{"*XMLX001收入", "*XMLX002代收代付", "*XMLX003支出"}));
-        QCOMPARE(FindNodeByKey(w.TreeView1, "$A1")->parent(), FindNodeByKey(w.TreeView1, "$A"));
-        QVERIFY(!w.SelectedNode());
-        QVERIFY(!w.IsAddMode());
-        QVERIFY(!w.Text1->isReadOnly());
+        QCOMPARE(FindNodeByKey(w.tree, "$A1")->parent(), FindNodeByKey(w.tree, "$A"));
+        QVERIFY(!w.window.selectedNode());
+        QVERIFY(!w.window.isAddMode());
+        QVERIFY(!w.code->isReadOnly());
         QVERIFY(m_prompts->messages.isEmpty());
-        QCOMPARE(w.Label7->text(), QString("注意：项目代号不能超过8个字符"));
-        QVERIFY(w.Label6->text().startsWith("提示：\n    在选择上级部门时一定要注意以下信息"));
+        QCOMPARE(w.note->text(), QString("注意：项目代号不能超过8个字符"));
+        QVERIFY(w.hint->text().startsWith("提示：\n    在选择上级部门时一定要注意以下信息"));
     }
 
     void orphansAreReportedOnceAndTheRestLoads()
@@ -114,29 +140,29 @@ private slots:
         m_db->exec("INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
                    "('O1', '孤儿', 'GONE', 2, '收入'), ('O2', '孤儿之子', 'O1', 3, '收入'),"
                    "('Z9', '最后', 'XMLX003', 1, '支出')");
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(m_prompts->lastText().contains("O1 孤儿"));
         QVERIFY(m_prompts->lastText().contains("O2 孤儿之子"));
-        QVERIFY(FindNodeByKey(w.TreeView1, "$Z9"));
-        QVERIFY(FindNodeByKey(w.TreeView1, "$A1"));
-        QVERIFY(!FindNodeByKey(w.TreeView1, "$O1"));
+        QVERIFY(FindNodeByKey(w.tree, "$Z9"));
+        QVERIFY(FindNodeByKey(w.tree, "$A1"));
+        QVERIFY(!FindNodeByKey(w.tree, "$O1"));
     }
 
     void browseClick()
     {
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         Click(w, "$A1");
-        QCOMPARE(w.Text1->text(), QString("A1"));
-        QCOMPARE(w.Text2->text(), QString("甲一"));
-        QCOMPARE(w.Text3->text(), QString("甲"));
-        QCOMPARE(w.ParentCode(), QString("A"));
-        QCOMPARE(w.Text4->text(), QString("收入"));
-        QCOMPARE(w.Text5->toPlainText(), QString("旧备注"));
-        QVERIFY(w.Text1->isReadOnly());
+        QCOMPARE(w.code->text(), QString("A1"));
+        QCOMPARE(w.name->text(), QString("甲一"));
+        QCOMPARE(w.parent->text(), QString("甲"));
+        QCOMPARE(w.window.parentCode(), QString("A"));
+        QCOMPARE(w.top->text(), QString("收入"));
+        QCOMPARE(w.remark->toPlainText(), QString("旧备注"));
+        QVERIFY(w.code->isReadOnly());
         Click(w, "*XMLX002");
-        QVERIFY(!w.SelectedNode());
-        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty() && w.Text3->text().isEmpty());
+        QVERIFY(!w.window.selectedNode());
+        QVERIFY(w.code->text().isEmpty() && w.name->text().isEmpty() && w.parent->text().isEmpty());
     }
 
     void addChecks_data()
@@ -168,20 +194,20 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         const int before = CountRows("1 = 1");
-        w.Command1->click();
-        QVERIFY(w.IsAddMode());
+        w.add->click();
+        QVERIFY(w.window.isAddMode());
         if (!parent.isEmpty())
             Click(w, parent);
-        w.Text1->setText(code);
-        w.Text2->setText(name);
-        w.Command2->click();
+        w.code->setText(code);
+        w.name->setText(name);
+        w.save->click();
         QCOMPARE(m_prompts->texts(), QStringList{message});
         QCOMPARE(m_prompts->messages.first().title, QString("系统提示"));
         QCOMPARE(FocusName(w), focus);
         QCOMPARE(CountRows("1 = 1"), before);
-        QVERIFY(w.IsAddMode());
+        QVERIFY(w.window.isAddMode());
     }
 
     void insert_data()
@@ -211,13 +237,13 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, top);
         QFETCH(QVariant, storedRemark);
-        ItemCategoryWindow &w = Open();
-        w.Command1->click();
-        w.Text1->setText(code);
+        Editor w = Open();
+        w.add->click();
+        w.code->setText(code);
         Click(w, parent); // typed values survive the click in add mode
-        w.Text2->setText(" 新项目 ");
-        w.Text5->setPlainText(remark);
-        w.Command2->click();
+        w.name->setText(" 新项目 ");
+        w.remark->setPlainText(remark);
+        w.save->click();
         QVERIFY(m_prompts->messages.isEmpty());
         const auto rows = DbConnection::current().rows(
             "SELECT 名称, 上级代号, 级别, 顶级类别, 备注, CzyDH, updatedate FROM DSDF项目类别 WHERE 代号 = ?",
@@ -233,14 +259,14 @@ private slots:
         QCOMPARE(rows[0].value(5).toString(), QString("1001"));
         QCOMPARE(rows[0].value(6).toString(), QString("2026-03-04 10:20:30"));
         // The node joins its parent as the last child; the window is back in browse mode.
-        QTreeWidgetItem *parentNode = FindNodeByKey(w.TreeView1, parent);
+        QTreeWidgetItem *parentNode = FindNodeByKey(w.tree, parent);
         QTreeWidgetItem *last = parentNode->child(parentNode->childCount() - 1);
         QCOMPARE(NodeKey(last), "$" + storedCode);
         QCOMPARE(last->text(0), QString("新项目"));
-        QVERIFY(!w.IsAddMode());
-        QCOMPARE(w.SelectedNode(), parentNode);
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.window.selectedNode(), parentNode);
         // The parent now has a sub-category, so an immediate change is refused.
-        w.Command2->click();
+        w.save->click();
         QCOMPARE(m_prompts->lastText(), QString("您选择的项目下含有子项目，不能修改"));
     }
 
@@ -262,20 +288,20 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, message);
         QFETCH(bool, written);
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         if (!key.isEmpty())
             Click(w, key);
         // Even with every field filled, a top or no choice is no category to change.
-        w.Text1->setText(key.isEmpty() || key.startsWith('*') ? "NEW" : key.mid(1));
-        w.Text2->setText("改名");
-        w.Text5->setPlainText("   ");
-        if (w.Text3->text().isEmpty())
-            w.Text3->setText("收入");
-        w.Command2->click();
+        w.code->setText(key.isEmpty() || key.startsWith('*') ? "NEW" : key.mid(1));
+        w.name->setText("改名");
+        w.remark->setPlainText("   ");
+        if (w.parent->text().isEmpty())
+            w.parent->setText("收入");
+        w.save->click();
         QCOMPARE(m_prompts->texts(), QStringList{message});
         QCOMPARE(CountRows("名称 = '改名'"), written ? 1 : 0);
         if (written) {
-            QCOMPARE(FindNodeByKey(w.TreeView1, key)->text(0), QString("改名"));
+            QCOMPARE(FindNodeByKey(w.tree, key)->text(0), QString("改名"));
             QCOMPARE(CountRows("代号 = ? AND 备注 IS NULL AND updatedate = '2026-03-04 10:20:30'", {key.mid(1)}), 1);
         }
     }
@@ -306,11 +332,11 @@ private slots:
         QFETCH(bool, confirmYes);
         QFETCH(QStringList, messages);
         QFETCH(bool, deleted);
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         if (!key.isEmpty())
             Click(w, key);
         m_prompts->answers = {confirmYes ? MsgAnswer::Yes : MsgAnswer::No};
-        w.Command3->click();
+        w.remove->click();
         QCOMPARE(m_prompts->texts(), messages);
         if (messages.first().startsWith("是否")) {
             const RecordedMessage &ask = m_prompts->messages.first();
@@ -325,30 +351,30 @@ private slots:
         const RecordedMessage &done = m_prompts->messages.last();
         QCOMPARE(done.title, QString());
         QCOMPARE(done.icon, MsgIcon::None);
-        QVERIFY(!FindNodeByKey(w.TreeView1, key));
-        QVERIFY(w.Text1->text().isEmpty() && w.Text2->text().isEmpty());
-        QVERIFY(!w.SelectedNode());
+        QVERIFY(!FindNodeByKey(w.tree, key));
+        QVERIFY(w.code->text().isEmpty() && w.name->text().isEmpty());
+        QVERIFY(!w.window.selectedNode());
         m_prompts->clear();
-        w.Command3->click();
+        w.remove->click();
         QCOMPARE(m_prompts->texts(), QStringList{"请选择需要删除的项目（顶层项目不能删除）"});
     }
 
     void cancelShowsTheSelectedNodeAgain()
     {
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         Click(w, "$A1");
-        w.Command1->click();
-        QVERIFY(w.Text1->text().isEmpty());
-        QVERIFY(!w.Text1->isReadOnly());
+        w.add->click();
+        QVERIFY(w.code->text().isEmpty());
+        QVERIFY(!w.code->isReadOnly());
         Click(w, "$W");
-        w.Text1->setText("TYPED");
-        w.Text2->setText("打字");
-        w.Command1->click();
-        QVERIFY(!w.IsAddMode());
-        QCOMPARE(w.Text1->text(), QString("W"));
-        QCOMPARE(w.Text2->text(), QString("水费"));
-        QCOMPARE(w.Text3->text(), QString("代收代付"));
-        QVERIFY(w.Text1->isReadOnly());
+        w.code->setText("TYPED");
+        w.name->setText("打字");
+        w.add->click();
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.code->text(), QString("W"));
+        QCOMPARE(w.name->text(), QString("水费"));
+        QCOMPARE(w.parent->text(), QString("代收代付"));
+        QVERIFY(w.code->isReadOnly());
         QCOMPARE(CountRows("代号 = 'TYPED'"), 0);
     }
 
@@ -378,25 +404,25 @@ private slots:
         QFETCH(bool, deleting);
         QFETCH(QString, message);
         QFETCH(int, rowsOfW);
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         Click(w, "$W");
         m_db->exec(meanwhile);
-        w.Text2->setText("改名");
-        (deleting ? w.Command3 : w.Command2)->click();
+        w.name->setText("改名");
+        (deleting ? w.remove : w.save)->click();
         QCOMPARE(m_prompts->lastText(), message);
         QCOMPARE(CountRows("代号 = 'W'"), rowsOfW);
         QCOMPARE(CountRows("名称 = '改名'"), 0);
         QCOMPARE(CountRows("代号 = 'W1'"), rowsOfW); // no sub-category is left without its parent
-        QCOMPARE(FindNodeByKey(w.TreeView1, "$W") != nullptr, rowsOfW == 1);
+        QCOMPARE(FindNodeByKey(w.tree, "$W") != nullptr, rowsOfW == 1);
     }
 
     void errorsShowTheirWording()
     {
-        ItemCategoryWindow &w = Open();
+        Editor w = Open();
         Click(w, "$W");
         m_db->exec("DROP TABLE DSDF收款记录New");
-        w.Text2->setText("改名");
-        w.Command2->click();
+        w.name->setText("改名");
+        w.save->click();
         QVERIFY(m_prompts->lastText().startsWith("错误号："));
         QVERIFY(m_prompts->lastText().contains("描述："));
         QCOMPARE(CountRows("名称 = '改名'"), 0);
@@ -415,7 +441,7 @@ private slots:
         QCOMPARE(shown->objectName(), QString("frm项目设置"));
         QCOMPARE(main.ShowChild("项目设置"), shown);
         // 退出 closes the whole child window, not just its contents.
-        static_cast<ItemCategoryWindow *>(shown)->Command4->click();
+        Find<QPushButton>(*shown, "Command4")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.OpenChild("项目设置"));
         // A window whose first read fails shows its error and stays open, empty.
@@ -426,7 +452,7 @@ private slots:
         auto *unread = qobject_cast<ItemCategoryWindow *>(main.ShowChild("项目设置"));
         QVERIFY(unread);
         QVERIFY(m_prompts->lastText().startsWith("错误号："));
-        QCOMPARE(unread->TreeView1->topLevelItemCount(), 0);
+        QCOMPARE(Find<QTreeWidget>(*unread, "TreeView1")->topLevelItemCount(), 0);
     }
 };
 
