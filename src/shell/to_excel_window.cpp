@@ -1,6 +1,7 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
+#include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
@@ -14,7 +15,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QScrollBar>
@@ -22,8 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kTick = QStringLiteral("√");
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
@@ -117,92 +115,101 @@ ExportWindow::ExportWindow(QWidget *parent)
                                QStringLiteral("工作表名称")};
     const QRect labelRects[3] = {TwipsRect(120, 150, 1770, 255), TwipsRect(120, 555, 800, 255),
                                  TwipsRect(3570, 555, 1000, 255)};
-    const QRect textRects[3] = {TwipsRect(1920, 105, 4500, 315), TwipsRect(960, 510, 2490, 315),
-                                TwipsRect(4620, 510, 1800, 315)};
+    const QRect boxRects[3] = {TwipsRect(1920, 105, 4500, 315), TwipsRect(960, 510, 2490, 315),
+                               TwipsRect(4620, 510, 1800, 315)};
+    QLineEdit *boxes[3] = {};
     for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(labels[i], this);
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        Label1[i]->setGeometry(labelRects[i]);
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        Text1[i]->setGeometry(textRects[i]);
+        auto *label = new QLabel(labels[i], this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        label->setGeometry(labelRects[i]);
+        boxes[i] = new QLineEdit(this);
+        boxes[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        boxes[i]->setGeometry(boxRects[i]);
     }
+    m_pathBox = boxes[0];
+    m_titleBox = boxes[1];
+    m_sheetBox = boxes[2];
 
-    Command1 = new QToolButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    Command1->setAutoRaise(true);
-    Command1->setToolTip(QStringLiteral("Excel文件路径和名称"));
-    Command1->setGeometry(TwipsRect(6120, 135, 270, 255));
-    Command1->raise();
+    auto *browseButton = new QToolButton(this);
+    browseButton->setObjectName(QStringLiteral("Command1"));
+    browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    browseButton->setAutoRaise(true);
+    browseButton->setToolTip(QStringLiteral("Excel文件路径和名称"));
+    browseButton->setGeometry(TwipsRect(6120, 135, 270, 255));
+    browseButton->raise();
 
-    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setChecked(true);
-    Check1->setGeometry(TwipsRect(120, 915, 3300, 300));
+    m_openWhenWritten = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
+    m_openWhenWritten->setObjectName(QStringLiteral("Check1"));
+    m_openWhenWritten->setChecked(true);
+    m_openWhenWritten->setGeometry(TwipsRect(120, 915, 3300, 300));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Toolbar1->setGeometry(TwipsRect(4620, 870, 1800, 390));
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->setGeometry(TwipsRect(4620, 870, 1800, 390));
     for (const auto &[caption, key] : {std::pair{QStringLiteral(" 输  出 "), QStringLiteral("输出")},
                                        std::pair{QStringLiteral(" 退  出 "), QStringLiteral("退出")}}) {
-        QAction *a = Toolbar1->addAction(caption);
+        QAction *a = toolbar->addAction(caption);
         a->setObjectName(key);
         a->setData(key);
     }
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
+    connect(toolbar, &QToolBar::actionTriggered, this,
             [this](QAction *a) { toolbarButtonClicked(a->data().toString()); });
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(TwipsRect(105, 1320, 6345, 600));
+    auto *gridFrame = new QFrame(this);
+    gridFrame->setObjectName(QStringLiteral("Shape1"));
+    gridFrame->setFrameShape(QFrame::Box);
+    gridFrame->setGeometry(TwipsRect(105, 1320, 6345, 600));
 
-    Grid1 = new QTableWidget(1, 0, this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setGeometry(TwipsRect(120, 1335, 6315, 570));
-    Grid1->verticalHeader()->hide();
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid1->horizontalHeader()->setMinimumSectionSize(0);
-    Grid1->horizontalHeader()->setSectionsClickable(true);
+    m_columns = new ExportColumnsModel(this);
+    m_columnGrid = new QTableView(this);
+    m_columnGrid->setObjectName(QStringLiteral("Grid1"));
+    m_columnGrid->setModel(m_columns);
+    m_columnGrid->setGeometry(TwipsRect(120, 1335, 6315, 570));
+    m_columnGrid->verticalHeader()->hide();
+    m_columnGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_columnGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columnGrid->horizontalHeader()->setMinimumSectionSize(0);
+    m_columnGrid->horizontalHeader()->setSectionsClickable(true);
     // Ticking on the press: a double click then presses twice before it
     // unticks, and no click arrives after it to tick the column again.
-    connect(Grid1, &QTableWidget::cellPressed, this, [this](int, int column) { tickColumn(column); });
-    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { untickColumn(column); });
-    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) { tickColumn(column); });
-    connect(Grid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+    connect(m_columnGrid, &QTableView::pressed, this, [this](const QModelIndex &cell) { tickColumn(cell.column()); });
+    connect(m_columnGrid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &cell) { untickColumn(cell.column()); });
+    connect(m_columnGrid->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this](int column) { tickColumn(column); });
+    connect(m_columnGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { untickColumn(column); });
 
     // The tick row shows under the header with room for the scroll bar a wide
     // grid needs; the grid, its frame and the window grow by what that takes.
-    const int line = Grid1->fontMetrics().height() + 6;
-    Grid1->horizontalHeader()->setFixedHeight(line);
-    Grid1->verticalHeader()->setMinimumSectionSize(line);
-    Grid1->verticalHeader()->setDefaultSectionSize(line);
-    Grid1->setRowHeight(0, line);
-    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int needed = 2 * Grid1->frameWidth() + 2 * line
-                       + Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid1->horizontalScrollBar());
-    const int extra = std::max(0, needed - Grid1->height());
-    Grid1->resize(Grid1->width(), Grid1->height() + extra);
-    Shape1->resize(Shape1->width(), Shape1->height() + extra);
+    const int line = m_columnGrid->fontMetrics().height() + 6;
+    m_columnGrid->horizontalHeader()->setFixedHeight(line);
+    m_columnGrid->verticalHeader()->setMinimumSectionSize(line);
+    m_columnGrid->verticalHeader()->setDefaultSectionSize(line);
+    m_columnGrid->setRowHeight(0, line);
+    m_columnGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int needed = 2 * m_columnGrid->frameWidth() + 2 * line
+                       + m_columnGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                            m_columnGrid->horizontalScrollBar());
+    const int extra = std::max(0, needed - m_columnGrid->height());
+    m_columnGrid->resize(m_columnGrid->width(), m_columnGrid->height() + extra);
+    gridFrame->resize(gridFrame->width(), gridFrame->height() + extra);
     setFixedSize(width(), height() + extra);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, height() - Twips(315), width(), Twips(315));
-    auto *panel = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1);
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setGeometry(0, height() - Twips(315), width(), Twips(315));
+    auto *panel = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), statusBar);
     panel->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    StatusBar1->addWidget(panel, 1);
+    statusBar->addWidget(panel, 1);
 }
 
 void ExportWindow::ExportModal(QTableView *grid, QWidget *parent)
 {
     ExportWindow window(parent);
-    window.Config(grid, QString(), QString());
+    window.configure(grid, QString(), QString());
     window.exec();
 }
 
@@ -212,40 +219,36 @@ void ExportWindow::load()
     CenterInMdiClient(this);
 }
 
-void ExportWindow::Config(QTableView *grid, const QString &sheetName, const QString &title)
+void ExportWindow::configure(QTableView *grid, const QString &sheetName, const QString &title)
 {
     if (!m_loaded)
         load();
-    sourceGrid = grid;
+    m_sourceGrid = grid;
     const ViewExportGrid source(grid);
-    const int columns = grid ? source.columnCount() : 0;
-    Grid1->setColumnCount(columns);
-    for (int c = 0; c < columns; ++c) {
-        auto *header = new QTableWidgetItem(source.headerText(c));
-        header->setTextAlignment(source.headerAlignment(c));
-        Grid1->setHorizontalHeaderItem(c, header);
-        Grid1->setItem(0, c, new QTableWidgetItem(kTick));
-        const int width = grid->columnWidth(c);
-        Grid1->setColumnWidth(c, width);
-        Grid1->setColumnHidden(c, width == 0);
+    const int count = grid ? source.columnCount() : 0;
+    QVector<ExportColumnsModel::Column> columns(count);
+    for (int c = 0; c < count; ++c) {
+        columns[c].header = source.headerText(c);
+        columns[c].headerAlignment = source.headerAlignment(c);
+        // Columns without a header text (keys and codes) can be neither seen nor ticked.
+        columns[c].ticked = !columns[c].header.isEmpty();
     }
-    // Columns without a header text (keys and codes) can be neither seen nor ticked.
-    for (int c = 0; c < columns; ++c) {
-        if (!Grid1->horizontalHeaderItem(c)->text().isEmpty())
-            continue;
-        Grid1->setColumnWidth(c, 0);
-        Grid1->setColumnHidden(c, true);
-        Grid1->item(0, c)->setText(QString());
+    m_columns->setColumns(columns);
+    for (int c = 0; c < count; ++c) {
+        const int width = columns[c].header.isEmpty() ? 0 : grid->columnWidth(c);
+        m_columnGrid->setColumnWidth(c, width);
+        m_columnGrid->setColumnHidden(c, width == 0);
     }
-    Text1[1]->setText(title);
-    Text1[2]->setText(sheetName);
+    m_titleBox->setText(title);
+    m_sheetBox->setText(sheetName);
 }
 
-QVector<int> ExportWindow::TickedColumns() const
+QVector<int> ExportWindow::tickedColumns() const
 {
     QVector<int> ticked;
-    for (int c = 0; c < Grid1->columnCount(); ++c)
-        if (QTableWidgetItem *item = Grid1->item(0, c); item && !item->text().isEmpty())
+    const QVector<ExportColumnsModel::Column> &columns = m_columns->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].ticked)
             ticked << c;
     return ticked;
 }
@@ -256,34 +259,23 @@ void ExportWindow::chooseFile()
     const QString path = prompts().saveFileName(QString(), QCoreApplication::applicationDirPath(),
                                                 QStringLiteral("Excel表(.xlsx) (*.xlsx)"));
     if (!path.isEmpty())
-        Text1[0]->setText(path);
+        m_pathBox->setText(path);
 }
 
 void ExportWindow::tickColumn(int column)
 {
-    if (column < 0 || column >= Grid1->columnCount())
-        return;
-    QTableWidgetItem *item = Grid1->item(0, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        Grid1->setItem(0, column, item);
-    }
-    item->setText(kTick);
-    item->setTextAlignment(Qt::AlignCenter);
+    m_columns->tick(column);
 }
 
 void ExportWindow::untickColumn(int column)
 {
-    if (column < 0 || column >= Grid1->columnCount())
-        return;
-    if (QTableWidgetItem *item = Grid1->item(0, column))
-        item->setText(QString());
+    m_columns->untick(column);
 }
 
 bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName)
 {
     m_error.clear();
-    const QString path = Text1[0]->text();
+    const QString path = m_pathBox->text();
     if (path.isEmpty()) {
         prompts().message(QStringLiteral("请确定输出的文件名"), kExeName, MsgIcon::None, MsgButtons::Ok);
         return false;
@@ -296,9 +288,9 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
     ExcelExportRequest request;
     request.path = path;
     request.title = title;
-    request.tag = Tag;
+    // The window offers no second title line: it stays empty.
     request.sheetName = sheetName;
-    request.columns = TickedColumns();
+    request.columns = tickedColumns();
     request.printDate = appClock().today();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = ExcelExport::Write(source, request, &m_error);
@@ -307,7 +299,7 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
         return false;
     // The workbook is written either way; without a program for it the user
     // learns where it is.
-    if (Check1->isChecked() && !prompts().openWithDesktop(path))
+    if (m_openWhenWritten->isChecked() && !prompts().openWithDesktop(path))
         prompts().message(QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")
                               .arg(QDir::toNativeSeparators(path)),
                           QString(), MsgIcon::Information, MsgButtons::Ok);
@@ -317,11 +309,11 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
 void ExportWindow::toolbarButtonClicked(const QString &key)
 {
     if (key == QStringLiteral("输出")) {
-        if (Text1[2]->text().isEmpty() || Text1[1]->text().isEmpty()) {
+        if (m_sheetBox->text().isEmpty() || m_titleBox->text().isEmpty()) {
             prompts().message(QStringLiteral("请输入标题内容"), QString(), MsgIcon::None, MsgButtons::Ok);
             return;
         }
-        if (writeWorkbook(sourceGrid, Text1[1]->text(), Text1[2]->text()))
+        if (writeWorkbook(m_sourceGrid, m_titleBox->text(), m_sheetBox->text()))
             accept();
         else
             prompts().message(QStringLiteral("输出到Execl失败: ") + m_error, QString(), MsgIcon::Information,

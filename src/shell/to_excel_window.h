@@ -6,16 +6,9 @@
 #include <QPointer>
 #include <QTableView>
 
-class QAction;
+class ExportColumnsModel;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QStatusBar;
-class QTableWidget;
-class QToolBar;
-class QToolButton;
-class QFrame;
-class QAbstractItemDelegate;
 
 // The width in twips of a column the grid shows in pixels.
 int TwipsOfPixels(int pixels);
@@ -46,7 +39,7 @@ private:
 //
 // A caller exports a grid with
 //     ExportWindow w;
-//     w.Config(grid, QString(), QString());
+//     w.configure(grid, QString(), QString());
 //     w.exec();
 // or ExportWindow::ExportModal(grid).
 class ExportWindow : public QDialog
@@ -59,11 +52,13 @@ public:
     // Shows the window modally for the grid, as every export button does.
     static void ExportModal(QTableView *grid, QWidget *parent = nullptr);
 
-    void Config(QTableView *grid, const QString &sheetName, const QString &title);
-    // Writes the ticked columns of the grid to the workbook named in Text1(0);
-    // false when nothing was written (LastError() says why).
+    // Lists the grid's columns, every one with a header ticked, and fills the
+    // title and sheet boxes.
+    void configure(QTableView *grid, const QString &sheetName, const QString &title);
+    // Writes the ticked columns of the grid to the workbook named in the path
+    // box; false when nothing was written (lastError() says why).
     bool writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName);
-    QString LastError() const { return m_error; }
+    QString lastError() const { return m_error; }
 
     void load();
     void chooseFile();
@@ -72,21 +67,16 @@ public:
     void toolbarButtonClicked(const QString &key);
 
     // The grid columns whose tick cell is not empty, in grid order.
-    QVector<int> TickedColumns() const;
-
-    QLabel *Label1[3] = {};
-    QLineEdit *Text1[3] = {};
-    QToolButton *Command1 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QToolBar *Toolbar1 = nullptr;
-    QTableWidget *Grid1 = nullptr;
-    QFrame *Shape1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    // The second title line of the sheet; nothing sets it.
-    QString Tag;
+    QVector<int> tickedColumns() const;
 
 private:
-    QPointer<QTableView> sourceGrid;
+    QLineEdit *m_pathBox = nullptr;
+    QLineEdit *m_titleBox = nullptr;
+    QLineEdit *m_sheetBox = nullptr;
+    QCheckBox *m_openWhenWritten = nullptr;
+    ExportColumnsModel *m_columns = nullptr;
+    QTableView *m_columnGrid = nullptr;
+    QPointer<QTableView> m_sourceGrid;
     QString m_error;
     bool m_loaded = false;
 };

@@ -496,8 +496,8 @@ void TestOtherWindow::exportOffersEveryColumn()
     const TabUnderTest t = Tab(tab);
     OpenAsManager();
     ExportWindow w;
-    w.Config(Grid(t), QString(), QString());
-    QCOMPARE(w.TickedColumns().size(), 18);
+    w.configure(Grid(t), QString(), QString());
+    QCOMPARE(w.tickedColumns().size(), 18);
 }
 
 QTEST_MAIN(TestOtherWindow)

@@ -324,8 +324,8 @@ void TestOwnerPayments::exportOffersTheVisibleColumns()
     QVector<int> ticked;
     int rows = -1;
     QVERIFY(WithDialog<ExportWindow>(QStringLiteral("Command12"), [&](ExportWindow &w) {
-        ticked = w.TickedColumns();
-        rows = w.Grid1->rowCount();
+        ticked = w.tickedColumns();
+        rows = GridRows(w.findChild<QTableView *>(QStringLiteral("Grid1")));
     }));
     // Every visible column, none of the hidden codes and key.
     QCOMPARE(ticked.size(), 12);

@@ -603,8 +603,8 @@ void TestUnifiedPayments::exportOffersEveryColumn()
     int rows = -1;
     QTimer::singleShot(0, [&] {
         if (auto *w = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
-            ticked = w->TickedColumns();
-            rows = w->Grid1->rowCount();
+            ticked = w->tickedColumns();
+            rows = GridRows(w->findChild<QTableView *>(QStringLiteral("Grid1")));
             w->close();
         }
     });

@@ -376,7 +376,7 @@ private slots:
         QString seen;
         QTimer::singleShot(0, [&] {
             if (auto *dialog = qobject_cast<ExportWindow *>(QApplication::activeModalWidget())) {
-                seen = dialog->Grid1 ? "export window" : "";
+                seen = dialog->findChild<QTableView *>("Grid1") ? "export window" : "";
                 dialog->reject();
             }
         });

@@ -1,5 +1,6 @@
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
+#include "support/grid_probe.h"
 #include "support/test_env.h"
 #include "support/workbook_probe.h"
 
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,9 +42,31 @@ QTableWidget *MakeLedgerGrid(QWidget *parent = nullptr)
     return grid;
 }
 
+// The window's controls, found by their names.
+QTableView *ColumnGrid(const ExportWindow &w)
+{
+    return w.findChild<QTableView *>(QStringLiteral("Grid1"));
+}
+
+// 0: the workbook's path, 1: the title, 2: the sheet name.
+QLineEdit *Box(const ExportWindow &w, int i)
+{
+    return w.findChild<QLineEdit *>(QStringLiteral("Text1(%1)").arg(i));
+}
+
+QCheckBox *OpenWhenWritten(const ExportWindow &w)
+{
+    return w.findChild<QCheckBox *>(QStringLiteral("Check1"));
+}
+
 QString Tick(const ExportWindow &w, int column)
 {
-    return w.Grid1->item(0, column)->text();
+    return GridText(ColumnGrid(w), 0, column);
+}
+
+Qt::Alignment Alignment(const QVariant &role)
+{
+    return Qt::Alignment(role.toInt());
 }
 
 } // namespace
@@ -59,48 +83,51 @@ private slots:
     {
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
         ExportWindow w;
-        w.Config(grid.get(), QString(), QString());
+        w.configure(grid.get(), QString(), QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("输出到Excel表"));
-        QCOMPARE(w.Grid1->columnCount(), 4);
-        QCOMPARE(w.Grid1->horizontalHeaderItem(1)->text(), QStringLiteral("金额"));
-        QCOMPARE(Qt::Alignment(w.Grid1->horizontalHeaderItem(1)->textAlignment()), Qt::AlignRight | Qt::AlignVCenter);
-        QCOMPARE(w.Grid1->columnWidth(0), 80);
+        QCOMPARE(GridColumns(ColumnGrid(w)), 4);
+        QCOMPARE(GridHeader(ColumnGrid(w), 1), QStringLiteral("金额"));
+        QCOMPARE(Alignment(ColumnGrid(w)->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)),
+                 Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(ColumnGrid(w)->columnWidth(0), 80);
         QCOMPARE(Tick(w, 0), QStringLiteral("√"));
         // Width 0 with a header: ticked and invisible; without a header: neither.
         QCOMPARE(Tick(w, 2), QStringLiteral("√"));
-        QVERIFY(w.Grid1->isColumnHidden(2));
+        QVERIFY(ColumnGrid(w)->isColumnHidden(2));
         QCOMPARE(Tick(w, 3), QString());
-        QVERIFY(w.Grid1->isColumnHidden(3));
-        QCOMPARE(w.TickedColumns(), (QVector<int>{0, 1, 2}));
-        QCOMPARE(w.Text1[0]->text(), QString());
-        QVERIFY(w.Check1->isChecked());
-        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("Text1(2)")), w.Text1[2]);
+        QVERIFY(ColumnGrid(w)->isColumnHidden(3));
+        QCOMPARE(w.tickedColumns(), (QVector<int>{0, 1, 2}));
+        QCOMPARE(Box(w, 0)->text(), QString());
+        QVERIFY(OpenWhenWritten(w)->isChecked());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Box(w, i));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"))->text(),
                  QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"));
         QCOMPARE(w.findChild<QAction *>(QStringLiteral("输出"))->text(), QStringLiteral(" 输  出 "));
 
-        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("标题"));
-        QCOMPARE(w.Text1[1]->text(), QStringLiteral("标题"));
-        QCOMPARE(w.Text1[2]->text(), QStringLiteral("表"));
+        w.configure(grid.get(), QStringLiteral("表"), QStringLiteral("标题"));
+        QCOMPARE(Box(w, 1)->text(), QStringLiteral("标题"));
+        QCOMPARE(Box(w, 2)->text(), QStringLiteral("表"));
     }
 
     void clicksTickAndDoubleClicksUntick()
     {
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
         ExportWindow w;
-        w.Config(grid.get(), QString(), QString());
+        w.configure(grid.get(), QString(), QString());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QPoint cell = w.Grid1->visualRect(w.Grid1->model()->index(0, 1)).center();
+        QTableView *columns = ColumnGrid(w);
+        const QPoint cell = columns->visualRect(columns->model()->index(0, 1)).center();
         // A double click as the window system delivers it.
-        QTest::mousePress(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseRelease(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseRelease(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mousePress(columns->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(columns->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(columns->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(columns->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(Tick(w, 1), QString());
-        QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(Tick(w, 1), QStringLiteral("√"));
-        QCOMPARE(Qt::Alignment(w.Grid1->item(0, 1)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(Alignment(GridData(columns, 0, 1, Qt::TextAlignmentRole)), Qt::Alignment(Qt::AlignCenter));
     }
 
     void outputNeedsTitleSheetAndPath_data()
@@ -126,8 +153,8 @@ private slots:
         RecordingPrompts prompts;
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
         ExportWindow w;
-        w.Config(grid.get(), sheet, title);
-        w.Text1[0]->setText(file.isEmpty() ? QString() : m_dir.filePath(file));
+        w.configure(grid.get(), sheet, title);
+        Box(w, 0)->setText(file.isEmpty() ? QString() : m_dir.filePath(file));
         w.show();
         w.toolbarButtonClicked(QStringLiteral("输出"));
         QCOMPARE(prompts.texts(), messages);
@@ -162,12 +189,12 @@ private slots:
         view.setModel(&model);
         view.setColumnWidth(0, 100);
         ExportWindow w;
-        w.Config(&view, QString(), QString());
+        w.configure(&view, QString(), QString());
         const QString file = m_dir.filePath(QStringLiteral("view%1.xlsx").arg(showExcel));
-        w.Text1[0]->setText(file);
-        w.Text1[1]->setText(QStringLiteral("清单"));
-        w.Text1[2]->setText(QStringLiteral("清单"));
-        w.Check1->setChecked(showExcel);
+        Box(w, 0)->setText(file);
+        Box(w, 1)->setText(QStringLiteral("清单"));
+        Box(w, 2)->setText(QStringLiteral("清单"));
+        OpenWhenWritten(w)->setChecked(showExcel);
         w.untickColumn(2);
         w.show();
         w.toolbarButtonClicked(QStringLiteral("输出"));
@@ -200,20 +227,22 @@ private slots:
             grid.setColumnWidth(c, Twips(1600));
         }
         ExportWindow w;
-        w.Config(&grid, QString(), QString());
+        w.configure(&grid, QString(), QString());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.Grid1->horizontalScrollBar()->isVisible());
-        QVERIFY(w.Grid1->geometry().bottom() < w.StatusBar1->geometry().top());
-        QVERIFY(w.rect().contains(w.Grid1->geometry()));
+        QTableView *columns = ColumnGrid(w);
+        QVERIFY(columns->horizontalScrollBar()->isVisible());
+        const QStatusBar *statusBar = w.findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+        QVERIFY(columns->geometry().bottom() < statusBar->geometry().top());
+        QVERIFY(w.rect().contains(columns->geometry()));
         for (int c : {0, 11}) {
-            const QModelIndex tick = w.Grid1->model()->index(0, c);
-            w.Grid1->scrollTo(tick);
-            const QRect cell = w.Grid1->visualRect(tick);
-            QVERIFY2(w.Grid1->viewport()->rect().contains(cell), qPrintable(QStringLiteral("column %1").arg(c)));
+            const QModelIndex tick = columns->model()->index(0, c);
+            columns->scrollTo(tick);
+            const QRect cell = columns->visualRect(tick);
+            QVERIFY2(columns->viewport()->rect().contains(cell), qPrintable(QStringLiteral("column %1").arg(c)));
             w.untickColumn(c);
             QCOMPARE(Tick(w, c), QString());
-            QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, cell.center());
             QCOMPARE(Tick(w, c), QStringLiteral("√"));
         }
     }
@@ -228,9 +257,9 @@ private slots:
         prompts.desktopOpens = false;
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
         ExportWindow w;
-        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        w.configure(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
         const QString file = m_dir.filePath(QStringLiteral("unopened.xlsx"));
-        w.Text1[0]->setText(file);
+        Box(w, 0)->setText(file);
         w.show();
         w.toolbarButtonClicked(QStringLiteral("输出"));
         QCOMPARE(prompts.opened, QStringList{file});
@@ -268,9 +297,9 @@ private slots:
         RecordingPrompts prompts;
         std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
         ExportWindow w;
-        w.Config(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        w.configure(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
         const QString file = m_dir.filePath(QStringLiteral("none.xlsx"));
-        w.Text1[0]->setText(file);
+        Box(w, 0)->setText(file);
         for (int c = 0; c < 3; ++c)
             w.untickColumn(c);
         w.show();
@@ -278,7 +307,7 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("输出到Execl失败: 没有选择要输出的列")});
         QCOMPARE(prompts.messages.first().title, QString());
         QVERIFY(w.isVisible());
-        QCOMPARE(w.Text1[0]->text(), file);
+        QCOMPARE(Box(w, 0)->text(), file);
         QVERIFY(!QFile::exists(file));
         w.toolbarButtonClicked(QStringLiteral("退出"));
         QVERIFY(!w.isVisible());
@@ -288,12 +317,12 @@ private slots:
     {
         RecordingPrompts prompts;
         ExportWindow w;
-        w.Text1[0]->setText(QStringLiteral("kept.xlsx"));
+        Box(w, 0)->setText(QStringLiteral("kept.xlsx"));
         w.chooseFile();
-        QCOMPARE(w.Text1[0]->text(), QStringLiteral("kept.xlsx"));
+        QCOMPARE(Box(w, 0)->text(), QStringLiteral("kept.xlsx"));
         prompts.fileNames << QStringLiteral("/tmp/chosen.xlsx");
         w.chooseFile();
-        QCOMPARE(w.Text1[0]->text(), QStringLiteral("/tmp/chosen.xlsx"));
+        QCOMPARE(Box(w, 0)->text(), QStringLiteral("/tmp/chosen.xlsx"));
     }
 
     // How an export button runs the window: modally, driven here by a timer.
@@ -310,9 +339,9 @@ private slots:
             if (!w)
                 return;
             driven = true;
-            w->Text1[0]->setText(file);
-            w->Text1[1]->setText(QStringLiteral("题"));
-            w->Text1[2]->setText(QStringLiteral("表"));
+            Box(*w, 0)->setText(file);
+            Box(*w, 1)->setText(QStringLiteral("题"));
+            Box(*w, 2)->setText(QStringLiteral("表"));
             w->findChild<QAction *>(QStringLiteral("输出"))->trigger();
         });
         // Never block the run: a window still open after a while is closed.
