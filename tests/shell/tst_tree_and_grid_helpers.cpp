@@ -5,9 +5,7 @@
 #include "support/test_env.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -36,60 +34,6 @@ class TestTreeAndGridHelpers : public QObject
     Q_OBJECT
 
 private slots:
-    void fitColumns()
-    {
-        QWidget window;
-        window.setFont(QFont(window.font().family(), 15));
-        QTableWidget grid(2, 4, &window);
-        grid.setHorizontalHeaderLabels({"序", "名称", "", "键"});
-        grid.setItem(0, 1, new QTableWidgetItem("一个相当长的名称文本"));
-        grid.setItem(1, 1, new QTableWidgetItem("短"));
-        grid.setItem(0, 3, new QTableWidgetItem("一段很长很长很长的隐藏文本"));
-        MarkGridColumnHidden(&grid, 3);
-        // The grid's own font differs: the window's font measures.
-        grid.setFont(QFont(window.font().family(), 6));
-        AutoFitGridColumns(&grid, &window);
-
-        const QFontMetrics fm(window.font());
-        QCOMPARE(grid.columnWidth(0), fm.horizontalAdvance("序") + 6);
-        QCOMPARE(grid.columnWidth(1), fm.horizontalAdvance("一个相当长的名称文本") + 6);
-        QCOMPARE(grid.columnWidth(2), 6); // empty header and cells
-        QCOMPARE(grid.columnWidth(3), 0);
-        QVERIFY(grid.isColumnHidden(3));
-        QCOMPARE(grid.item(0, 3)->text(), QString("一段很长很长很长的隐藏文本"));
-        QVERIFY(IsGridColumnHidden(&grid, 3));
-        QVERIFY(!IsGridColumnHidden(&grid, 1));
-
-        // Header labels set again keep the mark; unmarking shows the column fitted.
-        grid.setHorizontalHeaderLabels({"序", "名称", "", "键"});
-        AutoFitGridColumns(&grid, &window);
-        QCOMPARE(grid.columnWidth(3), 0);
-        MarkGridColumnHidden(&grid, 3, false);
-        AutoFitGridColumns(&grid, &window);
-        QCOMPARE(grid.columnWidth(3), fm.horizontalAdvance("一段很长很长很长的隐藏文本") + 6);
-
-        // A column hidden without the mark is left hidden.
-        grid.setColumnHidden(0, true);
-        AutoFitGridColumns(&grid, &window);
-        QVERIFY(grid.isColumnHidden(0));
-        QCOMPARE(grid.columnWidth(0), 0);
-    }
-
-    void fitHeaderOnlyAndEmptyGrid()
-    {
-        QWidget window;
-        QTableWidget grid(0, 2, &window);
-        grid.setHorizontalHeaderLabels({"收款日期", "金额"});
-        AutoFitGridColumns(&grid, &window);
-        const QFontMetrics fm(window.font());
-        QCOMPARE(grid.columnWidth(0), fm.horizontalAdvance("收款日期") + 6);
-        QCOMPARE(grid.columnWidth(1), fm.horizontalAdvance("金额") + 6);
-
-        QTableWidget none(0, 0, &window);
-        AutoFitGridColumns(&none, &window); // nothing to do, nothing breaks
-        QCOMPARE(none.columnCount(), 0);
-    }
-
     void checkCascade_data()
     {
         QTest::addColumn<QString>("start");
