@@ -41,70 +41,70 @@ LoginWindow::LoginWindow(QWidget *parent)
     auto *passwordLabel = new QLabel(QStringLiteral("密码"), this);
     passwordLabel->setGeometry(70, 122, 50, 20);
 
-    TxtUser = new QLineEdit(this);
-    TxtUser->setObjectName(QStringLiteral("TxtUser"));
-    TxtUser->setFont(SongTi9());
-    TxtUser->setFrame(false);
-    TxtUser->setGeometry(120, 92, 150, 20);
+    m_userBox = new QLineEdit(this);
+    m_userBox->setObjectName(QStringLiteral("TxtUser"));
+    m_userBox->setFont(SongTi9());
+    m_userBox->setFrame(false);
+    m_userBox->setGeometry(120, 92, 150, 20);
 
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setFont(SongTi9());
-    txtPassword->setFrame(false);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    m_passwordBox = new QLineEdit(this);
+    m_passwordBox->setObjectName(QStringLiteral("txtPassword"));
+    m_passwordBox->setFont(SongTi9());
+    m_passwordBox->setFrame(false);
+    m_passwordBox->setEchoMode(QLineEdit::Password);
     // One "*" per character, whatever mask the platform's style would draw.
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    txtPassword->setGeometry(120, 122, 150, 20);
+    m_passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_passwordBox->setGeometry(120, 122, 150, 20);
 
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    cmdOK->setToolTip(QStringLiteral("登录"));
-    cmdOK->setAccessibleName(QStringLiteral("登录"));
-    cmdOK->setAutoDefault(true); // Enter on a focused button presses it
-    cmdOK->setGeometry(120, 160, 60, 28);
+    m_okButton = new QPushButton(this);
+    m_okButton->setObjectName(QStringLiteral("cmdOK"));
+    m_okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_okButton->setToolTip(QStringLiteral("登录"));
+    m_okButton->setAccessibleName(QStringLiteral("登录"));
+    m_okButton->setAutoDefault(true); // Enter on a focused button presses it
+    m_okButton->setGeometry(120, 160, 60, 28);
 
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdCancel->setToolTip(QStringLiteral("退出"));
-    cmdCancel->setAccessibleName(QStringLiteral("退出"));
-    cmdCancel->setAutoDefault(true);
-    cmdCancel->setGeometry(210, 160, 60, 28);
+    m_cancelButton = new QPushButton(this);
+    m_cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_cancelButton->setToolTip(QStringLiteral("退出"));
+    m_cancelButton->setAccessibleName(QStringLiteral("退出"));
+    m_cancelButton->setAutoDefault(true);
+    m_cancelButton->setGeometry(210, 160, 60, 28);
 
     // The label stands on one line beside the post list; the list starts
     // where the label's text ends.
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
-    Label2->setWordWrap(false);
-    const int labelWidth = Label2->sizeHint().width();
-    Label2->setGeometry(6, 150, labelWidth, 20);
-    Label2->hide();
+    m_postListLabel = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    m_postListLabel->setObjectName(QStringLiteral("Label2"));
+    m_postListLabel->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
+    m_postListLabel->setWordWrap(false);
+    const int labelWidth = m_postListLabel->sizeHint().width();
+    m_postListLabel->setGeometry(6, 150, labelWidth, 20);
+    m_postListLabel->hide();
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(SongTi9());
-    const int listLeft = std::max(120, Label2->geometry().right() + 5);
-    List1->setGeometry(listLeft, 150, std::min(200, width() - listLeft - 6), 70);
-    List1->hide();
+    m_postList = new QListWidget(this);
+    m_postList->setObjectName(QStringLiteral("List1"));
+    m_postList->setFont(SongTi9());
+    const int listLeft = std::max(120, m_postListLabel->geometry().right() + 5);
+    m_postList->setGeometry(listLeft, 150, std::min(200, width() - listLeft - 6), 70);
+    m_postList->hide();
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-    Label1->setGeometry(width() - 70, 6, 64, 18);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_versionLabel = new QLabel(this);
+    m_versionLabel->setObjectName(QStringLiteral("Label1"));
+    m_versionLabel->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    m_versionLabel->setGeometry(width() - 70, 6, 64, 18);
+    m_versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    setTabOrder(TxtUser, txtPassword);
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(m_userBox, m_passwordBox);
+    setTabOrder(m_passwordBox, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    TxtUser->installEventFilter(this);
-    txtPassword->installEventFilter(this);
+    m_userBox->installEventFilter(this);
+    m_passwordBox->installEventFilter(this);
 
-    connect(cmdOK, &QPushButton::clicked, this, &LoginWindow::logIn);
-    connect(cmdCancel, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &LoginWindow::postChosen);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
+    connect(m_postList, &QListWidget::itemDoubleClicked, this, &LoginWindow::postChosen);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -141,7 +141,7 @@ bool LoginWindow::load(const QStringList &arguments)
                 problem = e.number() + u' ' + e.description();
             }
             if (problem.isEmpty()) {
-                if (ShowMainWindow())
+                if (showMainWindow())
                     return true;
             } else {
                 // A command line that names no current post of a real employee is not a login.
@@ -150,16 +150,16 @@ bool LoginWindow::load(const QStringList &arguments)
             }
         }
     }
-    Label1->setText(QStringLiteral("V%1.%2版").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR));
+    m_versionLabel->setText(QStringLiteral("V%1.%2版").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR));
     show();
-    TxtUser->setFocus();
+    m_userBox->setFocus();
     return false;
 }
 
 void LoginWindow::logIn()
 {
-    const QString user = TxtUser->text();
-    const QString password = txtPassword->text();
+    const QString user = m_userBox->text();
+    const QString password = m_passwordBox->text();
     if (user.isEmpty()) {
         prompts().message(QStringLiteral("用户名不能为空!"), QString(), MsgIcon::Information);
         return;
@@ -176,7 +176,7 @@ void LoginWindow::logIn()
     try {
         if (LoginRules::IsMaintenanceLogin(user, password)) {
             CurrentUserId = kMaintenanceUserId;
-            ShowMainWindow();
+            showMainWindow();
             return;
         }
         if (!LoginRules::EmployeeExists(user, password)) {
@@ -192,16 +192,16 @@ void LoginWindow::logIn()
         prompts().message(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), QString(), MsgIcon::None);
         return;
     }
-    List1->clear();
+    m_postList->clear();
     for (const PostChoice &c : m_posts)
-        List1->addItem(c.line);
+        m_postList->addItem(c.line);
     if (m_posts.size() == 1) {
-        List1->setCurrentRow(0);
-        ChoosePost(0);
+        m_postList->setCurrentRow(0);
+        choosePost(0);
         return;
     }
-    ShowPostList(true);
-    List1->setFocus();
+    showPostList(true);
+    m_postList->setFocus();
 }
 
 void LoginWindow::cancelLogin()
@@ -217,21 +217,21 @@ void LoginWindow::reject()
 
 void LoginWindow::postChosen()
 {
-    const int row = List1->currentRow();
+    const int row = m_postList->currentRow();
     if (row >= 0 && row < m_posts.size())
-        ChoosePost(row);
+        choosePost(row);
 }
 
-void LoginWindow::ChoosePost(int line)
+void LoginWindow::choosePost(int line)
 {
     QStringList trimmed;
     for (const QString &v : m_posts[line].values)
         trimmed << v.trimmed();
     LoginGlobals::assign(trimmed);
-    ShowMainWindow();
+    showMainWindow();
 }
 
-bool LoginWindow::ShowMainWindow()
+bool LoginWindow::showMainWindow()
 {
     auto main = std::make_unique<MainWindow>();
     try {
@@ -249,31 +249,31 @@ bool LoginWindow::ShowMainWindow()
     return true;
 }
 
-void LoginWindow::ShowPostList(bool shown)
+void LoginWindow::showPostList(bool shown)
 {
-    List1->setVisible(shown);
-    Label2->setVisible(shown);
-    cmdOK->setVisible(!shown);
-    cmdCancel->setVisible(!shown);
+    m_postList->setVisible(shown);
+    m_postListLabel->setVisible(shown);
+    m_okButton->setVisible(!shown);
+    m_cancelButton->setVisible(!shown);
 }
 
 bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == TxtUser) {
-            TxtUser->selectAll();
-            ShowPostList(false);
-        } else if (watched == txtPassword) {
-            txtPassword->selectAll();
+        if (watched == m_userBox) {
+            m_userBox->selectAll();
+            showPostList(false);
+        } else if (watched == m_passwordBox) {
+            m_passwordBox->selectAll();
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter acts as Tab: user box to password box, password box to the OK button.
-            if (watched == TxtUser)
-                txtPassword->setFocus(Qt::TabFocusReason);
-            else if (watched == txtPassword)
-                cmdOK->setFocus(Qt::TabFocusReason);
+            if (watched == m_userBox)
+                m_passwordBox->setFocus(Qt::TabFocusReason);
+            else if (watched == m_passwordBox)
+                m_okButton->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

@@ -31,25 +31,24 @@ public:
     void cancelLogin();
     void postChosen();
 
-    QLineEdit *TxtUser = nullptr;
-    QLineEdit *txtPassword = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QListWidget *List1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label1 = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void reject() override;
 
 private:
-    void ChoosePost(int line);
+    void choosePost(int line);
     // Shows and loads the main window; false when its loading failed (reported here).
-    bool ShowMainWindow();
-    void ShowPostList(bool shown);
+    bool showMainWindow();
+    void showPostList(bool shown);
 
+    QLineEdit *m_userBox = nullptr;
+    QLineEdit *m_passwordBox = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QListWidget *m_postList = nullptr;
+    QLabel *m_postListLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
     QVector<PostChoice> m_posts;
     QPointer<MainWindow> m_main;
 };

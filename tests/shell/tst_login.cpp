@@ -23,6 +23,37 @@ const QString kHandOver1001 = QStringLiteral("1001,张明,0101,财务部,P01,财
 const QString kExtraRows = QStringLiteral(
     "INSERT INTO 员工档案 (工号, 帐号密码, 姓名, 离职日期) VALUES ('1006', 'abc', '新人', NULL);");
 
+// The login window's controls, found by their names.
+QLineEdit *UserBox(const LoginWindow &w)
+{
+    return w.findChild<QLineEdit *>(QStringLiteral("TxtUser"));
+}
+
+QLineEdit *PasswordBox(const LoginWindow &w)
+{
+    return w.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+}
+
+QPushButton *OkButton(const LoginWindow &w)
+{
+    return w.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+}
+
+QListWidget *PostList(const LoginWindow &w)
+{
+    return w.findChild<QListWidget *>(QStringLiteral("List1"));
+}
+
+QLabel *PostListLabel(const LoginWindow &w)
+{
+    return w.findChild<QLabel *>(QStringLiteral("Label2"));
+}
+
+QLabel *VersionLabel(const LoginWindow &w)
+{
+    return w.findChild<QLabel *>(QStringLiteral("Label1"));
+}
+
 } // namespace
 
 class TestLogin : public QObject
@@ -130,9 +161,9 @@ private slots:
         LoginWindow login;
         login.load({});
         QVERIFY(login.isVisible());
-        login.TxtUser->setText(user);
-        login.txtPassword->setText(password);
-        QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        UserBox(login)->setText(user);
+        PasswordBox(login)->setText(password);
+        QTest::mouseClick(OkButton(login), Qt::LeftButton);
 
         const QStringList texts = prompts.texts();
         QCOMPARE(texts.size(), messages.size());
@@ -162,16 +193,18 @@ private slots:
     void postLabelAndPasswordMask()
     {
         LoginWindow login;
-        const QFontMetrics fm = login.Label2->fontMetrics();
-        QVERIFY(!login.Label2->wordWrap());
-        QVERIFY(login.Label2->width() >= fm.horizontalAdvance(login.Label2->text()));
-        QVERIFY(login.Label2->height() >= fm.height() && login.Label2->height() < 2 * fm.lineSpacing());
-        QVERIFY(login.rect().contains(login.Label2->geometry()));
-        QVERIFY(login.rect().contains(login.List1->geometry()));
-        QVERIFY(!login.Label2->geometry().intersects(login.List1->geometry()));
-        login.txtPassword->setText(QStringLiteral("1a 2"));
-        QCOMPARE(login.txtPassword->displayText(), QStringLiteral("****"));
-        QCOMPARE(login.txtPassword->text(), QStringLiteral("1a 2"));
+        const QLabel *label = PostListLabel(login);
+        const QFontMetrics fm = label->fontMetrics();
+        QVERIFY(!label->wordWrap());
+        QVERIFY(label->width() >= fm.horizontalAdvance(label->text()));
+        QVERIFY(label->height() >= fm.height() && label->height() < 2 * fm.lineSpacing());
+        QVERIFY(login.rect().contains(label->geometry()));
+        QVERIFY(login.rect().contains(PostList(login)->geometry()));
+        QVERIFY(!label->geometry().intersects(PostList(login)->geometry()));
+        QLineEdit *password = PasswordBox(login);
+        password->setText(QStringLiteral("1a 2"));
+        QCOMPARE(password->displayText(), QStringLiteral("****"));
+        QCOMPARE(password->text(), QStringLiteral("1a 2"));
     }
 
     void severalPostsAreListedAndChosenByDoubleClick()
@@ -180,30 +213,30 @@ private slots:
         RecordingPrompts prompts;
         LoginWindow login;
         login.load({});
-        login.TxtUser->setText(QStringLiteral("1002"));
-        login.txtPassword->setText(QStringLiteral("123"));
+        UserBox(login)->setText(QStringLiteral("1002"));
+        PasswordBox(login)->setText(QStringLiteral("123"));
         login.logIn();
 
         QVERIFY(prompts.messages.isEmpty());
         QVERIFY(!MainWindow::instance());
-        QVERIFY(login.List1->isVisible());
-        QVERIFY(login.Label2->isVisible());
-        QVERIFY(!login.cmdOK->isVisible());
-        QCOMPARE(login.List1->count(), 2);
-        QCOMPARE(login.List1->item(0)->text(), QStringLiteral("一管理处 出纳(主要)"));
-        QCOMPARE(login.List1->item(1)->text(), QStringLiteral("财务部 会计(兼职)"));
+        QVERIFY(PostList(login)->isVisible());
+        QVERIFY(PostListLabel(login)->isVisible());
+        QVERIFY(!OkButton(login)->isVisible());
+        QCOMPARE(PostList(login)->count(), 2);
+        QCOMPARE(PostList(login)->item(0)->text(), QStringLiteral("一管理处 出纳(主要)"));
+        QCOMPARE(PostList(login)->item(1)->text(), QStringLiteral("财务部 会计(兼职)"));
 
         // Focus on the user box returns to asking; the next attempt lists again.
         QApplication::setActiveWindow(&login);
-        login.TxtUser->setFocus();
+        UserBox(login)->setFocus();
         QApplication::processEvents();
-        QVERIFY(!login.List1->isVisible());
-        QVERIFY(login.cmdOK->isVisible());
+        QVERIFY(!PostList(login)->isVisible());
+        QVERIFY(OkButton(login)->isVisible());
         login.logIn();
-        QVERIFY(login.List1->isVisible());
-        QCOMPARE(login.List1->count(), 2);
+        QVERIFY(PostList(login)->isVisible());
+        QCOMPARE(PostList(login)->count(), 2);
 
-        login.List1->setCurrentRow(1);
+        PostList(login)->setCurrentRow(1);
         login.postChosen();
         QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
         QCOMPARE(CurrentUserId, QStringLiteral("1002"));
@@ -278,8 +311,8 @@ private slots:
             QVERIFY(MainWindow::instance()->isMaximized());
             QVERIFY(CanSeeAllOffices); // 财务部 / 财务主管 holds 项目管理
         } else {
-            QVERIFY(login->Label1->text().startsWith(u'V'));
-            QVERIFY(login->Label1->text().endsWith(u'版'));
+            QVERIFY(VersionLabel(*login)->text().startsWith(u'V'));
+            QVERIFY(VersionLabel(*login)->text().endsWith(u'版'));
         }
     }
 
@@ -308,8 +341,8 @@ private slots:
         RecordingPrompts prompts;
         LoginWindow login;
         login.load({});
-        login.TxtUser->setText(QStringLiteral("admin"));
-        login.txtPassword->setText(QStringLiteral("s3cret"));
+        UserBox(login)->setText(QStringLiteral("admin"));
+        PasswordBox(login)->setText(QStringLiteral("s3cret"));
         login.logIn();
         QVERIFY(MainWindow::instance());
         QCOMPARE(CanSeeAllOffices, all);
@@ -337,14 +370,14 @@ private slots:
         LoginWindow login;
         login.load({});
         QApplication::setActiveWindow(&login);
-        login.TxtUser->setFocus();
-        QTest::keyClick(login.TxtUser, Qt::Key_Return);
-        QVERIFY(login.txtPassword->hasFocus());
-        QTest::keyClick(login.txtPassword, Qt::Key_Return);
-        QVERIFY(login.cmdOK->hasFocus());
+        UserBox(login)->setFocus();
+        QTest::keyClick(UserBox(login), Qt::Key_Return);
+        QVERIFY(PasswordBox(login)->hasFocus());
+        QTest::keyClick(PasswordBox(login), Qt::Key_Return);
+        QVERIFY(OkButton(login)->hasFocus());
         QVERIFY(prompts.messages.isEmpty()); // Enter in a text box is no login attempt
         // Enter on the focused button attempts the login.
-        QTest::keyClick(login.cmdOK, Qt::Key_Return);
+        QTest::keyClick(OkButton(login), Qt::Key_Return);
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("用户名不能为空!")});
         QTest::keyClick(&login, Qt::Key_Escape);
         QVERIFY(m_ended);
