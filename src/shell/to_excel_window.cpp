@@ -137,6 +137,7 @@ ExportWindow::ExportWindow(QWidget *parent)
     browseButton->setToolTip(QStringLiteral("Excel文件路径和名称"));
     browseButton->setGeometry(TwipsRect(6120, 135, 270, 255));
     browseButton->raise();
+    connect(browseButton, &QToolButton::clicked, this, &ExportWindow::chooseFile);
 
     m_openWhenWritten = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
     m_openWhenWritten->setObjectName(QStringLiteral("Check1"));

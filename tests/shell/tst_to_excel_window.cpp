@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -323,6 +324,10 @@ private slots:
         prompts.fileNames << QStringLiteral("/tmp/chosen.xlsx");
         w.chooseFile();
         QCOMPARE(Box(w, 0)->text(), QStringLiteral("/tmp/chosen.xlsx"));
+        // The folder button beside the path box asks the same way.
+        prompts.fileNames << QStringLiteral("/tmp/clicked.xlsx");
+        w.findChild<QToolButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(Box(w, 0)->text(), QStringLiteral("/tmp/clicked.xlsx"));
     }
 
     // How an export button runs the window: modally, driven here by a timer.
