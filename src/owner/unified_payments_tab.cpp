@@ -389,7 +389,7 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
         return;
     }
     case 2: // 输出至Excel
-        ExportWindow::ExportModal(m_grid, this);
+        ExportWindow::exportModal(m_grid, this);
         return;
     case 3: // 退出
         m_host.CloseLedgerWindow();

@@ -245,7 +245,7 @@ void CodeListWindow::deleteEntry()
 void CodeListWindow::exportList()
 {
     // The list goes out with no sheet name and no title; the user fills them in.
-    ExportWindow::ExportModal(m_grid, this);
+    ExportWindow::exportModal(m_grid, this);
 }
 
 void CodeListWindow::closeWindow()

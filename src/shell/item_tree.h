@@ -23,6 +23,11 @@ QString NodeCode(const QTreeWidgetItem *node);
 // The node with a key, or nullptr.
 QTreeWidgetItem *FindNodeByKey(QTreeWidget *tree, const QString &key);
 
+// Gives every descendant of a node the mark, in pre-order; the node itself keeps
+// its own. The tree's itemChanged is held back meanwhile, so a handler that calls
+// this from itemChanged is not re-entered once per descendant.
+void SetSubtreeChecked(QTreeWidgetItem *node, bool mark);
+
 enum class ItemTreeChecks { None, Checkable };
 
 // Empties the tree and fills it from a plan: each node the last child of its parent,

@@ -471,7 +471,7 @@ void LedgerTab::VoidClick()
 
 void LedgerTab::ExportClick()
 {
-    ExportWindow::ExportModal(m_grid, this);
+    ExportWindow::exportModal(m_grid, this);
 }
 
 void LedgerTab::ItemButtonClick()

@@ -122,7 +122,7 @@ void PaymentsTab::voidSelectedPayment()
 
 void PaymentsTab::exportGrid()
 {
-    ExportWindow::ExportModal(m_grid, this);
+    ExportWindow::exportModal(m_grid, this);
 }
 
 void PaymentsTab::closeWindow()

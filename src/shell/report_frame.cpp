@@ -91,7 +91,7 @@ void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
 
 void ReportFrame::exportGrid()
 {
-    ExportWindow::ExportModal(m_grid, this);
+    ExportWindow::exportModal(m_grid, this);
 }
 
 void ReportFrame::closeWindow()

@@ -2,7 +2,6 @@
 
 #include "common/login_globals.h"
 #include "common/office_scope.h"
-#include "shell/grid_helpers.h"
 #include "shell/item_tree.h"
 
 #include <QCheckBox>

@@ -207,7 +207,7 @@ ExportWindow::ExportWindow(QWidget *parent)
     statusBar->addWidget(panel, 1);
 }
 
-void ExportWindow::ExportModal(QTableView *grid, QWidget *parent)
+void ExportWindow::exportModal(QTableView *grid, QWidget *parent)
 {
     ExportWindow window(parent);
     window.configure(grid, QString(), QString());

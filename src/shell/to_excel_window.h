@@ -41,7 +41,7 @@ private:
 //     ExportWindow w;
 //     w.configure(grid, QString(), QString());
 //     w.exec();
-// or ExportWindow::ExportModal(grid).
+// or ExportWindow::exportModal(grid).
 class ExportWindow : public QDialog
 {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     explicit ExportWindow(QWidget *parent = nullptr);
 
     // Shows the window modally for the grid, as every export button does.
-    static void ExportModal(QTableView *grid, QWidget *parent = nullptr);
+    static void exportModal(QTableView *grid, QWidget *parent = nullptr);
 
     // Lists the grid's columns, every one with a header ticked, and fills the
     // title and sheet boxes.

@@ -357,7 +357,7 @@ private slots:
                 w->close();
         });
         guard.start(20000);
-        ExportWindow::ExportModal(grid.get());
+        ExportWindow::exportModal(grid.get());
         QVERIFY(driven);
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(prompts.opened, QStringList{file});

@@ -1,6 +1,5 @@
 #include "common/item_categories.h"
 #include "shell/code_list_combo.h"
-#include "shell/grid_helpers.h"
 #include "shell/item_tree.h"
 #include "support/test_env.h"
 
@@ -29,7 +28,7 @@ QStringList Marks(QTreeWidget &tree)
 
 } // namespace
 
-class TestTreeAndGridHelpers : public QObject
+class TestTreeAndComboHelpers : public QObject
 {
     Q_OBJECT
 
@@ -169,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTreeAndGridHelpers)
-#include "tst_tree_and_grid_helpers.moc"
+QTEST_MAIN(TestTreeAndComboHelpers)
+#include "tst_tree_and_combo_helpers.moc"
