@@ -6,6 +6,7 @@
 #include "owner/owner_payment_dialogs.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
+#include "support/named_child.h"
 #include "support/party_window_fixture.h"
 #include "support/stored_rows.h"
 
@@ -72,15 +73,6 @@ struct RecordingOpener : LedgerOpener
     int reloads = 0;
 };
 
-template <typename T>
-T *Child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
 QString Items(QComboBox *c)
 {
     QStringList out;
@@ -129,7 +121,7 @@ private:
     }
     static void PickItem(AdvancePaymentDialog *d, const QString &key)
     {
-        d->itemPicked(FindNodeByKey(Child<QTreeWidget>(d, QStringLiteral("TreeView1")), key));
+        d->itemPicked(FindNodeByKey(NamedChild<QTreeWidget>(d, QStringLiteral("TreeView1")), key));
     }
 
     RecordingOpener m_opener;
@@ -181,12 +173,12 @@ private slots:
         QFETCH(bool, focusAmount);
         AdvancePaymentDialog *d = Advance();
         d->show();
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text1"))->text(), BalanceBefore(kind).toString());
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text1"))->text(), BalanceBefore(kind).toString());
         if (!itemKey.isEmpty())
             PickItem(d, itemKey);
-        auto *amountBox = Child<QLineEdit>(d, QStringLiteral("Text3"));
+        auto *amountBox = NamedChild<QLineEdit>(d, QStringLiteral("Text3"));
         amountBox->setText(amount);
-        Child<QPushButton>(d, QStringLiteral("Command2"))->setFocus();
+        NamedChild<QPushButton>(d, QStringLiteral("Command2"))->setFocus();
         const int before = PaymentCount();
         m_prompts->clear();
         d->savePayment();
@@ -229,17 +221,17 @@ private slots:
         AdvancePaymentDialog *d = Advance();
         d->load();
         QCOMPARE(d->objectName(), dialog);
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text6"))->text(), m_w->Party().name);
-        auto *date = Child<QDateEdit>(d, QStringLiteral("DTPicker1"));
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text6"))->text(), m_w->Party().name);
+        auto *date = NamedChild<QDateEdit>(d, QStringLiteral("DTPicker1"));
         QCOMPARE(date->date(), QDate(2026, 11, 15));
         // The employee's picker keeps the locale's short date; the owner's is fixed.
         QCOMPARE(date->displayFormat(), kind == PartyKind::Owner ? QStringLiteral("yyyy-MM-dd")
                                                                  : date->locale().dateFormat(QLocale::ShortFormat));
-        QCOMPARE(Items(Child<QComboBox>(d, QStringLiteral("Combo3"))), methods);
-        QCOMPARE(Items(Child<QComboBox>(d, QStringLiteral("Combo1"))), QStringLiteral("无|1001 张明"));
+        QCOMPARE(Items(NamedChild<QComboBox>(d, QStringLiteral("Combo3"))), methods);
+        QCOMPARE(Items(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))), QStringLiteral("无|1001 张明"));
         PickItem(d, QStringLiteral("$301"));
-        Child<QLineEdit>(d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
-        Child<QLineEdit>(d, QStringLiteral("Text5"))->setText(QStringLiteral(" PJ 1 "));
+        NamedChild<QLineEdit>(d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
+        NamedChild<QLineEdit>(d, QStringLiteral("Text5"))->setText(QStringLiteral(" PJ 1 "));
         d->savePayment();
         const qint64 key = Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
         QCOMPARE(Payment(key, QStringLiteral("名称")), PartyKey());
@@ -266,7 +258,7 @@ private slots:
         LoginAs(QStringLiteral("超级用户"), QString(), QString(), QString(), QString(), QString());
         AdvancePaymentDialog *d = Advance();
         d->load();
-        QCOMPARE(Items(Child<QComboBox>(d, QStringLiteral("Combo1"))), QStringLiteral("无"));
+        QCOMPARE(Items(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))), QStringLiteral("无"));
     }
 
     // A list that cannot be read, then an insert the database refuses: each kind's
@@ -295,14 +287,14 @@ private slots:
         d->show();
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY2(labelled(m_prompts->lastText(), loadError), qPrintable(m_prompts->lastText()));
-        QCOMPARE(Child<QComboBox>(d, QStringLiteral("Combo3"))->count(), methods);
+        QCOMPARE(NamedChild<QComboBox>(d, QStringLiteral("Combo3"))->count(), methods);
         m_db->exec(QStringLiteral("ALTER TABLE 开票类型暂存 RENAME TO DSDF开票类型New"));
 
         DbConnection::current().execute(
             QStringLiteral("CREATE TRIGGER refuse_payment BEFORE INSERT ON DSDF付款记录New"
                            " BEGIN SELECT RAISE(ABORT, 'payment refused'); END"));
         PickItem(d, QStringLiteral("$301"));
-        Child<QLineEdit>(d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
+        NamedChild<QLineEdit>(d, QStringLiteral("Text3"))->setText(QStringLiteral("5"));
         const int before = PaymentCount();
         m_prompts->clear();
         d->savePayment();
@@ -312,7 +304,7 @@ private slots:
         QCOMPARE(PaymentCount(), before);
         QCOMPARE(m_opener.reloads, 0);
         QVERIFY(d->isVisible());
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text3"))->text(), QStringLiteral("5"));
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text3"))->text(), QStringLiteral("5"));
     }
 
     // The amount check of a correction: a payment under 代收代付 keeps its amount,
@@ -348,7 +340,7 @@ private slots:
         const qint64 key = KeyBase(kind) + offset;
         PaymentCorrectionDialog *d = Correction(key);
         d->load();
-        auto *amountBox = Child<QLineEdit>(d, QStringLiteral("Text3"));
+        auto *amountBox = NamedChild<QLineEdit>(d, QStringLiteral("Text3"));
         const QString shown = amountBox->text();
         amountBox->setText(typed);
         d->savePayment();
@@ -377,15 +369,15 @@ private slots:
         PaymentCorrectionDialog *d = Correction(key);
         d->load();
         QCOMPARE(d->objectName(), kind == PartyKind::Owner ? QStringLiteral("FrmZhFKXG") : QStringLiteral("FrmEmFKXG"));
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text1"))->text(), BalanceBefore(kind).toString());
-        QCOMPARE(Child<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1005 陈刚"));
-        QCOMPARE(CodeListEntry::parse(Child<QComboBox>(d, QStringLiteral("Combo2"))->currentText()).code,
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text1"))->text(), BalanceBefore(kind).toString());
+        QCOMPARE(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1005 陈刚"));
+        QCOMPARE(CodeListEntry::parse(NamedChild<QComboBox>(d, QStringLiteral("Combo2"))->currentText()).code,
                  QStringLiteral("09"));
-        QCOMPARE(Child<QComboBox>(d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text3"))->text(), QStringLiteral("12.3456"));
-        QCOMPARE(Child<QLineEdit>(d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
-        QCOMPARE(Child<QPlainTextEdit>(d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
-        Child<QLineEdit>(d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
+        QCOMPARE(NamedChild<QComboBox>(d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text3"))->text(), QStringLiteral("12.3456"));
+        QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
+        QCOMPARE(NamedChild<QPlainTextEdit>(d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
+        NamedChild<QLineEdit>(d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
         d->savePayment();
         QCOMPARE(m_prompts->lastText(), kCorrectionDone);
         QCOMPARE(Payment(key, QStringLiteral("付款人")), QStringLiteral("1005"));
@@ -401,7 +393,7 @@ private slots:
         const qint64 writeOff = KeyBase(kind) + 2;
         d = Correction(writeOff);
         d->load();
-        QCOMPARE(Child<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("无"));
+        QCOMPARE(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("无"));
         d->savePayment();
         QCOMPARE(m_prompts->lastText(), kCorrectionDone);
         QCOMPARE(Payment(writeOff, QStringLiteral("付款人")), QStringLiteral("<NULL>"));
@@ -423,7 +415,7 @@ private slots:
         PaymentCorrectionDialog *d = Correction(key);
         d->show();
         m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = %1").arg(key));
-        Child<QPlainTextEdit>(d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
+        NamedChild<QPlainTextEdit>(d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
         m_prompts->clear();
         d->savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});
@@ -449,9 +441,9 @@ private slots:
         m_db->exec(QStringLiteral("ALTER TABLE DSDF开票类型New RENAME TO 开票类型暂存"));
         d->load();
         QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
-        QCOMPARE(Child<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1005 陈刚"));
-        QVERIFY(Child<QLineEdit>(d, QStringLiteral("Text4"))->text().isEmpty());
-        Child<QComboBox>(d, QStringLiteral("Combo1"))->setCurrentIndex(1);
+        QCOMPARE(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))->currentText(), QStringLiteral("1005 陈刚"));
+        QVERIFY(NamedChild<QLineEdit>(d, QStringLiteral("Text4"))->text().isEmpty());
+        NamedChild<QComboBox>(d, QStringLiteral("Combo1"))->setCurrentIndex(1);
         m_prompts->clear();
         d->savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});

@@ -6,6 +6,7 @@
 #include "shell/payment_correction_dialog.h"
 #include "shell/payments_tab.h"
 #include "shell/writeoff_dialog.h"
+#include "support/named_child.h"
 #include "support/party_window_fixture.h"
 #include "support/stored_rows.h"
 
@@ -30,15 +31,6 @@ namespace {
 qint64 LastPayment()
 {
     return Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong();
-}
-
-template <typename T>
-T *Child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
 }
 
 } // namespace
@@ -110,9 +102,9 @@ private slots:
         const int rows = GridRows(Payments());
         const QString opened = WithDialog<AdvancePaymentDialog>(QStringLiteral("Command14"), [&](AdvancePaymentDialog &d) {
             QCOMPARE(d.windowTitle(), caption);
-            QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), balance);
-            d.itemPicked(FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), QStringLiteral("$301")));
-            Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("100.5"));
+            QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text1"))->text(), balance);
+            d.itemPicked(FindNodeByKey(NamedChild<QTreeWidget>(&d, QStringLiteral("TreeView1")), QStringLiteral("$301")));
+            NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("100.5"));
             d.savePayment();
             QVERIFY(!d.isVisible());
         });
@@ -200,7 +192,7 @@ private slots:
             WithDialog<PaymentCorrectionDialog>(QStringLiteral("Command17"), [&](PaymentCorrectionDialog &d) {
                 QCOMPARE(d.windowTitle(), caption);
                 QCOMPARE(d.inputs().key, key);
-                Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+                NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("10"));
                 d.savePayment();
                 QVERIFY(!d.isVisible());
             });

@@ -6,6 +6,7 @@
 #include "owner/owner_window.h"
 #include "shell/item_tree.h"
 #include "shell/to_excel_window.h"
+#include "support/named_child.h"
 #include "support/owner_window_fixture.h"
 #include "support/stored_rows.h"
 
@@ -39,18 +40,9 @@ const char *kRows =
     " (52, '1', '业主', '301', '2026-12-01', 5, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '1004',"
     " '2026-12-01 09:00:00', 0, '01');";
 
-template <typename T>
-T *Child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
 void PickItem(AdvancePaymentDialog &d, const QString &key)
 {
-    QTreeWidgetItem *node = FindNodeByKey(Child<QTreeWidget>(&d, QStringLiteral("TreeView1")), key);
+    QTreeWidgetItem *node = FindNodeByKey(NamedChild<QTreeWidget>(&d, QStringLiteral("TreeView1")), key);
     QVERIFY2(node, qPrintable(key));
     d.itemPicked(node);
 }
@@ -375,25 +367,25 @@ void TestOwnerPayments::advancePaymentThroughTheTab()
         QCOMPARE(d.inputs().month, QStringLiteral("202611"));
         QCOMPARE(d.inputs().office, QStringLiteral("01"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主预收支付"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text6"))->text(), QStringLiteral("刘伟"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
-        QCOMPARE(Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->date(), QDate(2026, 11, 15));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text6"))->text(), QStringLiteral("刘伟"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
+        QCOMPARE(NamedChild<QDateEdit>(&d, QStringLiteral("DTPicker1"))->date(), QDate(2026, 11, 15));
         // The 支出 branch alone, ordered by code.
-        auto *tree = Child<QTreeWidget>(&d, QStringLiteral("TreeView1"));
+        auto *tree = NamedChild<QTreeWidget>(&d, QStringLiteral("TreeView1"));
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(NodeKey(tree->topLevelItem(0)), QStringLiteral("*XMLX003"));
         QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QCOMPARE(NodeKey(tree->topLevelItem(0)->child(0)), QStringLiteral("$301"));
-        auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
+        auto *payer = NamedChild<QComboBox>(&d, QStringLiteral("Combo1"));
         QCOMPARE(payer->count(), 2);
         QCOMPARE(payer->currentText(), QStringLiteral("无"));
         payer->setCurrentIndex(1);
-        Child<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("02 收据"));
-        Child<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("03 微信"));
+        NamedChild<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("02 收据"));
+        NamedChild<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("03 微信"));
         PickItem(d, QStringLiteral("$301"));
-        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("1000.5"));
-        Child<QLineEdit>(&d, QStringLiteral("Text4"))->setText(QStringLiteral(" KP1 "));
-        Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->setPlainText(QStringLiteral(" 备注 "));
+        NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("1000.5"));
+        NamedChild<QLineEdit>(&d, QStringLiteral("Text4"))->setText(QStringLiteral(" KP1 "));
+        NamedChild<QPlainTextEdit>(&d, QStringLiteral("Text8"))->setPlainText(QStringLiteral(" 备注 "));
         m_prompts->clear();
         d.savePayment();
         QVERIFY(!d.isVisible());
@@ -444,9 +436,9 @@ void TestOwnerPayments::correctionReceivesTheStoredPayment()
         // An invoice type that its list no longer holds still comes with its code.
         QCOMPARE(CodeListEntry::parse(d.inputs().invoiceType).code, QStringLiteral("09"));
         QCOMPARE(d.windowTitle(), QStringLiteral("业主付款修改"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->text(), QStringLiteral("电费"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("202"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text1"))->text(), QStringLiteral("850.00"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text2"))->text(), QStringLiteral("电费"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text2"))->property("Tag").toString(), QStringLiteral("202"));
     });
     QVERIFY(opened);
 
@@ -463,15 +455,15 @@ void TestOwnerPayments::correctionWritesAndReloads()
     ChooseOwner(QStringLiteral("@101Z1"));
     SelectKey(QStringLiteral("1"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [this](OwnerPaymentCorrectionDialog &d) {
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
-        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
-        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("350.00"));
+        QCOMPARE(NamedChild<QComboBox>(&d, QStringLiteral("Combo2"))->currentText(), QStringLiteral("无"));
+        QCOMPARE(NamedChild<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
         // An advance-funded payment under an income item may change its amount.
-        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("300"));
-        Child<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("01 增值税普通发票"));
-        Child<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentIndex(0);
-        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("改后摘要"));
-        Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 9));
+        NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("300"));
+        NamedChild<QComboBox>(&d, QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("01 增值税普通发票"));
+        NamedChild<QComboBox>(&d, QStringLiteral("Combo3"))->setCurrentIndex(0);
+        NamedChild<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("改后摘要"));
+        NamedChild<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 9));
         m_prompts->clear();
         d.savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kCorrectionDone});
@@ -496,7 +488,7 @@ void TestOwnerPayments::correctionWritesAndReloads()
     // Moved into another month, it leaves the reloaded list.
     SelectKey(QStringLiteral("1"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
-        Child<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
+        NamedChild<QDateEdit>(&d, QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 1));
         d.savePayment();
     });
     QVERIFY(!Keys().contains(QStringLiteral("1")));
@@ -509,15 +501,15 @@ void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
     SelectKey(QStringLiteral("50"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         // Another staff member as payer and an invoice type gone from its list are shown.
-        auto *payer = Child<QComboBox>(&d, QStringLiteral("Combo1"));
+        auto *payer = NamedChild<QComboBox>(&d, QStringLiteral("Combo1"));
         QCOMPARE(payer->currentText(), QStringLiteral("1004 赵丽"));
         QCOMPARE(payer->itemText(1), QStringLiteral("1001 张明"));
-        auto *invoice = Child<QComboBox>(&d, QStringLiteral("Combo2"));
+        auto *invoice = NamedChild<QComboBox>(&d, QStringLiteral("Combo2"));
         QCOMPARE(CodeListEntry::parse(invoice->currentText()).code, QStringLiteral("09"));
-        QCOMPARE(Child<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
-        QCOMPARE(Child<QPlainTextEdit>(&d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
-        Child<QLineEdit>(&d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
+        QCOMPARE(NamedChild<QComboBox>(&d, QStringLiteral("Combo3"))->currentText(), QStringLiteral("01 现金"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text4"))->text(), QStringLiteral("KP9"));
+        QCOMPARE(NamedChild<QPlainTextEdit>(&d, QStringLiteral("Text8"))->toPlainText(), QStringLiteral("旧备注"));
+        NamedChild<QLineEdit>(&d, QStringLiteral("Text5"))->setText(QStringLiteral("PJ10"));
         d.savePayment();
     });
     QCOMPARE(m_prompts->lastText(), kCorrectionDone);
@@ -531,7 +523,7 @@ void TestOwnerPayments::correctionKeepsChoicesOutsideItsLists()
     SelectKey(QStringLiteral("51"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         for (const char *combo : {"Combo1", "Combo2", "Combo3"})
-            QCOMPARE(Child<QComboBox>(&d, QString::fromUtf8(combo))->currentText(), QStringLiteral("无"));
+            QCOMPARE(NamedChild<QComboBox>(&d, QString::fromUtf8(combo))->currentText(), QStringLiteral("无"));
         d.savePayment();
     });
     for (const char *column : {"开票类型", "付款方式", "付款人"})
@@ -545,8 +537,8 @@ void TestOwnerPayments::correctionKeepsEveryStoredDecimal()
     QCOMPARE(Cell(GridCurrentRow(Grid()), 3), QStringLiteral("20.13"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [](OwnerPaymentCorrectionDialog &d) {
         QCOMPARE(d.inputs().amount, *Money::parse(u"20.125"));
-        QCOMPARE(Child<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("20.125"));
-        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("只改摘要"));
+        QCOMPARE(NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->text(), QStringLiteral("20.125"));
+        NamedChild<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("只改摘要"));
         d.savePayment();
     });
     QCOMPARE(m_prompts->lastText(), kCorrectionDone);
@@ -563,7 +555,7 @@ void TestOwnerPayments::correctionOfItemWithoutCategoryWritesNothing()
     bool stillOpen = false;
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [&](OwnerPaymentCorrectionDialog &d) {
         m_db->exec(QStringLiteral("DELETE FROM DSDF项目类别 WHERE 代号 = (SELECT 项目 FROM DSDF付款记录New WHERE FK_ID = 51)"));
-        Child<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("30"));
+        NamedChild<QLineEdit>(&d, QStringLiteral("Text3"))->setText(QStringLiteral("30"));
         m_prompts->clear();
         d.savePayment();
         QCOMPARE(m_prompts->messages.size(), 1);
@@ -581,7 +573,7 @@ void TestOwnerPayments::correctionOfPaymentVoidedMeanwhile()
     SelectKey(QStringLiteral("51"));
     WithDialog<OwnerPaymentCorrectionDialog>(QStringLiteral("Command17"), [this](OwnerPaymentCorrectionDialog &d) {
         m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET SC = 1 WHERE FK_ID = 51"));
-        Child<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
+        NamedChild<QPlainTextEdit>(&d, QStringLiteral("Text7"))->setPlainText(QStringLiteral("迟到的修改"));
         m_prompts->clear();
         d.savePayment();
         QCOMPARE(m_prompts->texts(), QStringList{kRecordGoneChange});

@@ -3,6 +3,7 @@
 #include "owner/owner_payment_dialogs.h"
 #include "shell/ledger_host.h"
 #include "support/grid_probe.h"
+#include "support/named_child.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
@@ -77,10 +78,7 @@ private:
     template <typename T>
     T *Find(const QString &name) const
     {
-        T *w = m_dlg->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return NamedChild<T>(m_dlg, name);
     }
     QTableView *Grid() const { return Find<QTableView>(QStringLiteral("MSFlexGrid1")); }
     QLineEdit *Editor() const { return Find<QLineEdit>(QStringLiteral("Text1")); }

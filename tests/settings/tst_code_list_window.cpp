@@ -2,6 +2,7 @@
 #include "settings/code_list_window.h"
 #include "shell/to_excel_window.h"
 #include "support/grid_probe.h"
+#include "support/named_child.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -41,29 +42,20 @@ QStringList Lines(const QTableView *grid)
     return out;
 }
 
-template <typename Control>
-Control *Find(QWidget &window, const QString &name)
-{
-    auto *control = window.findChild<Control *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 // The window and its controls, found by objectName.
 struct Editor
 {
     CodeListWindow &window;
-    QTableView *grid = Find<QTableView>(window, "MSFlexGrid1");
-    QLineEdit *code = Find<QLineEdit>(window, "Text1(0)");
-    QLineEdit *name = Find<QLineEdit>(window, "Text1(1)");
-    QLineEdit *remark = Find<QLineEdit>(window, "Text1(2)");
-    QLabel *note = Find<QLabel>(window, "Label7");
-    QPushButton *add = Find<QPushButton>(window, "Command1");
-    QPushButton *save = Find<QPushButton>(window, "Command2");
-    QPushButton *remove = Find<QPushButton>(window, "Command3");
-    QPushButton *exportButton = Find<QPushButton>(window, "Command4");
-    QPushButton *exit = Find<QPushButton>(window, "Command5");
+    QTableView *grid = NamedChild<QTableView>(&window, "MSFlexGrid1");
+    QLineEdit *code = NamedChild<QLineEdit>(&window, "Text1(0)");
+    QLineEdit *name = NamedChild<QLineEdit>(&window, "Text1(1)");
+    QLineEdit *remark = NamedChild<QLineEdit>(&window, "Text1(2)");
+    QLabel *note = NamedChild<QLabel>(&window, "Label7");
+    QPushButton *add = NamedChild<QPushButton>(&window, "Command1");
+    QPushButton *save = NamedChild<QPushButton>(&window, "Command2");
+    QPushButton *remove = NamedChild<QPushButton>(&window, "Command3");
+    QPushButton *exportButton = NamedChild<QPushButton>(&window, "Command4");
+    QPushButton *exit = NamedChild<QPushButton>(&window, "Command5");
 };
 
 } // namespace

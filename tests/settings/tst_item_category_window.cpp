@@ -4,6 +4,7 @@
 #include "settings/item_category_window.h"
 #include "shell/item_tree.h"
 #include "app/register_windows.h"
+#include "support/named_child.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -37,31 +38,22 @@ int CountRows(const QString &where, const QVariantList &params = {})
     return DbConnection::current().scalar("SELECT COUNT(*) FROM DSDF项目类别 WHERE " + where, params).toInt();
 }
 
-template <typename Control>
-Control *Find(QWidget &window, const QString &name)
-{
-    auto *control = window.findChild<Control *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 // The window and its controls, found by objectName.
 struct Editor
 {
     ItemCategoryWindow &window;
-    QTreeWidget *tree = Find<QTreeWidget>(window, "TreeView1");
-    QLineEdit *code = Find<QLineEdit>(window, "Text1");
-    QLineEdit *name = Find<QLineEdit>(window, "Text2");
-    QLineEdit *parent = Find<QLineEdit>(window, "Text3");
-    QLineEdit *top = Find<QLineEdit>(window, "Text4");
-    QTextEdit *remark = Find<QTextEdit>(window, "Text5");
-    QLabel *hint = Find<QLabel>(window, "Label6");
-    QLabel *note = Find<QLabel>(window, "Label7");
-    QPushButton *add = Find<QPushButton>(window, "Command1");
-    QPushButton *save = Find<QPushButton>(window, "Command2");
-    QPushButton *remove = Find<QPushButton>(window, "Command3");
-    QPushButton *exit = Find<QPushButton>(window, "Command4");
+    QTreeWidget *tree = NamedChild<QTreeWidget>(&window, "TreeView1");
+    QLineEdit *code = NamedChild<QLineEdit>(&window, "Text1");
+    QLineEdit *name = NamedChild<QLineEdit>(&window, "Text2");
+    QLineEdit *parent = NamedChild<QLineEdit>(&window, "Text3");
+    QLineEdit *top = NamedChild<QLineEdit>(&window, "Text4");
+    QTextEdit *remark = NamedChild<QTextEdit>(&window, "Text5");
+    QLabel *hint = NamedChild<QLabel>(&window, "Label6");
+    QLabel *note = NamedChild<QLabel>(&window, "Label7");
+    QPushButton *add = NamedChild<QPushButton>(&window, "Command1");
+    QPushButton *save = NamedChild<QPushButton>(&window, "Command2");
+    QPushButton *remove = NamedChild<QPushButton>(&window, "Command3");
+    QPushButton *exit = NamedChild<QPushButton>(&window, "Command4");
 };
 
 // A click on a node as the user makes it: it becomes the tree's current node too.
@@ -441,7 +433,7 @@ private slots:
         QCOMPARE(shown->objectName(), QString("frm项目设置"));
         QCOMPARE(main.ShowChild("项目设置"), shown);
         // 退出 closes the whole child window, not just its contents.
-        Find<QPushButton>(*shown, "Command4")->click();
+        NamedChild<QPushButton>(shown, "Command4")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.OpenChild("项目设置"));
         // A window whose first read fails shows its error and stays open, empty.
@@ -452,7 +444,7 @@ private slots:
         auto *unread = qobject_cast<ItemCategoryWindow *>(main.ShowChild("项目设置"));
         QVERIFY(unread);
         QVERIFY(m_prompts->lastText().startsWith("错误号："));
-        QCOMPARE(Find<QTreeWidget>(*unread, "TreeView1")->topLevelItemCount(), 0);
+        QCOMPARE(NamedChild<QTreeWidget>(unread, "TreeView1")->topLevelItemCount(), 0);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "other/other_ledger_page.h"
 #include "other/other_ledger_window.h"
+#include "support/named_child.h"
 #include "support/test_env.h"
 
 #include <QString>
@@ -36,10 +37,7 @@ protected:
     template <typename T>
     T *Find(const QString &name) const
     {
-        T *w = m_w->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return NamedChild<T>(m_w.get(), name);
     }
     void Click(const QString &button) const;
     QTableView *Grid(const TabUnderTest &t) const;

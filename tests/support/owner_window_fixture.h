@@ -2,6 +2,7 @@
 
 #include "owner/owner_window.h"
 #include "support/grid_probe.h"
+#include "support/named_child.h"
 #include "support/test_env.h"
 
 #include <QString>
@@ -21,10 +22,7 @@ protected:
     template <typename T>
     T *Find(const QString &name) const
     {
-        T *w = m_w->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return NamedChild<T>(m_w.get(), name);
     }
     // The text of a cell; a negative column counts from the last.
     static QString CellText(const QTableView *grid, int row, int col);

@@ -2,6 +2,7 @@
 
 #include "common/party_kind.h"
 #include "shell/party_ledger_window.h"
+#include "support/named_child.h"
 #include "support/grid_probe.h"
 #include "support/test_env.h"
 
@@ -29,10 +30,7 @@ protected:
     template <typename T>
     T *Find(const QString &name) const
     {
-        T *w = m_w->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return NamedChild<T>(m_w.get(), name);
     }
     void Click(const QString &button) const;
     QTableView *Grid(const QString &name) const;
