@@ -26,12 +26,16 @@ void LoadAuthorizedOffices(const QString &userId)
             throw DbError(QStringLiteral("94"), QStringLiteral("无效使用 Null: 授权管理处 ") + q.value(0).toString());
         AuthorizedOffices.push_back({q.value(0).toString(), q.value(1).toString(), qint16(q.value(2).toInt())});
     }
+    db.checkRead(q);
 }
 
-QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId)
+namespace {
+
+// Appends the offices to `out` as they are read; a failure leaves the entries
+// appended before it.
+void AppendOfficeScope(QVector<OfficeEntry> &out, const QString &deptCode, const QString &userId)
 {
     const DbConnection &db = DbConnection::current();
-    QVector<OfficeEntry> out;
     QString sql = QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 "
                                  "WHERE (商用物业 = 0 OR 商用物业 = 2) AND 终止日期 IS NULL");
     QVariantList params;
@@ -43,6 +47,7 @@ QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &use
     QSqlQuery q = db.query(sql, params);
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString()});
+    db.checkRead(q);
     if (!CanSeeAllOffices) {
         LoadAuthorizedOffices(userId);
         for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {
@@ -51,5 +56,24 @@ QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &use
                 out.push_back({a.officeCode, a.officeName});
         }
     }
+}
+
+} // namespace
+
+QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId)
+{
+    QVector<OfficeEntry> out;
+    AppendOfficeScope(out, deptCode, userId);
     return out;
+}
+
+OfficeScopeRead ReadOfficeScope(const QString &deptCode, const QString &userId)
+{
+    OfficeScopeRead read;
+    try {
+        AppendOfficeScope(read.offices, deptCode, userId);
+    } catch (const DbError &e) {
+        read.error = e;
+    }
+    return read;
 }

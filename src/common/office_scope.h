@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/db_error.h"
+
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // An office granted to an employee personally.
 struct AuthorizedOffice
@@ -31,3 +34,13 @@ struct OfficeEntry
 // The offices a window lists (OfficeScope). Refills AuthorizedOffices when the
 // user may not see every office. Database errors reach the caller as DbError.
 QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId);
+
+// The same list for the report windows, which keep what was read before a failure:
+// the department's offices read so far, and the granted ones only when the granted
+// offices could all be read. `error` holds the failure that ended the read.
+struct OfficeScopeRead
+{
+    QVector<OfficeEntry> offices;
+    std::optional<DbError> error;
+};
+OfficeScopeRead ReadOfficeScope(const QString &deptCode, const QString &userId);

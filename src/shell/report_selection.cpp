@@ -23,14 +23,18 @@ QTreeWidget *NewCheckTree(QWidget *parent, const QString &name)
 void LoadReportOfficeList(QComboBox *combo, const QString &deptCode)
 {
     combo->clear();
-    const QVector<OfficeEntry> offices = LoadOfficeScope(deptCode, CurrentUserId);
+    const OfficeScopeRead read = ReadOfficeScope(deptCode, CurrentUserId);
     QStringList texts;
-    texts.reserve(offices.size());
-    for (const OfficeEntry &office : offices)
+    texts.reserve(read.offices.size());
+    for (const OfficeEntry &office : read.offices)
         texts << office.text();
-    const QSignalBlocker quiet(combo);
-    combo->addItems(texts);
-    combo->setCurrentIndex(-1);
+    {
+        const QSignalBlocker quiet(combo);
+        combo->addItems(texts);
+        combo->setCurrentIndex(-1);
+    }
+    if (read.error)
+        throw *read.error;
 }
 
 void LoadReportItemTree(QTreeWidget *tree)

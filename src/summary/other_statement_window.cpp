@@ -114,12 +114,13 @@ OtherStatementWindow::OtherStatementWindow(QWidget *parent)
 
 bool OtherStatementWindow::load()
 {
-    try {
-        m_offices->clear();
-        for (const OfficeEntry &office : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
-            m_offices->addItem(office.text());
-    } catch (const DbError &e) {
-        showDbError(e);
+    // A failure keeps the offices read before it, and ends the loading with its box.
+    m_offices->clear();
+    const OfficeScopeRead offices = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
+    for (const OfficeEntry &office : offices.offices)
+        m_offices->addItem(office.text());
+    if (offices.error) {
+        showDbError(*offices.error);
         return true;
     }
     try {

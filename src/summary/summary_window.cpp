@@ -155,8 +155,10 @@ bool SummaryWindow::load()
 void SummaryWindow::loadOfficeTrees()
 {
     // The department's offices, then the granted ones; an office already listed keeps
-    // its first node, since a tree holds each key once.
-    const QVector<OfficeEntry> offices = LoadOfficeScope(m_deptCode, CurrentUserId);
+    // its first node, since a tree holds each key once. A failure keeps the offices
+    // read before it in both trees, then reaches the caller.
+    const OfficeScopeRead read = ReadOfficeScope(m_deptCode, CurrentUserId);
+    const QVector<OfficeEntry> &offices = read.offices;
     for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByOther}) {
         QTreeWidget *tree = groupTree(tab);
         QSet<QString> keys;
@@ -172,6 +174,8 @@ void SummaryWindow::loadOfficeTrees()
             node->setCheckState(0, Qt::Unchecked);
         }
     }
+    if (read.error)
+        throw *read.error;
 }
 
 void SummaryWindow::loadItemTrees()

@@ -82,6 +82,13 @@ private slots:
                                                   "INSERT INTO 授权小区 (工号, 管理处代号) VALUES ('U1', '01'), ('U1', '07');"));
         QVERIFY_THROWS_EXCEPTION(DbError, LoadAuthorizedOffices(QStringLiteral("U1")));
         QCOMPARE(AuthorizedOffices.size(), 2); // the rows read before the failure stay
+
+        // The report windows' list keeps the department's offices read before the failure.
+        LoginAs(QStringLiteral("U1"), QStringLiteral("用户"), QStringLiteral("D1"), {}, QStringLiteral("P1"), {});
+        CanSeeAllOffices = false;
+        const OfficeScopeRead read = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
+        QCOMPARE(codes(read.offices), (QStringList{"01", "02"}));
+        QVERIFY(read.error.has_value());
     }
 };
 
