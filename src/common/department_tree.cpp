@@ -44,6 +44,7 @@ QVector<DepartmentRow> LoadDepartmentRows(bool allDepartments, const QString &ow
     QVector<DepartmentRow> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    db.checkRead(q);
     return out;
 }
 
@@ -142,5 +143,6 @@ QVector<DepartmentEmployee> LoadDepartmentEmployees(const QString &deptCode, boo
     QVector<DepartmentEmployee> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString()});
+    db.checkRead(q);
     return out;
 }

@@ -38,7 +38,7 @@ bool ReadPropertyManagementRight(const QString &deptCode, const QString &postCod
 
 // The active departments with their active parent links (a department whose every
 // link has ended is left out), shorter codes first; without allDepartments the
-// rows of ownDeptCode alone. Throws DbError.
+// rows of ownDeptCode alone. Throws DbError, also when the read fails part-way.
 QVector<DepartmentRow> LoadDepartmentRows(bool allDepartments, const QString &ownDeptCode);
 
 enum class DepartmentLayout {
@@ -79,5 +79,6 @@ struct DepartmentEmployee
 };
 
 // The employees holding a post of the department, once per post, by 工号: the
-// current staff, or with resigned set those with a 离职日期. Throws DbError.
+// current staff, or with resigned set those with a 离职日期. Throws DbError, also
+// when the read fails part-way.
 QVector<DepartmentEmployee> LoadDepartmentEmployees(const QString &deptCode, bool resigned);

@@ -1,6 +1,9 @@
 #include "common/db_connection.h"
 #include "common/department_tree.h"
+#include "support/read_cut.h"
 #include "support/test_env.h"
+
+#include <memory>
 
 #include <QtTest>
 
@@ -155,6 +158,36 @@ private slots:
         for (const DepartmentEmployee &e : LoadDepartmentEmployees(QStringLiteral("B1"), resigned))
             texts << e.text();
         QCOMPARE(texts, expected);
+    }
+
+    // A read cut part-way is an error, never a shorter list.
+    void readCutPartWayFails_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("departments");
+        QTest::newRow("departments") << "FROM 职能部门new LEFT JOIN" << true;
+        QTest::newRow("employees") << "INNER JOIN 岗位信息new" << false;
+    }
+    void readCutPartWayFails()
+    {
+        QFETCH(QString, marker);
+        QFETCH(bool, departments);
+        TestDatabase db(TestDatabase::SchemaOnly,
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                       "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) SELECT 'D' || i, '部' || i FROM n;"
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                       "INSERT INTO 员工档案 (工号, 姓名) SELECT 'E' || i, '员' || i FROM n;"
+                                       "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) "
+                                       "SELECT 'P' || 工号, '岗', 'D1', 工号 FROM 员工档案;"));
+        auto load = [departments] {
+            return departments ? LoadDepartmentRows(true, {}).size() : LoadDepartmentEmployees("D1", false).size();
+        };
+        qsizetype whole = 0;
+        const std::unique_ptr<ReadCut> cut(ReadCut::late(marker, [&] { whole = load(); }));
+        QCOMPARE(whole, 400);
+        // Cut late, while the rows come: the rows before the cut make no list.
+        QVERIFY_THROWS_EXCEPTION(DbError, load());
+        QCOMPARE(cut->cuts(), 1);
     }
 };
 

@@ -1,0 +1,48 @@
+#include "support/read_cut.h"
+
+#include "common/db_connection.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+ReadCut::ReadCut(const QString &marker, qint64 afterSteps) : m_marker(marker.toUtf8()), m_afterSteps(afterSteps)
+{
+    const QVariant handle = DbConnection::current().database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_db = *static_cast<sqlite3 *const *>(handle.data());
+    if (m_db)
+        sqlite3_progress_handler(m_db, 1, &ReadCut::onProgress, this);
+}
+
+ReadCut::~ReadCut()
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+ReadCut *ReadCut::late(const QString &marker, const std::function<void()> &read)
+{
+    qint64 steps = 0;
+    {
+        ReadCut measure(marker, -1);
+        read();
+        steps = measure.m_mostSteps;
+    }
+    return new ReadCut(marker, steps * 9 / 10);
+}
+
+int ReadCut::onProgress(void *self)
+{
+    auto *cut = static_cast<ReadCut *>(self);
+    for (sqlite3_stmt *stmt = sqlite3_next_stmt(cut->m_db, nullptr); stmt; stmt = sqlite3_next_stmt(cut->m_db, stmt)) {
+        if (!sqlite3_stmt_busy(stmt) || !QByteArray(sqlite3_sql(stmt)).contains(cut->m_marker))
+            continue;
+        const qint64 steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+        cut->m_mostSteps = std::max(cut->m_mostSteps, steps);
+        if (cut->m_afterSteps >= 0 && steps >= cut->m_afterSteps) {
+            ++cut->m_cuts;
+            return 1; // SQLite ends the statement with SQLITE_INTERRUPT
+        }
+    }
+    return 0;
+}
