@@ -4,7 +4,9 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 QColor SubtotalBackColour()
 {
@@ -103,11 +105,13 @@ namespace {
 class MergingDelegate final : public QStyledItemDelegate
 {
 public:
-    MergingDelegate(ReportGrid *view) : QStyledItemDelegate(view), m_view(view) {}
+    MergingDelegate(QTableView *view, const ReportGridModel *model) : QStyledItemDelegate(view), m_view(view), m_model(model)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const ReportGridModel *model = m_view->reportModel();
+        const ReportGridModel *model = m_model;
         const int row = index.row();
         const int column = index.column();
         const bool mergedAbove = model->mergedWithAbove(row, column);
@@ -131,16 +135,18 @@ public:
     }
 
 private:
-    ReportGrid *m_view;
+    QTableView *m_view;
+    const ReportGridModel *m_model;
 };
 
 } // namespace
 
-ReportGrid::ReportGrid(QWidget *parent) : QTableView(parent), m_model(new ReportGridModel(this))
+ReportGrid::ReportGrid(QWidget *parent)
+    : QTableView(parent), m_model(new ReportGridModel(this)), m_fixed(new QTableView(this))
 {
     setModel(m_model);
     setShowGrid(false);
-    setItemDelegate(new MergingDelegate(this));
+    setItemDelegate(new MergingDelegate(this, m_model));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,6 +155,50 @@ ReportGrid::ReportGrid(QWidget *parent) : QTableView(parent), m_model(new Report
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
+    setUpFixedColumn();
+}
+
+void ReportGrid::setUpFixedColumn()
+{
+    QTableView *fixed = m_fixed;
+    fixed->setObjectName(QStringLiteral("FixedColumn"));
+    fixed->setModel(m_model);
+    fixed->setSelectionModel(selectionModel());
+    fixed->setItemDelegate(new MergingDelegate(fixed, m_model));
+    fixed->setShowGrid(false);
+    fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fixed->setSelectionMode(QAbstractItemView::SingleSelection);
+    fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixed->setFocusPolicy(Qt::NoFocus);
+    fixed->setFrameShape(QFrame::NoFrame);
+    fixed->verticalHeader()->hide();
+    fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    fixed->horizontalHeader()->setMinimumSectionSize(0);
+    fixed->horizontalHeader()->setHighlightSections(false);
+    fixed->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->stackUnder(fixed);
+
+    // Both views scroll up and down together.
+    connect(fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, fixed->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0) {
+            m_fixed->setColumnWidth(0, size);
+            placeFixedColumn();
+        }
+    });
+    // The columns the fixed view hides follow the model's; the numbers' width its rows.
+    auto columnsChanged = [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            m_fixed->setColumnHidden(c, c != 0);
+        fitNumberColumn();
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, columnsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitNumberColumn(); });
+    fixed->show();
 }
 
 void ReportGrid::setColumns(const QVector<ReportColumn> &columns)
@@ -156,6 +206,62 @@ void ReportGrid::setColumns(const QVector<ReportColumn> &columns)
     m_model->setColumns(columns);
     for (int c = 0; c < columns.size(); ++c)
         setColumnWidth(c, Twips(columns[c].widthTwips));
+    m_numberWidth = columns.isEmpty() ? 0 : Twips(columns[0].widthTwips);
+    fitNumberColumn();
+}
+
+void ReportGrid::fitNumberColumn()
+{
+    if (m_model->columnCount() == 0)
+        return;
+    // The text margins of a cell, as the item delegate draws them, on both sides.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int numbers = fontMetrics().horizontalAdvance(QString::number(m_model->rowCount())) + margin;
+    const int width = std::max(m_numberWidth, numbers);
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width); // the section signal carries it to the fixed view
+    else if (m_fixed->columnWidth(0) != width) {
+        m_fixed->setColumnWidth(0, width);
+        placeFixedColumn();
+    }
+}
+
+void ReportGrid::placeFixedColumn()
+{
+    m_fixed->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_fixed->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void ReportGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFixedColumn();
+}
+
+void ReportGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFixedColumn();
+}
+
+QModelIndex ReportGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // A cell moved to under the fixed column is scrolled out from under it.
+    const int left = visualRect(current).left();
+    if (cursorAction == MoveLeft && current.column() > 0 && left < m_fixed->columnWidth(0))
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - m_fixed->columnWidth(0));
+    return current;
+}
+
+void ReportGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // Column 0 is always in sight: scrolling to one of its cells moves only up or down.
+    const int across = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0)
+        horizontalScrollBar()->setValue(across);
 }
 
 int ReportGrid::currentRow() const

@@ -55,7 +55,9 @@ QColor SubtotalBackColour();
 QColor SubtotalForeColour();
 
 // A report grid: a table view over a ReportGridModel that draws its own grid lines,
-// so that merged cells show no line between them.
+// so that merged cells show no line between them. Column 0 (序) is fixed: a narrow
+// view of the same model and selection lies over the left edge and scrolls only
+// up and down, and the column widens to the row numbers it holds.
 class ReportGrid : public QTableView
 {
     Q_OBJECT
@@ -67,7 +69,23 @@ public:
     void setColumns(const QVector<ReportColumn> &columns);
     // The current row (the last appended by a run), -1 when there is none.
     int currentRow() const;
+    // The view that shows the fixed column 0.
+    QTableView *fixedColumnView() const { return m_fixed; }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void setUpFixedColumn();
+    // At least the designed width, and wide enough for the largest row number.
+    void fitNumberColumn();
+    void placeFixedColumn();
+
     ReportGridModel *m_model;
+    QTableView *m_fixed;
+    int m_numberWidth = 0; // the designed width of column 0, in pixels
 };

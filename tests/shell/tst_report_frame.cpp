@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -253,6 +254,52 @@ private slots:
         QVERIFY(grid.reportModel()->mergedWithAbove(1, 1));
         QVERIFY(!grid.reportModel()->mergedWithAbove(3, 1));
         QVERIFY(!grid.reportModel()->mergedWithAbove(1, 2)); // only the first data column merges
+    }
+
+    // 序 stays at the left edge while the other columns scroll, follows the rows up
+    // and down, and is wide enough for six-digit numbers.
+    void numberColumnIsFixedAndFitsItsNumbers()
+    {
+        ProbeReport w;
+        w.resize(700, 500);
+        w.show();
+        ReportGrid *grid = w.grid();
+        const int designed = grid->columnWidth(0);
+        ReportTable t(3);
+        t.reserve(123456);
+        for (int r = 0; r < 123456; ++r)
+            t.setText(t.appendRow(ReportRowKind::Detail), 2, QStringLiteral("1.00"));
+        grid->reportModel()->setTable(std::move(t));
+        grid->setColumnWidth(2, 2000); // wider than the view: the grid scrolls sideways
+        QCoreApplication::processEvents();
+
+        QTableView *fixed = grid->fixedColumnView();
+        QVERIFY(fixed && fixed->isVisible());
+        QCOMPARE(fixed->model(), grid->model());
+        QCOMPARE(fixed->selectionModel(), grid->selectionModel());
+        QVERIFY(!fixed->isColumnHidden(0));
+        QVERIFY(fixed->isColumnHidden(1) && fixed->isColumnHidden(2));
+        const int numbers = grid->fontMetrics().horizontalAdvance(QStringLiteral("123456"));
+        QVERIFY2(grid->columnWidth(0) > numbers, qPrintable(QString::number(grid->columnWidth(0))));
+        QVERIFY(grid->columnWidth(0) > designed);
+        QCOMPARE(fixed->columnWidth(0), grid->columnWidth(0));
+        QCOMPARE(fixed->width(), grid->columnWidth(0));
+
+        const QPoint left = fixed->pos();
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        QVERIFY(grid->horizontalScrollBar()->value() > 0);
+        QVERIFY(grid->columnViewportPosition(0) < 0); // the grid's own 序 has gone by
+        QCOMPARE(fixed->pos(), left);                 // the fixed one has not
+        grid->setCurrentIndex(grid->model()->index(100000, 0));
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        QCOMPARE(fixed->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+        QVERIFY(grid->horizontalScrollBar()->value() > 0); // a cell of 序 moves nothing sideways
+        QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
+
+        // Back to a few rows: the designed width again.
+        grid->reportModel()->clear();
+        QCOMPARE(grid->columnWidth(0), designed);
+        QCOMPARE(fixed->columnWidth(0), designed);
     }
 
 private:
