@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 using namespace StatementRows;
 
@@ -116,23 +117,64 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
     return counts;
 }
 
+// How many neighbouring nodes of the tree one run reads together: about 64 runs in
+// all, so that the progress moves in small steps and the queries stay few.
+qsizetype NodesPerRun(qsizetype nodes)
+{
+    constexpr qsizetype kRuns = 64;
+    constexpr qsizetype kMostPerRun = 1000;
+    return std::clamp<qsizetype>((nodes + kRuns - 1) / kRuns, 1, kMostPerRun);
+}
+
 class SetBasedRun
 {
 public:
     explicit SetBasedRun(const StatementRequest &request) : m_request(request), m_db(DbConnection::current()) {}
 
-    ReportTable run()
+    ReportTable run(const StatementProgress &progress)
     {
         m_lookups.load(m_db);
-        for (const StatementPartyNode &node : m_request.nodes) {
-            if (!m_partyIndex.contains(node.key)) {
-                m_partyIndex.insert(node.key, int(m_keys.size()));
-                m_keys << node.key;
+        if (m_request.parties == StatementParties::Owners) {
+            QStringList keys;
+            QSet<QString> seen;
+            for (const StatementPartyNode &node : m_request.nodes)
+                if (!seen.contains(node.key)) {
+                    seen.insert(node.key);
+                    keys << node.key;
+                }
+            m_ownerRows = OwnerRowCounts(m_db, keys);
+        }
+        m_kinds = OrderedKinds(m_request.kinds);
+        const qsizetype nodes = m_request.nodes.size();
+        const qsizetype perRun = NodesPerRun(nodes);
+        for (qsizetype from = 0; from < nodes; from += perRun) {
+            const qsizetype to = std::min(nodes, from + perRun);
+            listNodes(from, to);
+            if (progress) {
+                const int index = m_request.nodes[to - 1].treeIndex;
+                progress(index >= 0 ? index + 1 : int(to));
             }
         }
-        if (m_request.parties == StatementParties::Owners)
-            m_ownerRows = OwnerRowCounts(m_db, m_keys);
-        const QVector<StatementKind> kinds = OrderedKinds(m_request.kinds);
+        const bool payments = m_kinds.contains(StatementKind::Payments);
+        WriteClosingRows(m_table, payments, payments ? UnifiedPaymentSum(m_request) : Money(), m_grandTotal);
+        return std::move(m_table);
+    }
+
+private:
+    // Lists the nodes [from, to) of the request: each table read once for their
+    // parties, the blocks written in the nodes' order.
+    void listNodes(qsizetype from, qsizetype to)
+    {
+        m_keys.clear();
+        m_partyIndex.clear();
+        for (qsizetype i = from; i < to; ++i) {
+            const QString &key = m_request.nodes[i].key;
+            if (!m_partyIndex.contains(key)) {
+                m_partyIndex.insert(key, int(m_keys.size()));
+                m_keys << key;
+            }
+        }
+        const QVector<StatementKind> &kinds = m_kinds;
         // [kind][party]; each table is read once for the ticked kinds it holds.
         QVector<QVector<QVector<Record>>> buckets(kinds.size(), QVector<QVector<Record>>(m_keys.size()));
         for (const QVector<StatementKind> &group : {QVector<StatementKind>{StatementKind::Income, StatementKind::Collections},
@@ -149,24 +191,23 @@ public:
         for (QVector<QVector<Record>> &byParty : buckets)
             for (QVector<Record> &records : byParty)
                 SortRecords(records);
-        const bool payments = kinds.contains(StatementKind::Payments);
-        const Money unified = payments ? UnifiedPaymentSum(m_request) : Money();
 
         // How many nodes still list each party: the last one takes its records over.
         QVector<QVector<int>> uses(kinds.size(), QVector<int>(m_keys.size(), 0));
         qsizetype rows = 0;
-        for (const StatementPartyNode &node : m_request.nodes)
+        for (qsizetype i = from; i < to; ++i)
             for (qsizetype k = 0; k < kinds.size(); ++k) {
-                const int party = m_partyIndex.value(node.key);
+                const int party = m_partyIndex.value(m_request.nodes[i].key);
                 ++uses[k][party];
                 rows += buckets[k][party].size() + 1;
             }
-        ReportTable table(kStatementColumns);
-        table.reserve(int(std::min<qsizetype>(rows + 2, 50'000'000)));
-        Money grandTotal;
-        for (const StatementPartyNode &node : m_request.nodes) {
+        if (m_table.rowCount() + rows + 2 > m_reserved) {
+            m_reserved = std::min<qsizetype>(std::max(m_reserved * 2, m_table.rowCount() + rows + 2), 50'000'000);
+            m_table.reserve(int(m_reserved));
+        }
+        for (qsizetype i = from; i < to; ++i) {
+            const StatementPartyNode &node = m_request.nodes[i];
             const int party = m_partyIndex.value(node.key);
-            QSet<qint64> listedPayments;
             for (qsizetype k = 0; k < kinds.size(); ++k) {
                 const StatementKind kind = kinds[k];
                 const int copies = partyRows(node.key, kind);
@@ -184,17 +225,11 @@ public:
                 } else {
                     records = bucket;
                 }
-                const bool advanceFunded = kind == StatementKind::AdvancePayments;
-                WriteBlock(table, kind, partyLabel(node), std::move(records), grandTotal,
-                           advanceFunded && payments ? &listedPayments : nullptr,
-                           kind == StatementKind::Payments ? &listedPayments : nullptr);
+                WriteBlock(m_table, kind, partyLabel(node), std::move(records), m_grandTotal);
             }
         }
-        WriteClosingRows(table, payments, unified, grandTotal);
-        return table;
     }
 
-private:
     // How often the party's own row joins a record of the kind (0: not listed).
     int partyRows(const QString &key, StatementKind kind) const
     {
@@ -246,8 +281,7 @@ private:
                           .arg(src.keyColumn, src.dateColumn, src.methodColumn, src.personColumn,
                                src.hasItem ? QStringLiteral("项目") : QStringLiteral("NULL"),
                                payments ? QStringLiteral("预收支付") : QStringLiteral("0"), src.table);
-        QVariantList fixed{m_request.parties == StatementParties::Owners ? QStringLiteral("业主") : QStringLiteral("员工"),
-                           m_db.date(m_request.firstDay), m_db.date(m_request.lastDay.addDays(1))};
+        QVariantList fixed{StoredPartyKind(m_request.parties), m_db.date(m_request.firstDay), m_db.date(m_request.lastDay.addDays(1))};
         if (onlyAdvanceFunded)
             sql += QStringLiteral(" AND 预收支付 = 1");
         if (itemsInQuery) {
@@ -336,14 +370,18 @@ private:
     const StatementRequest &m_request;
     const DbConnection &m_db;
     Lookups m_lookups;
-    QStringList m_keys;              // distinct party keys
+    QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
+    QStringList m_keys;               // distinct party keys of the nodes being listed
     QHash<QString, int> m_partyIndex; // key -> index in m_keys
     QHash<QString, int> m_ownerRows;
+    ReportTable m_table{kStatementColumns};
+    qsizetype m_reserved = 0;
+    Money m_grandTotal;
 };
 
 } // namespace
 
-ReportTable RunStatement(const StatementRequest &request)
+ReportTable RunStatement(const StatementRequest &request, const StatementProgress &progress)
 {
-    return SetBasedRun(request).run();
+    return SetBasedRun(request).run(progress);
 }

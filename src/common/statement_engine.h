@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // The five kinds of record a statement lists, in the order it lists them.
@@ -18,12 +19,15 @@ inline constexpr StatementKind kStatementKinds[] = {StatementKind::Income, State
 QString StatementKindLabel(StatementKind kind);
 
 enum class StatementParties { Owners, Employees };
+// 对象类型 of the parties' records, from their party traits.
+const QString &StoredPartyKind(StatementParties parties);
 
 // One ticked node of the party tree.
 struct StatementPartyNode
 {
     QString key;   // 名称 of the records: the owner's id in decimal, or the 工号
     QString label; // owners: building, blank, room and owner as the tree shows them
+    int treeIndex = -1; // the node's place among all nodes of the party tree, for the progress
 };
 
 // What one run lists.
@@ -43,11 +47,16 @@ struct StatementRequest
 // 开票号, 方式, 票据号, 收(付)款人, 备注.
 inline constexpr int kStatementColumns = 13;
 
-// Set-based: one query per ticked kind for all ticked parties (in chunks that stay
-// below SQL Server's 2,100 parameters), the rows bucketed per party and kind and
-// written in the tree's order; records within a block by date, then key. Names
+// Told how far the walk of the party tree has come: the number of tree nodes
+// walked so far (the nodes before the last listed one included).
+using StatementProgress = std::function<void(int nodesWalked)>;
+
+// Set-based: the ticked parties are taken in runs of neighbouring nodes, and each
+// run reads every table once for all its parties and ticked kinds; the rows are
+// bucketed per party and kind and written in the tree's order, and progress is
+// told after each run. Records within a block by date and time, then key. Names
 // come from the small code tables read once. Throws DbError at the first failure.
-ReportTable RunStatement(const StatementRequest &request);
+ReportTable RunStatement(const StatementRequest &request, const StatementProgress &progress = {});
 
 // The plain reading: one query per party and kind, with the joins done by the
 // database. Gives the same grid; kept for comparison and the benchmark. The owner
@@ -75,6 +84,9 @@ struct StatementSelection
     QDate lastDay;
     bool anyKindTicked = false;
     QStringList tickedItemKeys;
+    // A ticked kind whose listing filters by item (every kind but 预收): only such a
+    // run needs an item beside the top categories.
+    bool itemListingTicked = true;
 };
 std::optional<StatementCheckFailure> CheckStatementSelection(const StatementSelection &selection);
 
@@ -85,7 +97,7 @@ namespace StatementRows {
 struct Record
 {
     qint64 key = 0;        // SK_ID, YS_ID or FK_ID
-    qint64 stamp = 0;      // date and time as yyyymmddhhmmss, for the order
+    qint64 stamp = 0;      // date and time as yyyymmddhhmmss, for the order; a date alone is 00:00:00
     QString day;           // yyyy-mm-dd
     Money amount;
     QString item, summary, invoiceType, invoiceNo, method, billNo, person, remark;
@@ -96,11 +108,11 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day);
 void SortRecords(QVector<Record> &records);
 
 // Writes the records of one party and kind, with a 合计 row when they do not sum to
-// zero. Amounts whose key is in `counted` are not added to the grand total again
-// (an advance-funded payment already counted under 代付), `listed` collects keys.
-// The records are taken over: their texts move into the table.
+// zero, and adds every amount listed to the grand total (a payment out of the
+// advance listed under 代付 and 预付 counts twice). The records are taken over:
+// their texts move into the table.
 void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, QVector<Record> records,
-                Money &grandTotal, const QSet<qint64> *counted, QSet<qint64> *listed);
+                Money &grandTotal);
 // The 统一付款 row (when the sum is not zero) and the 总计 row.
 void WriteClosingRows(ReportTable &table, bool paymentsTicked, Money unifiedSum, Money &grandTotal);
 // The unified payments of the range and items: an office's for owners, every

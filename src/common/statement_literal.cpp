@@ -1,7 +1,8 @@
 #include "common/db_connection.h"
 #include "common/statement_engine.h"
 
-#include <QSet>
+#include <algorithm>
+#include <numeric>
 
 using namespace StatementRows;
 
@@ -61,7 +62,37 @@ QString ListingSql(StatementKind kind, const StatementRequest &request, qsizetyp
             marks << QStringLiteral("?");
         sql += QStringLiteral(" AND c.代号 IN (%1)").arg(marks.join(u','));
     }
-    return sql + QStringLiteral(" ORDER BY r.%1, r.%2").arg(date, key);
+    // By key here; by the stored instant after reading (see SortByInstant).
+    return sql + QStringLiteral(" ORDER BY r.%1").arg(key);
+}
+
+// The stored date and time as the text yyyy-MM-dd HH:mm:ss; a date alone is that day at 00:00:00.
+QString InstantText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    QString text = value.toString().left(19);
+    text.replace(u'T', u' ');
+    return text.size() == 10 ? text + QStringLiteral(" 00:00:00") : text;
+}
+
+// Records of one day in the order of their stored date and time, then their key: a
+// date stored without a time and the same day at 00:00:00 are one instant. The
+// records come in key order, so a stable sort by instant is enough.
+void SortByInstant(QVector<Record> &records, const QStringList &instants)
+{
+    QVector<int> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return instants[a] < instants[b]; });
+    QVector<Record> sorted;
+    sorted.reserve(records.size());
+    for (int i : order)
+        sorted.push_back(std::move(records[i]));
+    records = std::move(sorted);
 }
 
 } // namespace
@@ -78,12 +109,11 @@ ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwn
     for (StatementKind kind : kinds)
         sqlOf[int(kind)] = ListingSql(kind, request, request.itemCodes.size(), indexedOwnerJoin);
     for (const StatementPartyNode &node : request.nodes) {
-        QSet<qint64> listedPayments;
         for (StatementKind kind : kinds) {
             QVariantList params;
             if (owners && indexedOwnerJoin)
                 params << node.key.toLongLong();
-            params << (owners ? QStringLiteral("业主") : QStringLiteral("员工")) << node.key
+            params << StoredPartyKind(request.parties) << node.key
                    << request.firstDay.toString(QStringLiteral("yyyyMMdd"))
                    << request.lastDay.toString(QStringLiteral("yyyyMMdd"));
             if (!TopOf(kind).isEmpty())
@@ -93,11 +123,13 @@ ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwn
                     params << code;
             QSqlQuery q = db.query(sqlOf[int(kind)], params);
             QVector<Record> records;
+            QStringList instants;
             QString label = node.label;
             while (q.next()) {
                 Record rec;
                 rec.key = q.value(0).toLongLong();
                 ReadDate(q.value(1), rec.stamp, rec.day);
+                instants << InstantText(q.value(1));
                 rec.amount = Money::fromVariant(q.value(2));
                 rec.summary = q.value(3).toString();
                 rec.invoiceType = q.value(4).toString();
@@ -112,9 +144,8 @@ ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwn
                 records.push_back(std::move(rec));
             }
             db.checkRead(q);
-            const bool advanceFunded = kind == StatementKind::AdvancePayments;
-            WriteBlock(table, kind, label, std::move(records), grandTotal, advanceFunded && payments ? &listedPayments : nullptr,
-                       kind == StatementKind::Payments ? &listedPayments : nullptr);
+            SortByInstant(records, instants);
+            WriteBlock(table, kind, label, std::move(records), grandTotal);
         }
     }
     WriteClosingRows(table, payments, payments ? UnifiedPaymentSum(request) : Money(), grandTotal);

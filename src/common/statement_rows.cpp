@@ -1,7 +1,8 @@
 #include "common/db_connection.h"
+#include "common/party_kind.h"
 #include "common/statement_engine.h"
+#include "common/unified_payments.h"
 
-#include <QSet>
 #include <algorithm>
 
 QString StatementKindLabel(StatementKind kind)
@@ -19,6 +20,11 @@ QString StatementKindLabel(StatementKind kind)
         return QStringLiteral("预付");
     }
     return {};
+}
+
+const QString &StoredPartyKind(StatementParties parties)
+{
+    return TraitsOf(parties == StatementParties::Owners ? PartyKind::Owner : PartyKind::Employee).storedKind;
 }
 
 QStringList ItemCodesOfTickedKeys(const QStringList &tickedKeys)
@@ -42,9 +48,9 @@ std::optional<StatementCheckFailure> CheckStatementSelection(const StatementSele
         return StatementCheckFailure{QStringLiteral("开始日期不能大于截止日期"), Focus::FirstDay};
     if (!s.anyKindTicked)
         return StatementCheckFailure{QStringLiteral("请选择需要统计的类别"), Focus::FirstKind};
-    // Top categories alone name no item: such a selection is refused here rather
-    // than reaching the queries with an empty list.
-    if (s.tickedItemKeys.isEmpty() || ItemCodesOfTickedKeys(s.tickedItemKeys).isEmpty())
+    // Top categories alone name no item: a run with a kind listed by item is refused
+    // here rather than reaching the queries with an empty list; 预收 lists without.
+    if (s.tickedItemKeys.isEmpty() || (s.itemListingTicked && ItemCodesOfTickedKeys(s.tickedItemKeys).isEmpty()))
         return StatementCheckFailure{QStringLiteral("请选择项目类别项目类别"), Focus::Unchanged};
     return std::nullopt;
 }
@@ -78,7 +84,7 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day)
             if (text.size() >= 19)
                 stamp = ymd * 1000000 + Digits(text, 11, 2) * 10000 + Digits(text, 14, 2) * 100 + Digits(text, 17, 2);
             else
-                stamp = ymd * 1000000 - 1; // the date alone sorts before the same day with a time, as text does
+                stamp = ymd * 1000000; // a date alone is that day at 00:00:00
             day = text.left(10);
             return;
         }
@@ -98,7 +104,7 @@ void SortRecords(QVector<Record> &records)
 }
 
 void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, QVector<Record> records,
-                Money &grandTotal, const QSet<qint64> *counted, QSet<qint64> *listed)
+                Money &grandTotal)
 {
     if (records.isEmpty())
         return;
@@ -120,11 +126,7 @@ void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabe
         table.setText(r, 11, std::move(rec.person));
         table.setText(r, 12, std::move(rec.remark));
         subtotal += rec.amount;
-        // A payment out of the advance listed under 代付 too counts once in 总计.
-        if (!counted || !counted->contains(rec.key))
-            grandTotal += rec.amount;
-        if (listed)
-            listed->insert(rec.key);
+        grandTotal += rec.amount;
     }
     if (!subtotal.isZero()) {
         const int r = table.appendRow(ReportRowKind::Subtotal);
@@ -162,7 +164,7 @@ Money UnifiedPaymentSum(const StatementRequest &request)
     constexpr qsizetype kChunk = 1900;
     for (qsizetype from = 0; from < request.itemCodes.size(); from += kChunk) {
         const QStringList chunk = request.itemCodes.mid(from, kChunk);
-        QVariantList params{owners ? QStringLiteral("业主") : QStringLiteral("员工"), QStringLiteral("统一付款"),
+        QVariantList params{StoredPartyKind(request.parties), kUnifiedPaymentName,
                             request.firstDay.toString(QStringLiteral("yyyyMMdd")),
                             request.lastDay.toString(QStringLiteral("yyyyMMdd"))};
         QString sql = QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE 对象类型 = ? AND 名称 = ? AND %2 BETWEEN ? AND ?")

@@ -106,10 +106,11 @@ void EmployeeStatementWindow::loadDepartmentTree()
 QVector<StatementPartyNode> EmployeeStatementWindow::tickedParties() const
 {
     QVector<StatementPartyNode> out;
-    for (QTreeWidgetItemIterator it(partyTree()); *it; ++it) {
+    int index = 0;
+    for (QTreeWidgetItemIterator it(partyTree()); *it; ++it, ++index) {
         const QString key = NodeKey(*it);
         if ((*it)->checkState(0) == Qt::Checked && IsStatementEmployeeKey(key))
-            out.push_back({StatementEmployeeOfKey(key), {}});
+            out.push_back({StatementEmployeeOfKey(key), {}, index});
     }
     return out;
 }

@@ -78,12 +78,13 @@ void OwnerStatementWindow::officeChosen()
 QVector<StatementPartyNode> OwnerStatementWindow::tickedParties() const
 {
     QVector<StatementPartyNode> out;
-    for (QTreeWidgetItemIterator it(partyTree()); *it; ++it) {
+    int index = 0;
+    for (QTreeWidgetItemIterator it(partyTree()); *it; ++it, ++index) {
         const QTreeWidgetItem *node = *it;
         if (node->checkState(0) != Qt::Checked || !IsStatementOwnerKey(NodeKey(node)))
             continue;
         const QString building = node->parent() ? node->parent()->text(0) : QString();
-        out.push_back({StatementOwnerOfKey(NodeKey(node)), building + u' ' + node->text(0)});
+        out.push_back({StatementOwnerOfKey(NodeKey(node)), building + u' ' + node->text(0), index});
     }
     return out;
 }

@@ -75,6 +75,10 @@ void StatementWindow::runReport()
     for (QCheckBox *box : m_kinds)
         selection.anyKindTicked = selection.anyKindTicked || box->isChecked();
     selection.tickedItemKeys = TickedKeys(m_itemTree);
+    selection.itemListingTicked = false;
+    for (StatementKind kind : kStatementKinds)
+        if (kind != StatementKind::Advances && kindBox(kind)->isChecked())
+            selection.itemListingTicked = true;
     if (const auto failure = CheckStatementSelection(selection)) {
         showInfo(failure->message);
         if (failure->focus == StatementCheckFailure::Focus::FirstDay)
@@ -102,7 +106,8 @@ void StatementWindow::runReport()
     progressBar()->setRange(0, std::max(nodes, 1));
     progressBar()->setValue(0);
     try {
-        gridModel()->setTable(RunStatement(request));
+        // One step per node of the tree, walked or skipped; the bar paints itself as it moves.
+        gridModel()->setTable(RunStatement(request, [this](int walked) { progressBar()->setValue(walked); }));
         progressBar()->setValue(progressBar()->maximum());
         const int last = gridModel()->rowCount() - 1;
         grid()->setCurrentIndex(gridModel()->index(last, 0));

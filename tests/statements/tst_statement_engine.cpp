@@ -66,13 +66,34 @@ private slots:
                            "3|纯收入|" + kOwner2 + "|停车费|0.00|2026-10-03|||||||",
                            "4|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
                            "5||合计||420.00||||||||", "6||总计||420.00||||||||"};
-        QTest::newRow("a payment out of the advance under both kinds counts once in the total")
+        QTest::newRow("a payment out of the advance under both kinds counts twice in the total")
             << "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC, 管理处) VALUES "
                "('2', '业主', '202', '2026-12-09', 40, 1, 0, '01')"
             << OwnerRequest({{"2", kOwner2}}, {StatementKind::Payments, StatementKind::AdvancePayments})
             << QStringList{"1|代付|" + kOwner2 + "|电费|40.00|2026-12-09|||||||", "2||合计||40.00||||||||",
                            "3|预付|" + kOwner2 + "|电费|40.00|2026-12-09|||||||", "4||合计||40.00||||||||",
-                           "5|代付|统一付款||3000.00||||||||", "6||总计||3040.00||||||||"};
+                           "5|代付|统一付款||3000.00||||||||", "6||总计||3080.00||||||||"};
+        // The date alone is that day at 00:00:00, so the key orders the two.
+        QTest::newRow("same day: a date without a time and 00:00:00 are one instant, the key decides")
+            << "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "
+               "('2', '业主', '102', '2026-10-04 00:00:00', 1, 0), ('2', '业主', '102', '2026-10-04', 2, 0), "
+               "('2', '业主', '102', '2026-10-04 00:00:01', 3, 0), ('2', '业主', '102', '2026-10-03 23:59:59', 4, 0)"
+            << OwnerRequest({{"2", kOwner2}}, {StatementKind::Income})
+            << QStringList{"1|纯收入|" + kOwner2 + "|停车费|4.00|2026-10-03|||||||",
+                           "2|纯收入|" + kOwner2 + "|停车费|1.00|2026-10-04|||||||",
+                           "3|纯收入|" + kOwner2 + "|停车费|2.00|2026-10-04|||||||",
+                           "4|纯收入|" + kOwner2 + "|停车费|3.00|2026-10-04|||||||",
+                           "5|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
+                           "6||合计||430.00||||||||", "7||总计||430.00||||||||"};
+        QTest::newRow("top categories alone with advances only: the advances and the total")
+            << QString()
+            << [] {
+                   StatementRequest r = OwnerRequest({{"1", kOwner1}}, {StatementKind::Advances});
+                   r.itemCodes.clear();
+                   return r;
+               }()
+            << QStringList{"1|预收|" + l1 + "预收|1200.00|2026-10-10|预交物业费|收据||现金||赵丽|",
+                           "2||合计||1200.00||||||||", "3||总计||1200.00||||||||"};
         QTest::newRow("parties in tree order, a party ticked twice listed twice, no payments no unified row")
             << QString() << OwnerRequest({{"2", kOwner2}, {"1", kOwner1}, {"2", kOwner2}}, {StatementKind::Advances})
             << QStringList{"1|预收|" + kOwner2 + "|预收|600.00|2026-11-12|预交|||银行转账|||",
@@ -157,11 +178,17 @@ private slots:
                                   "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, SC) "
                                   "SELECT CAST(i AS TEXT), '业主', '2026-11-02', i, 0 FROM n"));
         StatementRequest r = OwnerRequest({}, {StatementKind::Advances});
+        // Every other node of the tree is an owner, as if buildings stood between them.
         for (int i = 1000; i <= 5400; ++i)
-            r.nodes << StatementPartyNode{QString::number(i), QStringLiteral("L%1").arg(i)};
-        const ReportTable fast = RunStatement(r);
+            r.nodes << StatementPartyNode{QString::number(i), QStringLiteral("L%1").arg(i), 2 * (i - 1000) + 1};
+        QList<int> steps;
+        const ReportTable fast = RunStatement(r, [&steps](int walked) { steps << walked; });
         QCOMPARE(fast.lines(), RunStatementLiteral(r).lines());
         QCOMPARE(fast.rowCount(), 2 * 629 + 1);
+        // The progress moves forward in small steps and ends at the last owner's node.
+        QVERIFY2(steps.size() >= 50, qPrintable(QString::number(steps.size())));
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());
+        QCOMPARE(steps.last(), 2 * 4400 + 2);
     }
 
     void databaseErrorReachesTheCaller()
@@ -200,6 +227,11 @@ private slots:
         QTest::newRow("top categories alone name no item")
             << with([](auto &s) { s.tickedItemKeys = {"*XMLX001", "*XMLX003"}; }) << "请选择项目类别项目类别"
             << int(F::Unchanged);
+        QTest::newRow("top categories alone pass when only 预收 is ticked, which lists by no item")
+            << with([](auto &s) { s.tickedItemKeys = {"*XMLX001"}; s.itemListingTicked = false; }) << QString() << -1;
+        QTest::newRow("no node at all fails also for 预收 alone")
+            << with([](auto &s) { s.tickedItemKeys.clear(); s.itemListingTicked = false; })
+            << "请选择项目类别项目类别" << int(F::Unchanged);
         QTest::newRow("Root alone passes") << with([](auto &s) { s.tickedItemKeys = {"Root"}; }) << QString() << -1;
     }
     void selectionChecksInOrder()
@@ -247,7 +279,8 @@ private:
             const QString party = owner ? QString::number(rng.bounded(14)) : QString::number(100 + rng.bounded(9));
             const QDate day = QDate(2026, 1, 1).addDays(rng.bounded(120));
             const QVariant date = rng.bounded(3) == 0 ? day.toString("yyyy-MM-dd")
-                                                      : day.toString("yyyy-MM-dd") + QStringLiteral(" %1:00:00").arg(10 + rng.bounded(3));
+                                                      : day.toString("yyyy-MM-dd")
+                                                            + QStringLiteral(" %1:00:00").arg((9 + rng.bounded(3)) % 11, 2, 10, QLatin1Char('0'));
             const QVariant amount = rng.bounded(10) == 0 ? QVariant() : QVariant(double(int(rng.bounded(2000)) - 500) / 4.0);
             const QVariantList common{party, owner ? "业主" : (rng.bounded(10) == 0 ? "其他" : "员工"), date, amount,
                                       QStringLiteral("摘要%1").arg(i), pick(codes), pick(codes), pick(staff),

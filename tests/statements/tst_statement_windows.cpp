@@ -6,11 +6,15 @@
 #include "shell/main_window.h"
 #include "statements/employee_statement_window.h"
 #include "statements/owner_statement_window.h"
+#include "summary/other_statement_window.h"
+#include "summary/summary_window.h"
+#include "support/read_cut.h"
 #include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -239,7 +243,182 @@ private slots:
         QVERIFY(Idle(w));
     }
 
+    // One granted office that cannot be read (商用物业 NULL): the offices read before
+    // it stay in the list, and the failure shows once.
+    void officeListKeepsWhatWasReadBeforeABadGrant_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("owner statement") << 0;
+        QTest::newRow("other-party statement") << 1;
+        QTest::newRow("summary") << 2;
+    }
+    void officeListKeepsWhatWasReadBeforeABadGrant()
+    {
+        QFETCH(int, window);
+        m_db->exec(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 终止日期, 对应部门代号) "
+                                  "VALUES ('06', '新区管理处', NULL, NULL, '0209');"
+                                  "INSERT INTO 授权小区 (工号, 管理处代号) VALUES ('1001', '02'), ('1001', '06')"));
+        CanSeeAllOffices = false;
+        QStringList offices;
+        if (window == 0) {
+            OwnerStatementWindow w;
+            w.load();
+            for (int i = 0; i < w.officeList()->count(); ++i)
+                offices << w.officeList()->itemText(i);
+        } else if (window == 1) {
+            OtherStatementWindow w;
+            w.load();
+            for (int i = 0; i < w.officeList()->count(); ++i)
+                offices << w.officeList()->item(i)->text();
+        } else {
+            SummaryWindow w;
+            w.load();
+            QTreeWidget *tree = w.groupTree(SummaryTab::ByOwner);
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                offices << tree->topLevelItem(i)->text(0);
+        }
+        QCOMPARE(offices, (QStringList{"01 阳光花园管理处", "04 滨江商城管理处"}));
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号")));
+    }
+
+    // A read that fails part-way ends the run: one box, no total, the window idle.
+    void readCutPartWayEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("employees");
+        QTest::addColumn<QString>("marker");
+        // The reads of the records, told by their select lists.
+        QTest::newRow("owner receipts") << false << "项目, 0 FROM DSDF收款记录New";
+        QTest::newRow("owner payments") << false << "预收支付 FROM DSDF付款记录New";
+        QTest::newRow("employee advances") << true << "NULL, 0 FROM DSDF预收记录";
+        QTest::newRow("employee payments") << true << "预收支付 FROM DSDF付款记录New";
+    }
+    void readCutPartWayEndsTheRun()
+    {
+        QFETCH(bool, employees);
+        QFETCH(QString, marker);
+        const QString party = employees ? QStringLiteral("'1004', '员工'") : QStringLiteral("'1', '业主'");
+        const QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+        m_db->exec(many + "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) SELECT " + party
+                   + ", '201', '2026-11-20 10:00:00', i, 0 FROM n;" + many
+                   + "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, SC) SELECT " + party
+                   + ", '2026-11-21', i, 0 FROM n;" + many
+                   + "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC) SELECT " + party
+                   + ", '201', '2026-11-22', i, 0, 0 FROM n");
+        std::unique_ptr<StatementWindow> w;
+        if (employees) {
+            auto *e = new EmployeeStatementWindow;
+            w.reset(e);
+            e->load();
+            Tick(e->partyTree(), "$0201#1004");
+        } else {
+            auto *o = new OwnerStatementWindow;
+            w.reset(o);
+            o->load();
+            o->officeList()->setCurrentIndex(0);
+            o->officeChosen();
+            Tick(o->partyTree(), "L1S101Z1");
+        }
+        w->show();
+        Tick(w->itemTree(), "Root");
+        w->startDate()->setDate(QDate(2026, 10, 1));
+        for (StatementKind k : kStatementKinds)
+            w->kindBox(k)->setChecked(true);
+        const std::unique_ptr<ReadCut> cut(ReadCut::late(marker, [&] { w->runButton()->click(); }));
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(w->gridModel()->rowCount() > 900);
+        w->runButton()->click();
+        QCOMPARE(cut->cuts(), 1);
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号：")));
+        QCOMPARE(w->gridModel()->rowCount(), 0);
+        QVERIFY(Idle(*w));
+    }
+
+    // The bar takes one step per node of the owner tree, and paints each as it goes.
+    void progressFollowsTheTreeAndPaints()
+    {
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        Tick(w.partyTree(), "L1S101Z1"); // the tree's second node of eight
+        Tick(w.partyTree(), "L2S201Z5"); // its seventh
+        Tick(w.itemTree(), "Root");
+        w.kindBox(StatementKind::Advances)->setChecked(true);
+        QList<int> values, painted;
+        connect(w.progressBar(), &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+        PaintProbe probe(w.progressBar(), [&] {
+            if (w.isRunning())
+                painted << w.progressBar()->value();
+        });
+        w.runButton()->click();
+        QCOMPARE(w.progressBar()->maximum(), 8);
+        QCOMPARE(values, (QList<int>{0, 2, 7, 8}));
+        QVERIFY2(painted.contains(2) && painted.contains(7), qPrintable(QDebug::toString(painted)));
+        QVERIFY(Idle(w));
+    }
+
+    // With only top categories ticked the item list is empty: 预收 lists by no item
+    // and runs; a kind listed by item refuses the run.
+    void topCategoriesAloneRunOnlyWhatNeedsNoItem_data()
+    {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("预收 alone: the advances and the total")
+            << false
+            << QStringList{"1|预收|阳光花园1栋 101室 刘伟|预收|1200.00|2026-10-10|预交物业费|收据||现金||赵丽|",
+                           "2||合计||1200.00||||||||", "3||总计||1200.00||||||||"}
+            << QStringList{};
+        QTest::newRow("预收 and 纯收入: refused") << true << QStringList{} << QStringList{"请选择项目类别项目类别"};
+    }
+    void topCategoriesAloneRunOnlyWhatNeedsNoItem()
+    {
+        QFETCH(bool, income);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, messages);
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        w.officeList()->setCurrentIndex(0);
+        w.officeChosen();
+        Tick(w.partyTree(), "L1S101Z1");
+        Tick(w.itemTree(), "*XMLX001");
+        Tick(w.itemTree(), "*XMLX002");
+        for (QTreeWidgetItemIterator it(w.itemTree()); *it; ++it)
+            if (NodeKey(*it).startsWith(u'$'))
+                (*it)->setCheckState(0, Qt::Unchecked);
+        w.startDate()->setDate(QDate(2026, 10, 1));
+        w.kindBox(StatementKind::Advances)->setChecked(true);
+        w.kindBox(StatementKind::Income)->setChecked(income);
+        w.runButton()->click();
+        QCOMPARE(m_prompts->texts(), messages);
+        QCOMPARE(w.gridModel()->table().lines(), lines);
+        QVERIFY(Idle(w));
+    }
+
 private:
+    // Calls back at every paint of a widget.
+    class PaintProbe final : public QObject
+    {
+    public:
+        PaintProbe(QWidget *widget, std::function<void()> onPaint) : m_onPaint(std::move(onPaint))
+        {
+            widget->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                m_onPaint();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_onPaint;
+    };
+
     static bool AnyTickedIn(QTreeWidget *tree)
     {
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
