@@ -1,15 +1,20 @@
-// Times the owner window on a generated large site, each step side by side with
-// its floor (the same rows read by one forward-only query), with the memory the
+// Times the owner window and the other-party window on a generated large site,
+// each step side by side with its floor (the same rows read raw through the SQLite
+// C API on a connection of its own, every column as text), with the memory the
 // step added. Every run happens in a child process of its own.
 //
-//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tiny] [--step WORD] [--all-cpus]
+//   bench_ledger [--seed N] [--runs N] [--cache FOLDER] [--tenth | --tiny] [--step WORD]
+//                [--stats none|analyze|both] [--all-cpus]
 //
 // The window and its floor each run on one processor, the same one, unless
 // --all-cpus is given: a run that stays on one processor varies less with whatever
 // else the machine runs.
 //
-// The site (about 1,000,000 movements) is generated on first use and kept in the
-// cache folder under a name that holds the seed and a digest of the schema.
+// The site (about 1,000,000 movements, or 100,000 with --tenth) is generated on
+// first use and kept in the cache folder under a name that holds the seed and a
+// digest of the schema. Every step runs on the site as generated, without the
+// planner's statistics, and on a copy that holds them (ANALYZE): a user's database
+// may or may not have them, and the plans must not depend on it.
 
 #include "bench_probe.h"
 #include "large_site.h"
@@ -20,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
@@ -31,27 +37,48 @@ struct Step
 {
     const char *name;
     double goalRatio;
-    double goalAddedMb; // 0 when the step has no memory goal
-    std::function<qint64(WindowSteps &, const std::function<void()> &)> window;
-    std::function<qint64()> floor;
+    double goalHeldMb; // 0 when the step has no memory goal
+    std::function<qint64(const QString &site, ProbeResult &out)> window;
+    std::function<qint64(const FloorDb &)> floor;
 };
 
 // Steps quicker than this are run at least kShortStepRuns times.
 constexpr double kShortStepMs = 50;
 constexpr int kShortStepRuns = 15;
 
-// Touches every value of a row, as a grid fill has to read them.
+// Touches every column of a row as text, as a grid fill has to read them.
 struct Toucher
 {
     int columns;
     qint64 *rows;
-    void operator()(const QSqlQuery &q) const
+    void operator()(const FloorRow &row) const
     {
-        for (int i = 0; i < columns; ++i)
-            (void)q.value(i);
+        qint64 bytes = 0;
+        for (int i = 0; i < columns; ++i) {
+            if (const char *text = row.text(i))
+                bytes += row.bytes(i) + text[0];
+        }
+        s_sink = s_sink + bytes;
         ++*rows;
     }
+    static inline volatile qint64 s_sink = 0;
 };
+
+// The site with the planner's statistics: a copy of the site, analysed once.
+QString AnalyzedSite(const QString &site)
+{
+    const QString path = site.left(site.size() - 3) + QStringLiteral("-analyzed.db");
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(site, building))
+        throw DbError(QStringLiteral("0"), QStringLiteral("cannot copy the site to ") + building);
+    FloorDb::analyze(building);
+    if (!QFile::rename(building, path))
+        throw DbError(QStringLiteral("0"), QStringLiteral("cannot move the site to ") + path);
+    return path;
+}
 
 QString Thousands(qint64 n)
 {
@@ -80,15 +107,20 @@ int main(int argc, char **argv)
                                      + QStringLiteral("/corvane-bench"));
     const QString only = option(QStringLiteral("--step"), QString()); // steps whose name holds the word
     const int cpu = args.contains(QStringLiteral("--all-cpus")) ? -1 : LastAllowedCpu();
-    const SiteShape shape = args.contains(QStringLiteral("--tiny")) ? SiteShape::tiny() : SiteShape::full();
+    const SiteShape shape = args.contains(QStringLiteral("--tiny"))    ? SiteShape::tiny()
+                            : args.contains(QStringLiteral("--tenth")) ? SiteShape::tenth()
+                                                                       : SiteShape::full();
+    const QString stats = option(QStringLiteral("--stats"), QStringLiteral("both"));
     const SiteParties parties = PartiesOf(shape);
 
-    QString site;
+    QString site, analyzed;
     {
         QElapsedTimer t;
         t.start();
         try {
             site = CachedSite(shape, seed, QStringLiteral(CORVANE_DB_DIR "/schema_sqlite.sql"), cache);
+            if (stats != QStringLiteral("none"))
+                analyzed = AnalyzedSite(site);
         } catch (const DbError &e) {
             std::fprintf(stderr, "cannot build the site: %s\n", qPrintable(e.description()));
             return 2;
@@ -101,89 +133,144 @@ int main(int argc, char **argv)
     }
 
     const qint64 busy = parties.busyOwner, normal = parties.normalOwner, writeOff = parties.writeOffOwner;
+    const QStringList offices{parties.office, parties.secondOffice};
+    constexpr int kRepeatedClicks = 5;
     const std::vector<Step> steps{
-        {"owner click, busy month (3 grids)", 2.0, 100.0,
-         [&](WindowSteps &w, const std::function<void()> &measure) { return w.ownerClick(parties, measure); },
-         [&] {
+        {"owner click, busy month (3 grids)", 2.0, 0,
+         [&](const QString &file, ProbeResult &out) {
+             WindowSteps w(file);
+             return w.ownerClick(parties, [&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
              qint64 rows = 0;
-             ReadOwnerMonthFloor(busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
+             ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
+             return rows;
+         }},
+        {"owner click, 5th time (held MB)", 2.0, 100.0,
+         [&](const QString &file, ProbeResult &out) {
+             WindowSteps w(file);
+             return w.ownerClicks(parties, kRepeatedClicks, [&out] { out.startMeasure(); },
+                                  [&out] { out.restartClock(); });
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
          }},
         {"month switch, normal owner", 2.0, 0,
-         [&](WindowSteps &w, const std::function<void()> &measure) { return w.monthSwitch(parties, measure); },
-         [&] {
+         [&](const QString &file, ProbeResult &out) {
+             WindowSteps w(file);
+             return w.monthSwitch(parties, [&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
              qint64 rows = 0;
-             ReadOwnerMonthFloor(normal, parties.normalMonth, Toucher{kOwnerMonthFloorColumns, &rows});
+             ReadOwnerMonthFloor(db, normal, parties.normalMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
          }},
         {"office tree, every building", 1.5, 0,
-         [&](WindowSteps &w, const std::function<void()> &measure) { return w.officeTree(parties, measure); },
-         [&] {
+         [&](const QString &file, ProbeResult &out) {
+             WindowSteps w(file);
+             return w.officeTree(parties, [&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
              qint64 rows = 0;
-             ReadOfficeTreeFloor(parties.office, false, Toucher{kOfficeTreeFloorColumns, &rows});
+             ReadOfficeTreeFloor(db, parties.office, false, Toucher{kOfficeTreeFloorColumns, &rows});
              return rows;
          }},
         {"write-off dialog, open receipts", 1.5, 0,
-         [&](WindowSteps &w, const std::function<void()> &measure) { return w.writeOffDialog(parties, measure); },
-         [&] {
+         [&](const QString &file, ProbeResult &out) {
+             WindowSteps w(file);
+             return w.writeOffDialog(parties, [&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
              qint64 rows = 0;
-             ReadWriteOffFloor(writeOff, Toucher{kWriteOffFloorColumns, &rows});
+             ReadWriteOffFloor(db, writeOff, Toucher{kWriteOffFloorColumns, &rows});
+             return rows;
+         }},
+        {"other-party window open", 2.0, 0,
+         [&](const QString &file, ProbeResult &out) {
+             OtherWindowSteps w(file, parties.busyMonth);
+             return w.open([&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             for (bool payments : {false, true})
+                 ReadOtherMonthFloor(db, payments, offices, parties.busyMonth,
+                                     Toucher{kOtherMonthFloorColumns, &rows});
+             return rows;
+         }},
+        {"other-party office pick + refresh", 2.0, 0,
+         [&](const QString &file, ProbeResult &out) {
+             OtherWindowSteps w(file, parties.busyMonth);
+             return w.officePickAndRefresh(parties, [&out] { out.startMeasure(); });
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             ReadOtherMonthFloor(db, false, {parties.office}, parties.busyMonth,
+                                 Toucher{kOtherMonthFloorColumns, &rows});
              return rows;
          }},
     };
 
-    std::printf("%-36s %9s %9s %10s %10s %8s %7s %10s %10s %10s\n", "step", "rows", "floor", "window ms", "floor ms",
-                "ratio", "goal", "window +MB", "floor +MB", "peak MB");
+    std::vector<std::pair<const char *, QString>> sites;
+    if (stats != QStringLiteral("analyze"))
+        sites.emplace_back("none", site);
+    if (!analyzed.isEmpty())
+        sites.emplace_back("ANALYZE", analyzed);
+
+    std::printf("%-34s %-7s %9s %9s %10s %10s %8s %12s %10s %10s %10s %10s\n", "step", "stats", "rows", "floor",
+                "window ms", "floor ms", "ratio", "goal", "window +MB", "held MB", "floor +MB", "peak MB");
     bool allMet = true;
     for (const Step &step : steps) {
         if (!QString::fromLatin1(step.name).contains(only))
             continue;
-        // Best time of the runs, largest memory. The window's and the floor's runs
-        // take turns, so that a spell of other work on the machine slows both alike.
-        // A window run of over five seconds is not repeated; a step of a few
-        // milliseconds is easily disturbed, so it gets more runs.
-        ProbeResult win, flo;
-        int stepRuns = runs;
-        bool repeatWindow = true;
-        for (int r = 0; r < stepRuns; ++r) {
-            if (repeatWindow) {
-                const ProbeResult run = InChild([&](ProbeResult &out) {
-                    WindowSteps w(site);
-                    out.rows = step.window(w, [&out] { out.startMeasure(); });
+        for (const auto &[statsName, file] : sites) {
+            // Best time of the runs, largest memory. The window's and the floor's runs
+            // take turns, so that a spell of other work on the machine slows both alike.
+            // A window run of over five seconds is not repeated; a step of a few
+            // milliseconds is easily disturbed, so it gets more runs.
+            ProbeResult win, flo;
+            int stepRuns = runs;
+            bool repeatWindow = true;
+            for (int r = 0; r < stepRuns; ++r) {
+                if (repeatWindow) {
+                    const ProbeResult run = InChild([&](ProbeResult &out) {
+                        out.rows = step.window(file, out);
+                        out.stopMeasure();
+                    }, cpu);
+                    win.merge(run);
+                    repeatWindow = run.ms <= 5000 && !run.failed;
+                    if (r == 0 && run.ms < kShortStepMs)
+                        stepRuns = std::max(runs, kShortStepRuns);
+                }
+                flo.merge(InChild([&](ProbeResult &out) {
+                    const FloorDb db(file);
+                    out.startMeasure();
+                    out.rows = step.floor(db);
                     out.stopMeasure();
-                }, cpu);
-                win.merge(run);
-                repeatWindow = run.ms <= 5000 && !run.failed;
-                if (r == 0 && run.ms < kShortStepMs)
-                    stepRuns = std::max(runs, kShortStepRuns);
+                }, cpu));
             }
-            flo.merge(InChild([&](ProbeResult &out) {
-                DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, site});
-                out.startMeasure();
-                out.rows = step.floor();
-                out.stopMeasure();
-                DbConnection::close();
-            }, cpu));
+            if (win.failed || flo.failed) {
+                std::printf("%-34s %-7s failed\n", step.name, statsName);
+                allMet = false;
+                continue;
+            }
+            const double ratio = win.ms / std::max(flo.ms, 0.001);
+            const bool met = ratio <= step.goalRatio && (step.goalHeldMb <= 0 || win.heldMb < step.goalHeldMb);
+            allMet = allMet && met;
+            const QString goal = step.goalHeldMb > 0
+                                     ? QStringLiteral("<=%1x,<%2MB").arg(step.goalRatio, 0, 'f', 1).arg(step.goalHeldMb)
+                                     : QStringLiteral("<=%1x").arg(step.goalRatio, 0, 'f', 1);
+            std::printf("%-34s %-7s %9s %9s %10.1f %10.1f %7.2fx %12s %+10.1f %+10.1f %+10.1f %10.1f  %s\n", step.name,
+                        statsName, qPrintable(Thousands(win.rows)), qPrintable(Thousands(flo.rows)), win.ms, flo.ms,
+                        ratio, qPrintable(goal), win.addedMb, win.heldMb, flo.addedMb, win.peakMb,
+                        met ? "met" : "MISSED");
+            std::fflush(stdout);
         }
-        if (win.failed || flo.failed) {
-            std::printf("%-36s failed\n", step.name);
-            allMet = false;
-            continue;
-        }
-        const double ratio = win.ms / std::max(flo.ms, 0.001);
-        const bool met = ratio <= step.goalRatio && (step.goalAddedMb <= 0 || win.addedMb < step.goalAddedMb);
-        allMet = allMet && met;
-        const QString goal = step.goalAddedMb > 0
-                                 ? QStringLiteral("<=%1x,<%2MB").arg(step.goalRatio, 0, 'f', 1).arg(step.goalAddedMb)
-                                 : QStringLiteral("<=%1x").arg(step.goalRatio, 0, 'f', 1);
-        std::printf("%-36s %9s %9s %10.1f %10.1f %7.2fx %7s %+10.1f %+10.1f %10.1f  %s\n", step.name,
-                    qPrintable(Thousands(win.rows)), qPrintable(Thousands(flo.rows)), win.ms, flo.ms, ratio,
-                    qPrintable(goal), win.addedMb, flo.addedMb, win.peakMb, met ? "met" : "MISSED");
-        std::fflush(stdout);
     }
     std::printf("\n(rows: what the window shows and what the floor reads; best of %d runs (%d for a step under %.0f ms), "
                 "largest memory; "
-                "+MB is the peak resident memory the step added; %s)\n%s\n",
+                "+MB is the peak resident memory the step added, held MB what it still held at its end; %s)\n%s\n",
                 runs, std::max(runs, kShortStepRuns), kShortStepMs, cpu >= 0 ? qPrintable(QStringLiteral("every run on processor %1 alone").arg(cpu))
                                : "runs on every processor",
                 allMet ? "PASS" : "FAIL");

@@ -35,7 +35,7 @@ void ResetPeak()
 
 struct Wire
 {
-    double ms, addedMb, peakMb;
+    double ms, addedMb, peakMb, heldMb;
     qint64 rows;
 };
 
@@ -53,6 +53,7 @@ void ProbeResult::stopMeasure()
     ms = m_timer.nsecsElapsed() / 1e6;
     peakMb = StatusMb("VmHWM:");
     addedMb = peakMb - m_baseMb;
+    heldMb = StatusMb("VmRSS:") - m_baseMb;
 }
 
 void ProbeResult::merge(const ProbeResult &run)
@@ -66,6 +67,7 @@ void ProbeResult::merge(const ProbeResult &run)
         rows = run.rows;
     }
     addedMb = std::max(addedMb, run.addedMb);
+    heldMb = std::max(heldMb, run.heldMb);
     peakMb = std::max(peakMb, run.peakMb);
 }
 
@@ -108,7 +110,7 @@ ProbeResult InChild(const std::function<void(ProbeResult &)> &body, int cpu)
             std::fprintf(stderr, "run failed: %s\n", qPrintable(e.description()));
             code = 1;
         }
-        const Wire wire{out.ms, out.addedMb, out.peakMb, out.rows};
+        const Wire wire{out.ms, out.addedMb, out.peakMb, out.heldMb, out.rows};
         if (code == 0 && write(fds[1], &wire, sizeof wire) != sizeof wire)
             code = 2;
         std::fflush(stderr);
@@ -128,6 +130,7 @@ ProbeResult InChild(const std::function<void(ProbeResult &)> &body, int cpu)
     result.ms = wire.ms;
     result.addedMb = wire.addedMb;
     result.peakMb = wire.peakMb;
+    result.heldMb = wire.heldMb;
     result.rows = wire.rows;
     return result;
 }

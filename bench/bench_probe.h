@@ -10,11 +10,14 @@ struct ProbeResult
     double ms = -1;
     double addedMb = 0;
     double peakMb = 0;
+    double heldMb = 0; // the resident memory at the end over that at the start
     qint64 rows = 0;
     bool failed = false;
 
     // Called inside the child around the measured part.
     void startMeasure();
+    // Starts the clock again, keeping the memory's starting point.
+    void restartClock() { m_timer.start(); }
     void stopMeasure();
     // Keeps the better time and the larger memory of two runs.
     void merge(const ProbeResult &run);

@@ -14,10 +14,12 @@
 namespace {
 
 // Raised whenever the rows the generator writes change, so old cache files are not reused.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 const QString kOffice = QStringLiteral("01");
+const QString kSecondOffice = QStringLiteral("02");
 const QString kOwnerKind = QStringLiteral("业主");
+const QString kOtherKind = QStringLiteral("其他");
 const QString kOperator = QStringLiteral("1001");
 
 // Item codes by top category.
@@ -44,7 +46,10 @@ void WriteReferenceRows(const SiteShape &shape)
         QStringLiteral("INSERT INTO 员工档案 (工号, 帐号密码, 姓名, 离职日期) VALUES "
                        "('1001', '123', '张明', NULL), ('1002', '123', '李红', NULL)"),
         QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 终止日期, 对应部门代号) VALUES "
-                       "('01', '东湖花园管理处', 0, NULL, '0201')"),
+                       "('01', '东湖花园管理处', 0, NULL, '0201'), ('02', '西湖花园管理处', 0, NULL, '0202')"),
+        QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES "
+                       "('020101', '收费员', '0201', '02', '1001'), ('020102', '出纳', '0201', '02', '1002'), "
+                       "('020201', '收费员', '0202', '02', '1002')"),
         QStringLiteral("INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
                        "('101', '物业服务费', 'XMLX001', 1, '收入'), ('102', '停车费', 'XMLX001', 1, '收入'), "
                        "('10201', '月租车位', '102', 2, '收入'), ('201', '水费', 'XMLX002', 1, '代收代付'), "
@@ -102,6 +107,9 @@ struct Movement
     qint64 units = 0;
     bool voided = false;
     bool fromAdvance = false; // payments only
+    QString party;            // 名称 when it is no owner's key
+    QString kind;             // 对象类型 when it is no owner
+    QString office;           // 管理处 when it is not the owners' office
 };
 
 class MovementWriter
@@ -129,10 +137,7 @@ public:
 
     qint64 receipt(const Movement &m) { return write(m_receipt, m, true); }
     qint64 advance(const Movement &m) { return write(m_advance, m, false); }
-    qint64 payment(const Movement &m, const QString &party = QString(), const QString &kind = QString())
-    {
-        return write(m_payment, m, true, party, kind);
-    }
+    qint64 payment(const Movement &m) { return write(m_payment, m, true); }
     void link(qint64 payment, qint64 receipt, const QDate &day)
     {
         m_link.bindValue(0, payment);
@@ -157,16 +162,15 @@ private:
         return pick == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(codes[pick - 1]);
     }
 
-    qint64 write(QSqlQuery &q, const Movement &m, bool hasItem, const QString &party = QString(),
-                 const QString &kind = QString())
+    qint64 write(QSqlQuery &q, const Movement &m, bool hasItem)
     {
         static const QStringList invoiceTypes{QStringLiteral("01"), QStringLiteral("02")};
         static const QStringList methods{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
         static const QStringList persons{kOperator, QStringLiteral("1002")};
         const bool payment = &q == &m_payment;
         int i = 0;
-        q.bindValue(i++, party.isEmpty() ? QString::number(m.owner) : party);
-        q.bindValue(i++, kind.isEmpty() ? kOwnerKind : kind);
+        q.bindValue(i++, m.party.isEmpty() ? QString::number(m.owner) : m.party);
+        q.bindValue(i++, m.kind.isEmpty() ? kOwnerKind : m.kind);
         if (hasItem)
             q.bindValue(i++, m.item);
         q.bindValue(i++, m.date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -183,7 +187,7 @@ private:
         q.bindValue(i++, kOperator);
         q.bindValue(i++, m.date.toString(QStringLiteral("yyyy-MM-dd 09:30:00")));
         q.bindValue(i++, m.voided ? 1 : 0);
-        q.bindValue(i++, kOffice);
+        q.bindValue(i++, m.office.isEmpty() ? kOffice : m.office);
         Check(q);
         ++m_written;
         return q.lastInsertId().toLongLong();
@@ -222,7 +226,28 @@ SiteShape SiteShape::tiny()
     s.writeOffSettled = 4;
     s.normalPerMonth = 3;
     s.unifiedPerMonth = 2;
+    s.otherReceipts = 12;
+    s.otherElsewhere = 4;
+    s.otherPayments = 6;
+    s.otherEvery = 10;
     s.movements = 600;
+    return s;
+}
+
+SiteShape SiteShape::tenth()
+{
+    SiteShape s;
+    s.buildings = 10;
+    s.formerOwners = 100;
+    s.busyReceipts /= 10;
+    s.busyAdvances /= 10;
+    s.busyPayments /= 10;
+    s.writeOffReceipts /= 10;
+    s.writeOffSettled /= 10;
+    s.otherReceipts /= 10;
+    s.otherElsewhere /= 10;
+    s.otherPayments /= 10;
+    s.movements /= 10;
     return s;
 }
 
@@ -230,13 +255,15 @@ QString SiteShape::signature() const
 {
     return QStringLiteral("b%1r%2f%3m%4y%5-%6-%7-%8-%9")
         .arg(buildings).arg(roomsPerBuilding).arg(formerOwners).arg(months).arg(firstYear)
-        .arg(busyMonthIndex).arg(busyReceipts).arg(writeOffReceipts).arg(movements);
+        .arg(busyMonthIndex).arg(busyReceipts).arg(writeOffReceipts).arg(movements)
+        + QStringLiteral("-o%1").arg(otherReceipts);
 }
 
 SiteParties PartiesOf(const SiteShape &shape)
 {
     SiteParties p;
     p.office = kOffice;
+    p.secondOffice = kSecondOffice;
     p.building = 1;
     // The first three rooms of building 1, each with its current owner.
     p.busyOwner = p.busyRoom = 1;
@@ -296,9 +323,29 @@ void GenerateSite(const SiteShape &shape, quint32 seed)
                        i % 4 == 0});
         }
         for (int i = 0; i < shape.unifiedPerMonth; ++i)
-            w.payment({0, pick(kCollectedItems), DayIn(rng, start), w.amountUnits(), false, false},
-                      QStringLiteral("统一付款"), i % 4 == 3 ? QStringLiteral("员工") : kOwnerKind);
+            w.payment({0, pick(kCollectedItems), DayIn(rng, start), w.amountUnits(), false, false,
+                       QStringLiteral("统一付款"), i % 4 == 3 ? QStringLiteral("员工") : kOwnerKind});
     }
+
+    // Other parties, known by name: a busy month in both offices, then a few rows in
+    // every month among everybody else's.
+    const auto otherParty = [&](const QDate &monthStart, const QString &office, bool payment) {
+        Movement m;
+        m.party = QStringLiteral("其他单位%1").arg(rng.bounded(300) + 1);
+        m.kind = kOtherKind;
+        m.office = office;
+        m.date = DayIn(rng, monthStart);
+        m.units = w.amountUnits();
+        m.voided = rng.bounded(50) == 0;
+        m.item = pick(payment ? kExpenseItems : kIncomeItems);
+        return payment ? w.payment(m) : w.receipt(m);
+    };
+    for (int i = 0; i < shape.otherReceipts; ++i)
+        otherParty(busyStart, kOffice, false);
+    for (int i = 0; i < shape.otherElsewhere; ++i)
+        otherParty(busyStart, kSecondOffice, false);
+    for (int i = 0; i < shape.otherPayments; ++i)
+        otherParty(busyStart, i % 5 == 4 ? kSecondOffice : kOffice, true);
 
     // Everybody else, until the site holds its movements.
     const qint64 firstOther = parties.normalOwner + 1;
@@ -308,6 +355,11 @@ void GenerateSite(const SiteShape &shape, quint32 seed)
         m.date = DayIn(rng, MonthStart(shape, rng.bounded(shape.months)));
         m.units = w.amountUnits();
         m.voided = rng.bounded(50) == 0;
+        if (rng.bounded(shape.otherEvery) == 0) {
+            otherParty(MonthStart(shape, rng.bounded(shape.months)), rng.bounded(2) ? kOffice : kSecondOffice,
+                       rng.bounded(2) == 0);
+            continue;
+        }
         const int kind = rng.bounded(20);
         if (kind < 12) {
             m.item = pick(receiptItems);

@@ -23,9 +23,15 @@ struct SiteShape
     int writeOffSettled = 1200;   // of those, settled in full by linked payments
     int normalPerMonth = 25;      // the normal owner's rows per table and month
     int unifiedPerMonth = 20;     // the office's unified payments per month
+    int otherReceipts = 10000;    // other parties' receipts in the busy month, in the office
+    int otherElsewhere = 200;     // their receipts in the busy month in the second office
+    int otherPayments = 375;      // their payments in the busy month, both offices
+    int otherEvery = 100;         // of the remaining movements, one in this many is an other party's
     int movements = 1000000;      // every receipt, advance receipt and payment, all told
 
     static SiteShape full() { return {}; }
+    // A tenth of the full site: 100,000 movements, every busy figure a tenth.
+    static SiteShape tenth();
     // A handful of rows per case, for tests.
     static SiteShape tiny();
 
@@ -38,7 +44,8 @@ struct SiteShape
 // The parties and places the benchmark's steps use.
 struct SiteParties
 {
-    QString office;       // 管理处 code of the one office
+    QString office;       // 管理处 code of the office of every owner
+    QString secondOffice; // a second office, with other parties' rows only
     qint64 building = 0;  // L_ID of the building of the three owners below
     qint64 busyOwner = 0; // ZH_ID of the owner with the busy month
     qint64 busyRoom = 0;

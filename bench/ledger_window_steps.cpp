@@ -3,6 +3,9 @@
 #include "common/db_connection.h"
 #include "common/login_globals.h"
 #include "common/office_scope.h"
+#include "common/prompts.h"
+#include "other/other_ledger_page.h"
+#include "other/other_ledger_window.h"
 #include "owner/owner_window.h"
 #include "owner/owner_navigator.h"
 #include "owner/owner_payment_dialogs.h"
@@ -33,14 +36,19 @@ void Settle()
     QApplication::processEvents();
 }
 
+void LogIn()
+{
+    LoginGlobals::assign({QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0201"),
+                          QStringLiteral("物业部"), QStringLiteral("020101"), QStringLiteral("收费员")});
+    CanSeeAllOffices = true;
+}
+
 } // namespace
 
 WindowSteps::WindowSteps(const QString &siteFile)
 {
     DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, siteFile});
-    LoginGlobals::assign({QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0201"),
-                          QStringLiteral("物业部"), QStringLiteral("020101"), QStringLiteral("收费员")});
-    CanSeeAllOffices = true;
+    LogIn();
     m_window = std::make_unique<OwnerLedgerWindow>();
     m_window->resize(1600, 1000);
     m_window->show();
@@ -106,6 +114,23 @@ qint64 WindowSteps::ownerClick(const SiteParties &site, const std::function<void
     return ledgerRows();
 }
 
+qint64 WindowSteps::ownerClicks(const SiteParties &site, int clicks, const std::function<void()> &started,
+                                const std::function<void()> &measure)
+{
+    chooseOffice(site.office);
+    click(QStringLiteral("$%1").arg(site.building));
+    chooseMonth(site.busyMonth);
+    Settle();
+    started();
+    for (int i = 1; i < clicks; ++i) {
+        click(RoomKey(site.busyRoom, site.busyOwner));
+        Settle();
+    }
+    measure();
+    click(RoomKey(site.busyRoom, site.busyOwner));
+    return ledgerRows();
+}
+
 qint64 WindowSteps::monthSwitch(const SiteParties &site, const std::function<void()> &measure)
 {
     chooseOffice(site.office);
@@ -150,4 +175,61 @@ qint64 WindowSteps::writeOffDialog(const SiteParties &site, const std::function<
     if (inspect)
         inspect(dialog);
     return Child<QAbstractItemView>(&dialog, "MSFlexGrid1")->model()->rowCount();
+}
+
+struct OtherWindowSteps::Today final : Clock
+{
+    explicit Today(const QDateTime &at) : at(at) { setAppClock(this); }
+    ~Today() override { setAppClock(nullptr); }
+    QDateTime now() const override { return at; }
+    QDateTime at;
+};
+
+OtherWindowSteps::OtherWindowSteps(const QString &siteFile, const PeriodMonth &today)
+    : m_today(std::make_unique<Today>(QDateTime(today.firstDay().addDays(14), QTime(10, 0))))
+{
+    DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, siteFile});
+    LogIn();
+}
+
+OtherWindowSteps::~OtherWindowSteps()
+{
+    m_window.reset();
+    DbConnection::close();
+}
+
+qint64 OtherWindowSteps::open(const std::function<void()> &measure)
+{
+    Settle();
+    measure();
+    m_window = std::make_unique<OtherLedgerWindow>();
+    m_window->show();
+    return receiptRows() + paymentRows();
+}
+
+void OtherWindowSteps::pickOffice(const QString &code) const
+{
+    QComboBox *office = m_window->ReceiptPage()->OfficeCombo();
+    office->setCurrentIndex(office->findText(code + u' ', Qt::MatchStartsWith));
+    m_window->officeChosen(m_window->ReceiptPage());
+}
+
+qint64 OtherWindowSteps::officePickAndRefresh(const SiteParties &site, const std::function<void()> &measure)
+{
+    open([] {});
+    Settle();
+    measure();
+    pickOffice(site.office);
+    m_window->ReceiptPage()->refresh();
+    return receiptRows();
+}
+
+qint64 OtherWindowSteps::receiptRows() const
+{
+    return Child<QAbstractItemView>(m_window->ReceiptPage(), "MSFlexGrid1")->model()->rowCount();
+}
+
+qint64 OtherWindowSteps::paymentRows() const
+{
+    return Child<QAbstractItemView>(m_window->PaymentPage(), "MSFlexGrid2")->model()->rowCount();
 }

@@ -31,6 +31,20 @@ std::vector<LedgerColumn> OfficeListedColumns(const LedgerPolicy &policy)
     return cols;
 }
 
+// "yyyy-MM-dd" written digit by digit: grids format a date per row and per fit,
+// and parsing a format each time costs more than the rest of the cell.
+QString IsoDateText(const QDate &date)
+{
+    const int y = date.year();
+    if (y < 1000 || y > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int m = date.month(), d = date.day();
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                               char16_t(u'0' + d / 10), char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 } // namespace
 
 std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
@@ -73,7 +87,7 @@ QString LedgerCellText(LedgerField field, const LedgerRow &row, int number)
     case LedgerField::Amount:
         return row.amount.toString();
     case LedgerField::Date:
-        return row.date.isValid() ? row.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        return row.date.isValid() ? IsoDateText(row.date) : QString();
     case LedgerField::Summary:
         return row.summary;
     case LedgerField::InvoiceTypeName:

@@ -229,9 +229,10 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
     return r;
 }
 
-std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month)
+std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
+                                      const std::function<void()> &executed)
 {
-    return LoadMovements(PartyMovements(policy, partyId).month(month));
+    return LoadMovements(PartyMovements(policy, partyId).month(month), executed);
 }
 
 QVariant LedgerTextValue(LedgerText rule, const QString &typed)

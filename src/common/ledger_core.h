@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -183,7 +184,9 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
 
 // The party's live rows of the month (see MovementQuery for other selections).
 // Throws DbError.
-std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month);
+// executed runs as with LoadMovements.
+std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
+                                      const std::function<void()> &executed = {});
 
 // What a row stores in 名称 for the entry: the party's key, or for a party known
 // only by name, the name without blanks around it.

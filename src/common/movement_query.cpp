@@ -44,7 +44,7 @@ MovementQuery OfficeMovements(const LedgerPolicy &policy, const QStringList &off
     return q;
 }
 
-std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
+std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::function<void()> &executed)
 {
     const auto emptyList = [](const std::optional<QStringList> &l) { return l && l->isEmpty(); };
     if (query.kinds.empty() || emptyList(query.partyKeys) || emptyList(query.offices)
@@ -55,8 +55,9 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     const bool single = query.kinds.size() == 1;
     QVariantList params;
 
-    // One party of a kind with a party table, a ledger's usual read: its name comes
-    // from the one row its key finds, joined once, instead of from a second statement.
+    // One party of a kind with a party table, a ledger's usual read: the one row its
+    // key finds is joined, which leaves out the rows without their party, and its
+    // name is read once after the rows.
     const PartyTraits &firstTraits = TraitsOf(query.kinds.front());
     const bool oneParty = single && firstTraits.hasPartyTable() && query.partyKeys && query.partyKeys->size() == 1;
     QString partyJoin;
@@ -93,58 +94,92 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
     // Rows are never joined to the party table on the key's text form, which would
     // convert every key of the party table for every row: one party is joined through
     // its bound key above, and the names of several are read afterwards by key.
+    // The driver turns every selected text into a string of its own for every row,
+    // so nothing is selected that the rows already know: the kind when there is one,
+    // the party's key and name when there is one party.
+    QStringList columns{QStringLiteral("R.金额"), QStringLiteral("R.%1").arg(t.dateColumn), QStringLiteral("R.摘要"),
+                        QStringLiteral("R.开票号"), QStringLiteral("R.票据号"), QStringLiteral("R.备注"),
+                        QStringLiteral("R.%1").arg(t.keyColumn), QStringLiteral("E.工号"), QStringLiteral("E.姓名"),
+                        QStringLiteral("M.代号"), QStringLiteral("M.名称"), QStringLiteral("K.代号"),
+                        QStringLiteral("K.名称"), QStringLiteral("R.管理处"), QStringLiteral("G.GYD_Name")};
+    enum : int { Amount, Date, Summary, InvoiceNo, VoucherNo, Remark, Key, PersonCode, PersonName, MethodCode,
+                 MethodName, InvoiceCode, InvoiceName, Office, OfficeName, Fixed };
+    int next = Fixed;
+    const int itemCol = t.hasItem ? next++ : -1;
+    if (t.hasItem)
+        columns << QStringLiteral("R.项目") << QStringLiteral("X.名称");
+    next += t.hasItem ? 1 : 0;
+    const int partyCol = oneParty ? -1 : next++;
+    if (!oneParty)
+        columns << QStringLiteral("R.名称");
+    const int kindCol = single ? -1 : next++;
+    if (!single)
+        columns << QStringLiteral("R.对象类型");
     const QString sql =
-        QStringLiteral("SELECT R.对象类型, %1, R.金额, R.%2, R.摘要, K.名称, R.开票号, M.名称, R.票据号, E.姓名, R.备注, "
-                       "R.%3, %4, E.工号, M.代号, K.代号, R.名称, R.管理处, G.GYD_Name, %9 "
-                       "FROM %5 R "
-                       "%6"
-                       "LEFT JOIN DSDF收款方式New M ON R.%7 = M.代号 "
+        QStringLiteral("SELECT %1 FROM %2 R "
+                       "%3"
+                       "LEFT JOIN DSDF收款方式New M ON R.%4 = M.代号 "
                        "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
-                       "LEFT JOIN 员工档案 E ON R.%8 = E.工号 "
+                       "LEFT JOIN 员工档案 E ON R.%5 = E.工号 "
                        "LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH ")
-            .arg(t.hasItem ? QStringLiteral("X.名称") : QStringLiteral("NULL"), t.dateColumn, t.keyColumn,
-                 t.hasItem ? QStringLiteral("R.项目") : QStringLiteral("NULL"), t.table,
+            .arg(columns.join(QStringLiteral(", ")), t.table,
                  (t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString()) + partyJoin,
-                 t.methodColumn, t.personColumn, oneParty ? QStringLiteral("P.姓名") : QStringLiteral("NULL"))
+                 t.methodColumn, t.personColumn)
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
     // A ledger runs the same text at every click: prepared once.
     QSqlQuery &q = db.reusedQuery(sql, params);
+    if (executed)
+        executed();
     std::vector<LedgerRow> out;
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
-    // Codes, names and offices repeat from row to row: one shared copy of each.
-    RepeatedTexts rowKindTexts, itemNames, itemCodes, partyKeys, offices, officeNames;
+    // Codes, names, offices and often summaries and remarks repeat from row to row:
+    // one shared copy of each.
+    RepeatedTexts rowKindTexts, itemNames, itemCodes, partyKeys, offices, officeNames, summaries, remarks;
     RepeatedTexts personCodes, personNames, methodCodes, methodNames, invoiceCodes, invoiceNames;
     auto codeOf = [](RepeatedTexts &codes, RepeatedTexts &names, const QVariant &code, const QVariant &name) {
         if (code.isNull() || code.toString().isEmpty())
             return CodeListEntry::none();
         return LedgerCode{codes(code), name.isNull() ? kNoChoiceEntry : names(name)};
     };
+    const QString onePartyKey = oneParty ? query.partyKeys->front() : QString();
     while (q.next()) {
         LedgerRow r;
         if (!single)
-            rowKinds.push_back(rowKindTexts(q.value(0)));
-        r.itemName = itemNames(q.value(1));
-        r.amount = Money::fromVariant(q.value(2));
-        r.date = Dialect::readDate(q.value(3));
-        r.summary = q.value(4).toString();
-        r.invoiceNo = q.value(6).toString();
-        r.voucherNo = q.value(8).toString();
-        r.remark = q.value(10).toString();
-        r.key = q.value(11).toLongLong();
-        r.itemCode = itemCodes(q.value(12));
-        r.person = codeOf(personCodes, personNames, q.value(13), q.value(9));
-        r.method = codeOf(methodCodes, methodNames, q.value(14), q.value(7));
-        r.invoiceType = codeOf(invoiceCodes, invoiceNames, q.value(15), q.value(5));
-        r.partyKey = partyKeys(q.value(16));
-        r.office = offices(q.value(17));
-        r.officeName = officeNames(q.value(18));
-        if (oneParty)
-            r.partyName = q.value(19).toString();
+            rowKinds.push_back(rowKindTexts(q.value(kindCol)));
+        if (t.hasItem) {
+            r.itemCode = itemCodes(q.value(itemCol));
+            r.itemName = itemNames(q.value(itemCol + 1));
+        }
+        r.amount = Money::fromVariant(q.value(Amount));
+        r.date = Dialect::readDate(q.value(Date));
+        r.summary = summaries(q.value(Summary));
+        r.invoiceNo = q.value(InvoiceNo).toString();
+        r.voucherNo = q.value(VoucherNo).toString();
+        r.remark = remarks(q.value(Remark));
+        r.key = q.value(Key).toLongLong();
+        r.person = codeOf(personCodes, personNames, q.value(PersonCode), q.value(PersonName));
+        r.method = codeOf(methodCodes, methodNames, q.value(MethodCode), q.value(MethodName));
+        r.invoiceType = codeOf(invoiceCodes, invoiceNames, q.value(InvoiceCode), q.value(InvoiceName));
+        r.partyKey = oneParty ? onePartyKey : partyKeys(q.value(partyCol));
+        r.office = offices(q.value(Office));
+        r.officeName = officeNames(q.value(OfficeName));
         out.push_back(std::move(r));
     }
     db.checkRead(q);
     q.finish();
+    // A grid keeps these rows for long: no room for more of them.
+    if (out.capacity() - out.size() > out.size() / 8)
+        out.shrink_to_fit();
+    if (oneParty && !out.empty()) {
+        // The joined party's name, the same on every row: read once.
+        const QVariant name = db.scalar(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")
+                                            .arg(firstTraits.partyTable, firstTraits.partyKeyColumn),
+                                        {params.front()});
+        const QString partyName = name.toString();
+        for (LedgerRow &r : out)
+            r.partyName = partyName;
+    }
     if (oneParty)
         return out;
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,5 +37,6 @@ MovementQuery PartyMovements(const LedgerPolicy &policy, const QString &partyKey
 MovementQuery OfficeMovements(const LedgerPolicy &policy, const QStringList &offices);
 
 // The rows, by date and then key, each with its codes' names, its party's name and
-// its office's name. Throws DbError.
-std::vector<LedgerRow> LoadMovements(const MovementQuery &query);
+// its office's name. executed, when given, runs once the statement has run and
+// before its first row is read, as a grid is emptied before it is filled. Throws DbError.
+std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::function<void()> &executed = {});

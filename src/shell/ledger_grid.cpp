@@ -1,8 +1,8 @@
 #include "shell/ledger_grid.h"
 
+#include "shell/text_widths.h"
 #include "shell/ui_units.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -49,26 +49,34 @@ void SelectGridRow(QTableView *grid, int row)
 
 namespace {
 
-// The widest text of a column in the window's font, plus 90 twips.
-int TextWidth(const QTableView *grid, const QFontMetrics &fm, int column, bool withHeader)
+// The widest text of a column in the window's font, plus 90 twips. The texts of a
+// ledger's rows come straight from their records, without a model index or QVariant.
+int TextWidth(const QTableView *grid, TextWidths &widths, int column, bool withHeader)
 {
     const QAbstractItemModel *model = grid->model();
-    int widest = withHeader ? fm.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) : 0;
-    for (int r = 0; r < model->rowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column).data().toString()));
+    int widest = withHeader ? widths.width(model->headerData(column, Qt::Horizontal).toString()) : 0;
+    const int rows = model->rowCount();
+    if (const auto *ledger = qobject_cast<const LedgerRowModel *>(model)) {
+        const LedgerField field = ledger->columns()[size_t(column)].field;
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, widths.width(LedgerCellText(field, ledger->row(r), ledger->numberOf(r))));
+    } else {
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, widths.width(model->index(r, column).data().toString()));
+    }
     return widest + Twips(90);
 }
 
 void FitColumns(QTableView *grid, const QWidget *window, bool widenOnly)
 {
-    const QFontMetrics fm(window ? window->font() : grid->font());
+    TextWidths widths(window ? window->font() : grid->font());
     // The cell's own margins come on top of the text and its 90 twips.
     const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     grid->horizontalHeader()->setMinimumSectionSize(0);
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        const int width = TextWidth(grid, fm, c, !widenOnly) + cellMargins;
+        const int width = TextWidth(grid, widths, c, !widenOnly) + cellMargins;
         grid->setColumnWidth(c, widenOnly ? std::max(width, grid->columnWidth(c)) : width);
     }
 }

@@ -243,10 +243,14 @@ void LedgerTab::ClearGrid()
 bool LedgerTab::LoadGrid()
 {
     std::vector<LedgerRow> rows;
+    // The statement runs first: one that fails leaves the grid as it was. Then the
+    // grid is emptied before the rows are read, so that the old rows are gone
+    // before the new ones take their room.
+    const auto emptied = [this] { m_model->clear(); };
     try {
-        // The read comes first: a failed one leaves the grid as it was.
-        rows = NamedOnRow() ? LoadMovements(OfficeMovements(m_policy, m_host.LedgerOffices()).month(m_host.LedgerMonth()))
-                            : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth());
+        rows = NamedOnRow() ? LoadMovements(OfficeMovements(m_policy, m_host.LedgerOffices()).month(m_host.LedgerMonth()),
+                                            emptied)
+                            : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth(), emptied);
     } catch (const DbError &e) {
         showInfo(m_policy.loadErrorNumberLabel + e.number() + m_policy.loadErrorDescriptionLabel + e.description());
         return false;

@@ -1,6 +1,6 @@
 // The ledger benchmark's floors read the rows the windows show: on a small site
 // generated as the benchmark generates its large one, every floor row equals the
-// window's row, record for record.
+// window's row, record for record, with and without the planner's statistics.
 
 #include "large_site.h"
 #include "ledger_floors.h"
@@ -8,10 +8,13 @@
 
 #include "common/ledger_row_model.h"
 #include "common/writeoff_receipt_model.h"
+#include "other/other_ledger_page.h"
+#include "other/other_ledger_window.h"
 #include "owner/owner_window.h"
 #include "shell/writeoff_dialog.h"
 #include "support/test_env.h"
 
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -22,31 +25,60 @@ namespace {
 constexpr quint32 kSeed = 7;
 
 // A code and its name as a grid shows them: "无" without a code.
-LedgerCode CodeOf(const QVariant &code, const QVariant &name)
+LedgerCode CodeOf(const FloorRow &row, int code, int name)
 {
-    if (code.toString().isEmpty())
+    if (row.string(code).isEmpty())
         return CodeListEntry::none();
-    return {code.toString(), name.isNull() ? kNoChoiceEntry : name.toString()};
+    return {row.string(code), row.isNull(name) ? kNoChoiceEntry : row.string(name)};
 }
 
-// One floor row as the record a ledger grid keeps.
-LedgerRow RecordOf(const QSqlQuery &q, const QString &owner, const QString &ownerName)
+// The columns of a floor row from its key on: key, item code and name, amount, date,
+// summary, invoice type, invoice no, method, voucher no, person, remark.
+void ReadCommon(const FloorRow &row, int key, LedgerRow &r)
+{
+    r.key = row.number(key);
+    r.itemCode = row.string(key + 1);
+    r.itemName = row.string(key + 2);
+    r.amount = row.isNull(key + 3) ? Money() : *Money::parse(row.string(key + 3));
+    r.date = Dialect::isoDate(row.string(key + 4));
+    r.summary = row.string(key + 5);
+    r.invoiceType = CodeOf(row, key + 6, key + 7);
+    r.invoiceNo = row.string(key + 8);
+    r.method = CodeOf(row, key + 9, key + 10);
+    r.voucherNo = row.string(key + 11);
+    r.person = CodeOf(row, key + 12, key + 13);
+    r.remark = row.string(key + 14);
+}
+
+// One owner floor row as the record a ledger grid keeps.
+LedgerRow RecordOf(const FloorRow &row, const QString &owner, const QString &ownerName)
 {
     LedgerRow r;
-    r.key = q.value(1).toLongLong();
     r.partyKey = owner;
     r.partyName = ownerName;
-    r.itemCode = q.value(2).toString();
-    r.itemName = q.value(3).toString();
-    r.amount = Money::fromVariant(q.value(4));
-    r.date = Dialect::readDate(q.value(5));
-    r.summary = q.value(6).toString();
-    r.invoiceType = CodeOf(q.value(7), q.value(8));
-    r.invoiceNo = q.value(9).toString();
-    r.method = CodeOf(q.value(10), q.value(11));
-    r.voucherNo = q.value(12).toString();
-    r.person = CodeOf(q.value(13), q.value(14));
-    r.remark = q.value(15).toString();
+    ReadCommon(row, 1, r);
+    return r;
+}
+
+// One other-party floor row; the name has its place after the key, the office comes last.
+LedgerRow OtherRecordOf(const FloorRow &row)
+{
+    LedgerRow r;
+    r.key = row.number(0);
+    r.partyKey = r.partyName = row.string(1);
+    r.itemCode = row.string(2);
+    r.itemName = row.string(3);
+    r.amount = row.isNull(4) ? Money() : *Money::parse(row.string(4));
+    r.date = Dialect::isoDate(row.string(5));
+    r.summary = row.string(6);
+    r.invoiceType = CodeOf(row, 7, 8);
+    r.invoiceNo = row.string(9);
+    r.method = CodeOf(row, 10, 11);
+    r.voucherNo = row.string(12);
+    r.person = CodeOf(row, 13, 14);
+    r.remark = row.string(15);
+    r.office = row.string(16);
+    r.officeName = row.string(17);
     return r;
 }
 
@@ -54,8 +86,24 @@ QString Describe(const LedgerRow &r)
 {
     return QStringList{QString::number(r.key), r.partyKey, r.partyName, r.itemCode, r.itemName,
                        QString::number(r.amount.units()), r.date.toString(Qt::ISODate), r.summary,
-                       r.invoiceType.text(), r.invoiceNo, r.method.text(), r.voucherNo, r.person.text(), r.remark}
+                       r.invoiceType.text(), r.invoiceNo, r.method.text(), r.voucherNo, r.person.text(), r.remark,
+                       r.office, r.officeName}
         .join(u'|');
+}
+
+QStringList Described(const LedgerRowModel &model)
+{
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out << Describe(model.row(i));
+    return out;
+}
+
+const LedgerRowModel &ModelOf(const QWidget *parent, const QString &grid)
+{
+    const auto *view = parent->findChild<QTableView *>(grid);
+    Q_ASSERT(view);
+    return *qobject_cast<const LedgerRowModel *>(view->model());
 }
 
 QString RoomKey(qint64 room, qint64 owner)
@@ -73,6 +121,8 @@ class TestBenchSite : public QObject
 
     QTemporaryDir m_dir;
     QString m_site;
+    QString m_plainSite;
+    QString m_analyzedSite;
     SiteShape m_shape = SiteShape::tiny();
     SiteParties m_parties;
     std::unique_ptr<RecordingPrompts> m_prompts;
@@ -80,7 +130,11 @@ class TestBenchSite : public QObject
 private slots:
     void initTestCase()
     {
-        m_site = CachedSite(m_shape, kSeed, QStringLiteral(CORVANE_DB_DIR "/schema_sqlite.sql"), m_dir.path());
+        m_plainSite = CachedSite(m_shape, kSeed, QStringLiteral(CORVANE_DB_DIR "/schema_sqlite.sql"), m_dir.path());
+        m_analyzedSite = m_dir.filePath(QStringLiteral("analyzed.db"));
+        QVERIFY(QFile::copy(m_plainSite, m_analyzedSite));
+        FloorDb::analyze(m_analyzedSite);
+        m_site = m_plainSite;
         m_parties = PartiesOf(m_shape);
     }
     void init() { m_prompts = std::make_unique<RecordingPrompts>(); }
@@ -94,15 +148,21 @@ private slots:
     {
         QTest::addColumn<int>("who");   // 0 busy, 1 normal, 2 write-off owner
         QTest::addColumn<int>("month"); // 0 the busy month, 1 the month before
-        QTest::newRow("busy owner, busy month") << 0 << 0;
-        QTest::newRow("normal owner, its month") << 1 << 0;
-        QTest::newRow("normal owner, the month before") << 1 << 1;
-        QTest::newRow("write-off owner") << 2 << 0;
+        QTest::addColumn<bool>("analyzed");
+        for (bool analyzed : {false, true}) {
+            const char *stats = analyzed ? ", ANALYZE" : "";
+            QTest::addRow("busy owner, busy month%s", stats) << 0 << 0 << analyzed;
+            QTest::addRow("normal owner, its month%s", stats) << 1 << 0 << analyzed;
+            QTest::addRow("normal owner, the month before%s", stats) << 1 << 1 << analyzed;
+            QTest::addRow("write-off owner%s", stats) << 2 << 0 << analyzed;
+        }
     }
     void ownerMonthRowsEqualTheWindows()
     {
         QFETCH(int, who);
         QFETCH(int, month);
+        QFETCH(bool, analyzed);
+        m_site = analyzed ? m_analyzedSite : m_plainSite;
         const SiteParties &p = m_parties;
         const qint64 owner = who == 0 ? p.busyOwner : who == 1 ? p.normalOwner : p.writeOffOwner;
         const qint64 room = who == 0 ? p.busyRoom : who == 1 ? p.normalRoom : p.writeOffRoom;
@@ -116,8 +176,9 @@ private slots:
 
         std::vector<LedgerRow> floor[3];
         QString name;
-        name = ReadOwnerMonthFloor(owner, period, [&](const QSqlQuery &q) {
-            floor[q.value(0).toInt() - 1].push_back(RecordOf(q, QString::number(owner), QString()));
+        const FloorDb db(m_site);
+        name = ReadOwnerMonthFloor(db, owner, period, [&](const FloorRow &row) {
+            floor[row.number(0) - 1].push_back(RecordOf(row, QString::number(owner), QString()));
         });
         int total = 0;
         for (int t = 0; t < 3; ++t) {
@@ -145,18 +206,16 @@ private slots:
         w.officeTree(m_parties, kNoMeasure);
         QStringList expected;
         qint64 building = -1;
-        ReadOfficeTreeFloor(m_parties.office, false, [&](const QSqlQuery &q) {
-            if (q.value(0).toLongLong() != building) {
-                building = q.value(0).toLongLong();
+        ReadOfficeTreeFloor(FloorDb(m_site), m_parties.office, false, [&](const FloorRow &q) {
+            if (q.number(0) != building) {
+                building = q.number(0);
                 QString text;
                 for (int c = 1; c <= 8; ++c)
-                    text += q.value(c).toString();
+                    text += q.string(c);
                 expected << QStringLiteral("$%1 %2").arg(building).arg(text);
             }
-            const QString room = q.value(10).isNull() ? QString() : q.value(10).toString() + q.value(11).toString();
-            expected << QStringLiteral("  %1 %2 %3")
-                            .arg(RoomKey(q.value(9).toLongLong(), q.value(12).toLongLong()), room,
-                                 q.value(13).toString());
+            const QString room = q.isNull(10) ? QString() : q.string(10) + q.string(11);
+            expected << QStringLiteral("  %1 %2 %3").arg(RoomKey(q.number(9), q.number(12)), room, q.string(13));
         });
         QStringList shown;
         const auto *tree = w.window().findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
@@ -187,20 +246,54 @@ private slots:
             }
         });
         QStringList expected;
-        ReadWriteOffFloor(m_parties.writeOffOwner, [&expected](const QSqlQuery &q) {
-            const Money amount = Money::fromVariant(q.value(4));
-            const Money balance = amount - Money::fromUnits(q.value(5).toLongLong());
+        ReadWriteOffFloor(FloorDb(m_site), m_parties.writeOffOwner, [&expected](const FloorRow &q) {
+            const Money amount = *Money::parse(q.string(4));
+            const Money balance = amount - Money::fromUnits(q.number(5));
             if (balance <= Money())
                 return;
             expected << QStringList{QString::number(expected.size() + 1),
-                                    Dialect::readDate(q.value(1)).toString(QStringLiteral("yyyy-MM-dd")),
-                                    q.value(2).toString(), q.value(3).toString(), amount.toString(),
-                                    balance.toString(), QString(), q.value(0).toString(), q.value(6).toString(),
-                                    QString::number(amount.units()), QString::number(balance.units())}
+                                    Dialect::isoDate(q.string(1)).toString(QStringLiteral("yyyy-MM-dd")),
+                                    q.string(2), q.string(3), amount.toString(), balance.toString(), QString(),
+                                    q.string(0), q.string(6), QString::number(amount.units()),
+                                    QString::number(balance.units())}
                             .join(u'|');
         });
         QVERIFY(expected.size() > 0);
         QCOMPARE(shown, expected);
+    }
+
+    void otherMonthRowsEqualTheWindows_data()
+    {
+        QTest::addColumn<bool>("analyzed");
+        QTest::newRow("without statistics") << false;
+        QTest::newRow("ANALYZE") << true;
+    }
+    void otherMonthRowsEqualTheWindows()
+    {
+        QFETCH(bool, analyzed);
+        m_site = analyzed ? m_analyzedSite : m_plainSite;
+        const SiteParties &p = m_parties;
+        const FloorDb db(m_site);
+        auto floor = [&](bool payments, const QStringList &offices) {
+            QStringList rows;
+            ReadOtherMonthFloor(db, payments, offices, p.busyMonth,
+                                [&rows](const FloorRow &row) { rows << Describe(OtherRecordOf(row)); });
+            return rows;
+        };
+
+        OtherWindowSteps w(m_site, p.busyMonth);
+        QVERIFY(w.open(kNoMeasure) > 0);
+        const QStringList everyOffice{p.office, p.secondOffice};
+        const QStringList receipts = floor(false, everyOffice);
+        QCOMPARE(Described(ModelOf(w.window().ReceiptPage(), QStringLiteral("MSFlexGrid1"))), receipts);
+        QCOMPARE(Described(ModelOf(w.window().PaymentPage(), QStringLiteral("MSFlexGrid2"))),
+                 floor(true, everyOffice));
+
+        w.pickOffice(p.office);
+        w.window().ReceiptPage()->refresh();
+        const QStringList ofOffice = floor(false, {p.office});
+        QVERIFY(!ofOffice.isEmpty() && ofOffice.size() < receipts.size());
+        QCOMPARE(Described(ModelOf(w.window().ReceiptPage(), QStringLiteral("MSFlexGrid1"))), ofOffice);
     }
 };
 

@@ -1,0 +1,95 @@
+#include "shell/text_widths.h"
+
+#include <QFontMetricsF>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr char16_t kFirst = 0x20; // blank
+constexpr char16_t kLast = 0x7e;  // tilde
+constexpr int kCount = kLast - kFirst + 1;
+
+bool Printable(char16_t c)
+{
+    return c >= kFirst && c <= kLast;
+}
+
+} // namespace
+
+// What the font does with printable ASCII characters: their advances, and for each
+// pair met so far whether shaping the two together gives the sum of their advances.
+struct TextWidths::Glyphs
+{
+    enum Pair : quint8 { Unknown, Adds, Shapes };
+
+    explicit Glyphs(const QFont &font) : metrics(font)
+    {
+        for (int i = 0; i < kCount; ++i)
+            advance[size_t(i)] = metrics.horizontalAdvance(QChar(char16_t(kFirst + i)));
+        pairs.fill(Unknown);
+    }
+
+    bool adds(char16_t a, char16_t b)
+    {
+        quint8 &known = pairs[size_t((a - kFirst) * kCount + (b - kFirst))];
+        if (known == Unknown) {
+            const QChar both[2] = {QChar(a), QChar(b)};
+            // Advances are whole 64ths of a pixel, so their sums are exact.
+            known = metrics.horizontalAdvance(QString(both, 2)) == advance[size_t(a - kFirst)] + advance[size_t(b - kFirst)]
+                        ? Adds
+                        : Shapes;
+        }
+        return known == Adds;
+    }
+
+    QFontMetricsF metrics;
+    std::array<qreal, kCount> advance{};
+    std::array<quint8, kCount * kCount> pairs{};
+};
+
+TextWidths::TextWidths(const QFont &font) : m_metrics(font), m_glyphs(glyphsOf(font)) {}
+
+TextWidths::~TextWidths() = default;
+
+bool TextWidths::summed(const QString &text, int &width)
+{
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    if (!Printable(c[0]))
+        return false;
+    qreal sum = m_glyphs->advance[size_t(c[0] - kFirst)];
+    for (qsizetype i = 1; i < n; ++i) {
+        if (!Printable(c[i]) || !m_glyphs->adds(c[i - 1], c[i]))
+            return false;
+        sum += m_glyphs->advance[size_t(c[i] - kFirst)];
+    }
+    // As QFontMetrics rounds the shaped width: halves up.
+    width = int(std::floor(sum + 0.5));
+    return true;
+}
+
+int TextWidths::width(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    int w = 0;
+    if (text.size() > 1 && summed(text, w))
+        return w;
+    const auto it = m_shaped.constFind(text);
+    if (it != m_shaped.cend())
+        return *it;
+    w = m_metrics.horizontalAdvance(text);
+    m_shaped.insert(text, w);
+    return w;
+}
+
+// One table per font, kept for the program's life: a handful of fonts ever come.
+std::shared_ptr<TextWidths::Glyphs> TextWidths::glyphsOf(const QFont &font)
+{
+    static QHash<QString, std::shared_ptr<Glyphs>> known;
+    std::shared_ptr<Glyphs> &glyphs = known[font.key()];
+    if (!glyphs)
+        glyphs = std::make_shared<Glyphs>(font);
+    return glyphs;
+}
