@@ -196,6 +196,18 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
+    // After loading, the last row is current and selected as a whole.
+    void lastRowSelectedAfterLoad()
+    {
+        Open();
+        QTableView *g = Grid();
+        QCOMPARE(GridCurrentRow(g), 1);
+        QCOMPARE(g->currentIndex().column(), 0);
+        QVERIFY(g->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(g->selectionModel()->selectedIndexes().size(), 9);
+        QVERIFY(Editor()->isHidden());
+    }
+
     void editorMovesDownAndChecks_data()
     {
         QTest::addColumn<QString>("typed");
