@@ -28,6 +28,12 @@ public:
     {
         return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(expr);
     }
+    QString tableReadBy(const QString &table, const QString &alias, const QString &index) const override
+    {
+        return index.isEmpty() ? QStringLiteral("%1 %2 NOT INDEXED").arg(table, alias)
+                               : QStringLiteral("%1 %2 INDEXED BY %3").arg(table, alias, index);
+    }
+    QString joinInOrder() const override { return QStringLiteral("CROSS JOIN"); }
     QString dayText(const QString &expr) const override
     {
         return QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
@@ -68,6 +74,11 @@ public:
     {
         return QStringLiteral("SUM(CAST(ROUND(%1 * 10000, 0) AS BIGINT))").arg(expr);
     }
+    QString tableReadBy(const QString &table, const QString &alias, const QString &) const override
+    {
+        return table + u' ' + alias;
+    }
+    QString joinInOrder() const override { return QStringLiteral("JOIN"); }
     QString dayText(const QString &expr) const override { return QStringLiteral("CONVERT(CHAR(8), %1, 112)").arg(expr); }
     QVariant bindDate(const QDate &date) const override { return date.isValid() ? QVariant(date) : QVariant(); }
     QVariant bindDateTime(const QDateTime &dt) const override

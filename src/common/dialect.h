@@ -35,6 +35,14 @@ public:
     virtual QString textLength(const QString &expr) const = 0;
     // Sum of an amount column as whole ten-thousandths, exact on both databases.
     virtual QString moneyUnitsSum(const QString &expr) const = 0;
+    // A table of a report's FROM clause read by the path the caller chose: through
+    // the named index, or the whole table when the index is empty. SQLite would
+    // otherwise choose by whatever statistics the file holds; SQL Server's own
+    // choice stands.
+    virtual QString tableReadBy(const QString &table, const QString &alias, const QString &index) const = 0;
+    // An inner join whose left side SQLite reads first (the outer loop), so that the
+    // order of a report's joins does not follow the statistics either.
+    virtual QString joinInOrder() const = 0;
     // yyyymmdd of a date column, for reports that compare days as text.
     virtual QString dayText(const QString &expr) const = 0;
 

@@ -5,17 +5,25 @@
 
 namespace {
 
-constexpr int kMaxDecimals = 4;
+constexpr int kMaxDecimals = Money::kMaxDecimals;
 // A DECIMAL(18, 4) column holds at most 14 digits before the point; units never overflow.
 constexpr int kMaxStoredIntegerDigits = 14;
 
-std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits);
+std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits, bool *pastLimit = nullptr);
 
 } // namespace
 
 std::optional<Money> Money::parse(QStringView text)
 {
     return parseDigits(text, kMaxIntegerDigits);
+}
+
+Money::TextFault Money::textFault(QStringView text)
+{
+    bool pastLimit = false;
+    if (parseDigits(text, kMaxIntegerDigits, &pastLimit))
+        return TextFault::None;
+    return pastLimit ? TextFault::PastLimit : TextFault::NotANumber;
 }
 
 QVariant Money::toVariant() const
@@ -28,7 +36,9 @@ QVariant Money::toVariant() const
 
 namespace {
 
-std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits)
+// Sets *pastLimit when the text is a number in the accepted form whose only fault is
+// too many digits before or after the point.
+std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits, bool *pastLimit)
 {
     QStringView s = text.trimmed();
     if (s.isEmpty())
@@ -42,13 +52,15 @@ std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits)
     int intDigits = 0;
     qsizetype i = 0;
     bool anyDigit = false;
+    bool tooLong = false; // read on to tell a long number from no number
     for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
         anyDigit = true;
         const int digit = s[i].unicode() - u'0';
         // Leading zeros do not count towards the limit.
         if ((intDigits > 0 || digit != 0) && ++intDigits > maxIntegerDigits)
-            return std::nullopt;
-        whole = whole * 10 + digit;
+            tooLong = true;
+        if (!tooLong)
+            whole = whole * 10 + digit;
     }
     std::int64_t frac = 0;
     int decimals = 0;
@@ -56,12 +68,18 @@ std::optional<Money> parseDigits(QStringView text, int maxIntegerDigits)
         ++i;
         for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
             if (++decimals > kMaxDecimals)
-                return std::nullopt;
-            frac = frac * 10 + (s[i].unicode() - u'0');
+                tooLong = true;
+            if (!tooLong)
+                frac = frac * 10 + (s[i].unicode() - u'0');
         }
     }
     if (i != s.size() || (!anyDigit && decimals == 0))
         return std::nullopt;
+    if (tooLong) {
+        if (pastLimit)
+            *pastLimit = true;
+        return std::nullopt;
+    }
     for (int d = decimals; d < kMaxDecimals; ++d)
         frac *= 10;
     const std::int64_t units = whole * Money::kScale + frac;
@@ -122,6 +140,13 @@ QString Money::toString() const
     if (negative)
         buffer[--pos] = u'-';
     return QString(reinterpret_cast<const QChar *>(buffer + pos), 32 - pos);
+}
+
+Money Money::roundedToCents() const
+{
+    constexpr std::int64_t cent = kScale / 100;
+    const std::int64_t half = m_units < 0 ? -cent / 2 : cent / 2;
+    return fromUnits((m_units + half) / cent * cent);
 }
 
 QString Money::toExactString() const

@@ -19,11 +19,16 @@ public:
     // it exactly (SQLite keeps 15 significant digits, SQL Server's DECIMAL(18, 4) 14
     // before the point), so 11 digits before the point and 4 after.
     static constexpr int kMaxIntegerDigits = 11;
+    static constexpr int kMaxDecimals = 4;
 
     // Strict parse of typed text: optional blanks around, an optional sign, at most
-    // kMaxIntegerDigits digits, optionally a point and at most four decimals.
+    // kMaxIntegerDigits digits, optionally a point and at most kMaxDecimals decimals.
     // Anything else gives no value.
     static std::optional<Money> parse(QStringView text);
+    // Why a typed text gave no value: a number written as parse() reads it but with
+    // more digits than it keeps, or no number at all.
+    enum class TextFault { None, NotANumber, PastLimit };
+    static TextFault textFault(QStringView text);
 
     // A value read from the database: a number, a decimal text, or NULL (0).
     static Money fromVariant(const QVariant &value);
@@ -39,6 +44,8 @@ public:
     QString toString() const;
     // Every decimal that is stored, without trailing zeros beyond two ("12.345" stays).
     QString toExactString() const;
+    // Whole cents, half away from zero: the amount toString() shows.
+    Money roundedToCents() const;
 
     constexpr bool isZero() const { return m_units == 0; }
     constexpr bool isNegative() const { return m_units < 0; }

@@ -40,7 +40,6 @@ PaymentParty EmployeePaymentParty()
     p.advanceSaveError = {QStringLiteral("错误号："), QStringLiteral("描述：")};
     p.advanceLoadError = p.advanceSaveError;
     p.advanceLoadStopsAtError = true;
-    p.advanceDateInLocaleFormat = true;
     p.codeListOrder = CodeListOrder::AsStored;
     return p;
 }

@@ -41,7 +41,6 @@ struct PaymentParty
     ErrorBoxLabels advanceSaveError{QStringLiteral("错误号: "), QStringLiteral("错误描述: ")};
     ErrorBoxLabels advanceLoadError{QStringLiteral("错误号: "), QStringLiteral(" 错误描述: ")};
     bool advanceLoadStopsAtError = false; // a failing loading step skips the ones after it
-    bool advanceDateInLocaleFormat = false; // its date picker keeps the locale's short date
     CodeListOrder codeListOrder = CodeListOrder::ByCode; // invoice types and methods
 };
 

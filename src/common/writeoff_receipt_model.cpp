@@ -71,8 +71,8 @@ QVariant WriteOffReceiptModel::data(const QModelIndex &index, int role) const
         case Item: return r.itemName;
         case Summary: return r.summary;
         case Amount: return r.amount.toString();
-        case Balance: return r.balance.toString();
-        case Settle: return r.settle ? r.settle->toString() : QString();
+        case Balance: return BalanceText(r.balance);
+        case Settle: return r.settle ? SettleText(*r.settle) : QString();
         case Key: return QString::number(r.key);
         case ItemCode: return r.itemCode;
         }

@@ -11,6 +11,7 @@
 namespace {
 
 const QString kWriteOffTopCategory = QStringLiteral("代收代付");
+constexpr Money kCent = Money::fromUnits(Money::kScale / 100);
 
 // The sum of the live payments linked to a receipt, as whole ten-thousandths. The
 // write-off lock counts every link, but a voided payment no longer settles anything.
@@ -38,23 +39,61 @@ WriteOffParty EmployeeWriteOffParty()
     return {PartyKind::Employee, CodeListOrder::AsStored};
 }
 
+QString BalanceText(const Money &balance)
+{
+    return balance.toString();
+}
+
+QString SettleText(const Money &settle)
+{
+    return settle.toExactString();
+}
+
 QString SettleAmountTooLarge(const Money &balance)
 {
-    return QStringLiteral("输入金额不能大于余额(") + balance.toString() + u')';
+    return QStringLiteral("输入金额不能大于余额(") + BalanceText(balance) + u')';
+}
+
+QString SettleAmountLeavesFraction(const Money &balance)
+{
+    QString text = QStringLiteral("输入金额将留下不足0.01的余额，请输入余额(") + BalanceText(balance)
+        + QStringLiteral(")全部结算");
+    // The largest amount in whole cents that leaves a cent or more.
+    const Money largestPart = Money::fromUnits((balance - kCent).units() / kCent.units() * kCent.units());
+    if (largestPart >= kCent)
+        text += QStringLiteral("，或输入不大于") + largestPart.toString() + QStringLiteral("的金额");
+    return text;
+}
+
+bool LeavesFraction(const Money &balance, const Money &settle)
+{
+    const Money rest = balance - settle;
+    return rest > Money() && rest < kCent;
 }
 
 SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<Money> amount = Money::parse(text);
-    if (!amount)
+    const std::optional<Money> typed = Money::parse(text);
+    if (!typed)
         return {std::nullopt, kSettleAmountFormat};
-    // A zero or negative payment would lock the receipt for ever and settle nothing.
-    if (*amount <= Money())
-        return {std::nullopt, kSettleAmountNotPositive};
-    if (*amount > balance)
+    // The user sees the balance in whole cents and types against that figure.
+    const Money shown = balance.roundedToCents();
+    if (*typed > shown)
         return {std::nullopt, SettleAmountTooLarge(balance)};
+    const Money amount = typed->roundedToCents();
+    // The figure shown settles what is really open, a part of a cent included.
+    if (amount == shown && balance > Money())
+        return {balance, QString()};
+    // A zero or negative payment would lock the receipt for ever and settle nothing.
+    if (amount <= Money())
+        return {std::nullopt, kSettleAmountNotPositive};
+    // Never more than is open, whatever the figures shown.
+    if (amount > balance)
+        return {std::nullopt, SettleAmountTooLarge(balance)};
+    if (LeavesFraction(balance, amount))
+        return {std::nullopt, SettleAmountLeavesFraction(balance)};
     return {amount, QString()};
 }
 
@@ -145,9 +184,19 @@ WriteOffOutcome WriteOffRules::Apply(const WriteOffDetails &details)
             return out;
         }
         r.balance = Money::fromVariant(fresh.front().value(0)) - Money::fromUnits(fresh.front().value(2).toLongLong());
+        // The balance is quoted as the grid shows it, unless whole cents would hide
+        // why the amount no longer fits.
         if (*r.settle > r.balance) {
+            const QString balance =
+                r.balance.roundedToCents() < *r.settle ? BalanceText(r.balance) : r.balance.toExactString();
             out.refusal = Rejected(i, QStringLiteral("已被其他用户核销，余额现为%1，本次结算金额%2大于余额")
-                                          .arg(r.balance.toString(), r.settle->toString()));
+                                          .arg(balance, SettleText(*r.settle)));
+            out.refusedRow = i;
+            return out;
+        }
+        if (LeavesFraction(r.balance, *r.settle)) {
+            out.refusal = Rejected(i, QStringLiteral("的余额已被其他用户改动，现为%1，本次结算金额%2将留下不足0.01的余额")
+                                          .arg(r.balance.toExactString(), SettleText(*r.settle)));
             out.refusedRow = i;
             return out;
         }

@@ -35,7 +35,7 @@ struct WriteOffReceipt
     QString summary;
     Money amount;
     Money balance;               // amount minus the live payments linked to it
-    std::optional<Money> settle; // the amount settled now; none leaves the receipt out
+    std::optional<Money> settle; // the amount settled now, as written; none leaves the receipt out
 };
 
 // The fields below the grid: one value for every payment of a write-off.
@@ -55,7 +55,17 @@ struct WriteOffDetails
 inline const QString kSettleAmountFormat = QStringLiteral("输入格式不正确，请输入正确金额");
 inline const QString kSettleAmountNotPositive = QStringLiteral("输入金额必须大于0");
 inline const QString kWriteOffDone = QStringLiteral("核销代收代付成功");
-QString SettleAmountTooLarge(const Money &balance); // 输入金额不能大于余额(balance)
+// Quotes the balance as the 余额 column shows it: 输入金额不能大于余额(12.35)
+QString SettleAmountTooLarge(const Money &balance);
+// An amount that would leave less than a cent open on a balance with a part of a cent.
+QString SettleAmountLeavesFraction(const Money &balance);
+
+// How the grid shows a balance (余额): whole cents. The amount that settles a
+// receipt in full is the exact balance behind that figure.
+QString BalanceText(const Money &balance);
+// How the grid shows an amount settled now (本次结算金额), the amount written: whole
+// cents, or every decimal of a balance that is settled in full.
+QString SettleText(const Money &settle);
 
 // The verdict on a text confirmed in the amount editor.
 struct SettleAmountCheck
@@ -64,8 +74,15 @@ struct SettleAmountCheck
     QString message;             // empty when the text is accepted
     bool accepted() const { return message.isEmpty(); }
 };
-// Accepts an empty text or a strictly parsed amount with 0 < amount <= balance.
+// Checks a text against a receipt's exact balance, as the grid shows it. An empty
+// text leaves the receipt out. A number above the balance shown is refused; the
+// balance shown settles the exact balance (also one below a cent, shown as 0.00);
+// any other amount counts in whole cents, as the grid shows it, must be above zero
+// and must leave at least a cent open.
 SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance);
+// The amount settled now would leave a part of a cent open: such a rest could never
+// be settled through the grid's figures.
+bool LeavesFraction(const Money &balance, const Money &settle);
 
 // What one 核销 did.
 struct WriteOffOutcome
@@ -101,10 +118,10 @@ public:
 
     // Writes, in one transaction, a payment (预收支付 0) and a link for every receipt
     // with an amount, in list order. Each receipt is locked and its balance read again
-    // inside the transaction: when one was voided or no longer holds its amount, nothing
-    // is written, the outcome says why and the receipt shows its current balance. A
-    // database failure rolls the whole write-off back and reaches the caller as DbError.
-    // The amounts stay as typed either way.
+    // inside the transaction: when one was voided, no longer holds its amount or would
+    // be left with less than a cent open, nothing is written, the outcome says why and
+    // the receipt shows its current balance. A database failure rolls the whole
+    // write-off back and reaches the caller as DbError. The amounts stay either way.
     WriteOffOutcome Apply(const WriteOffDetails &details);
 
 private:

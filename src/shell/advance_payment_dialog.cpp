@@ -69,8 +69,6 @@ void AdvancePaymentDialog::load()
     const Inputs &in = m_inputs;
     m_form.name->setText(in.partyName);
     m_form.balance->setText(m_party.advanceBalance(in.partyKey, in.month).toString());
-    if (m_party.advanceDateInLocaleFormat)
-        m_form.date->setDisplayFormat(m_form.date->locale().dateFormat(QLocale::ShortFormat));
     m_form.date->setDate(appClock().today());
     // Each step reports its own failure; a party may skip the steps after it.
     for (bool (AdvancePaymentDialog::*step)() : {&AdvancePaymentDialog::LoadItemPickerTree,

@@ -33,6 +33,7 @@ PaymentForm::PaymentForm(QDialog *dialog)
     item->setReadOnly(true);
     amount = Named(new QLineEdit(dialog), QStringLiteral("Text3"));
     date = Named(new QDateEdit(dialog), QStringLiteral("DTPicker1"));
+    // One date format in every window, whatever the locale's short date.
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
     payer = Named(new QComboBox(dialog), QStringLiteral("Combo1"));
@@ -49,29 +50,29 @@ PaymentForm::PaymentForm(QDialog *dialog)
     itemRow->setSpacing(0);
     itemRow->addWidget(item);
 
-    grid->addWidget(label(QStringLiteral("姓名:")), 0, 0);
+    grid->addWidget(label(QStringLiteral("姓名")), 0, 0);
     grid->addWidget(name, 0, 1);
-    grid->addWidget(label(QStringLiteral("预收余额:")), 0, 2);
+    grid->addWidget(label(QStringLiteral("预收余额")), 0, 2);
     grid->addWidget(balance, 0, 3);
-    grid->addWidget(label(QStringLiteral("项目:")), 1, 0);
+    grid->addWidget(label(QStringLiteral("项目")), 1, 0);
     grid->addLayout(itemRow, 1, 1);
-    grid->addWidget(label(QStringLiteral("金额:")), 1, 2);
+    grid->addWidget(label(QStringLiteral("金额")), 1, 2);
     grid->addWidget(amount, 1, 3);
-    grid->addWidget(label(QStringLiteral("付款日期:")), 2, 0);
+    grid->addWidget(label(QStringLiteral("付款日期")), 2, 0);
     grid->addWidget(date, 2, 1);
-    grid->addWidget(label(QStringLiteral("付款人:")), 2, 2);
+    grid->addWidget(label(QStringLiteral("付款人")), 2, 2);
     grid->addWidget(payer, 2, 3);
-    grid->addWidget(label(QStringLiteral("开票类型:")), 3, 0);
+    grid->addWidget(label(QStringLiteral("开票类型")), 3, 0);
     grid->addWidget(invoiceType, 3, 1);
-    grid->addWidget(label(QStringLiteral("开票号:")), 3, 2);
+    grid->addWidget(label(QStringLiteral("开票号")), 3, 2);
     grid->addWidget(invoiceNo, 3, 3);
-    grid->addWidget(label(QStringLiteral("付款方式:")), 4, 0);
+    grid->addWidget(label(QStringLiteral("付款方式")), 4, 0);
     grid->addWidget(method, 4, 1);
-    grid->addWidget(label(QStringLiteral("票据号:")), 4, 2);
+    grid->addWidget(label(QStringLiteral("票据号")), 4, 2);
     grid->addWidget(voucher, 4, 3);
-    grid->addWidget(label(QStringLiteral("摘要:")), 5, 0);
+    grid->addWidget(label(QStringLiteral("摘要")), 5, 0);
     grid->addWidget(summary, 5, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("备注:")), 6, 0);
+    grid->addWidget(label(QStringLiteral("备注")), 6, 0);
     grid->addWidget(remark, 6, 1, 1, 3);
 
     auto *buttons = new QHBoxLayout;

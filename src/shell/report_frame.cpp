@@ -155,7 +155,8 @@ void ReportFrame::enterRun(const RunScope::Options &options)
     } else {
         m_grid->hide();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (options.hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     if (options.yieldOnce)
         QApplication::processEvents();
 }
@@ -169,7 +170,8 @@ void ReportFrame::leaveRun(const RunScope::Options &options)
         m_export->show();
         m_exit->show();
     }
-    QApplication::restoreOverrideCursor();
+    if (options.hourglass)
+        QApplication::restoreOverrideCursor();
     m_running = false;
     if (m_closeAfterRun) {
         m_closeAfterRun = false;

@@ -75,7 +75,8 @@ public:
     void layOut();
 
     // The busy state of a run: while it lives the command buttons are hidden, the
-    // progress bar shown, the pointer is the hourglass and closing is held back;
+    // progress bar shown, the pointer is the hourglass (unless the run
+    // keeps it) and closing is held back;
     // its end always restores the idle state, also when the run ends on an error.
     class RunScope
     {
@@ -84,6 +85,7 @@ public:
         {
             bool showProgress = true; // else the grid is hidden instead
             bool yieldOnce = true;    // let pending window events run once
+            bool hourglass = true;    // the pointer is the hourglass meanwhile
         };
         explicit RunScope(ReportFrame &frame) : RunScope(frame, Options{}) {}
         RunScope(ReportFrame &frame, Options options);

@@ -206,6 +206,12 @@ void WriteOffDialog::FillGrid()
 {
     // The model reads the rules' receipts: one reset, no cell copies.
     m_model->reload();
+    // The last row, current after the filling, is selected as a whole.
+    const int last = m_model->rowCount() - 1;
+    if (last >= 0) {
+        SetCurrentCell(last, ColLine);
+        SelectWholeRow(last);
+    }
 }
 
 void WriteOffDialog::ShowBalances()

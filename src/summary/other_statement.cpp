@@ -1,6 +1,7 @@
 #include "summary/other_statement.h"
 
 #include "common/db_connection.h"
+#include "common/party_kind.h"
 #include "summary/in_list_marks.h"
 
 #include <QSet>
@@ -21,20 +22,23 @@ struct BlockPolicy
     QString methodColumn;
     QString personColumn;
     QString topCategory; // empty: any
+    QString partyIndex;  // leads by party kind: other parties are few among the rows
 };
 
 BlockPolicy policyOf(OtherStatementBlock block)
 {
     if (block == OtherStatementBlock::Income)
         return {QStringLiteral("收入"), QStringLiteral("DSDF收款记录New"), QStringLiteral("SK_ID"),
-                QStringLiteral("收款日期"), QStringLiteral("收款方式"), QStringLiteral("收款人"), QStringLiteral("收入")};
+                QStringLiteral("收款日期"), QStringLiteral("收款方式"), QStringLiteral("收款人"), QStringLiteral("收入"),
+                QStringLiteral("DSDF收款记录New_party")};
     return {QStringLiteral("支出"), QStringLiteral("DSDF付款记录New"), QStringLiteral("FK_ID"),
-            QStringLiteral("付款日期"), QStringLiteral("付款方式"), QStringLiteral("付款人"), QString()};
+            QStringLiteral("付款日期"), QStringLiteral("付款方式"), QStringLiteral("付款人"), QString(),
+            QStringLiteral("DSDF付款记录New_party")};
 }
 
 struct Record
 {
-    QDateTime date;
+    qint64 stamp = 0; // yyyyMMddHHmmss; a date stored without a time is that day at 00:00:00
     qint64 key = 0;
     OtherStatementRow row;
 };
@@ -42,6 +46,48 @@ struct Record
 QString text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+int timeDigits(QStringView text, qsizetype from)
+{
+    const char16_t high = text[from].unicode(), low = text[from + 1].unicode();
+    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+        return -1;
+    return (high - u'0') * 10 + (low - u'0');
+}
+
+// The stored date and time of a record and the day the grid shows. The digits are
+// read directly (a statement reads one date per record); a text that is no date
+// sorts first and shows an empty day.
+void readStamp(const QVariant &value, qint64 &stamp, QString &day)
+{
+    stamp = 0;
+    day.clear();
+    if (value.isNull())
+        return;
+    QDate date;
+    int seconds = 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        date = Dialect::isoDate(text);
+        if (!date.isValid())
+            return;
+        day = text.left(10);
+        if (text.size() >= 19 && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':') {
+            const int h = timeDigits(text, 11), m = timeDigits(text, 14), s = timeDigits(text, 17);
+            if (h >= 0 && m >= 0 && s >= 0)
+                seconds = h * 3600 + m * 60 + s;
+        }
+    } else {
+        const QDateTime dt = Dialect::readDateTime(value);
+        date = dt.date();
+        if (!date.isValid())
+            return;
+        day = date.toString(QStringLiteral("yyyy-MM-dd"));
+        seconds = dt.time().isValid() ? dt.time().msecsSinceStartOfDay() / 1000 : 0;
+    }
+    const int hms = seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
+    stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
 }
 
 QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementRequest &request)
@@ -65,19 +111,21 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
         const QStringList chunk = offices.mid(from, kChunk);
         const QString sql =
             QStringLiteral("SELECT r.%1, c.代号, r.名称, c.名称, r.金额, r.%2, r.摘要, t.名称, r.开票号, m.名称, "
-                           "r.票据号, e.姓名, r.备注 FROM %3 r "
+                           "r.票据号, e.姓名, r.备注 FROM %3 "
                            "LEFT JOIN DSDF项目类别 c ON c.代号 = r.项目 "
                            "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
                            "LEFT JOIN DSDF开票类型New t ON t.代号 = r.开票类型 "
                            "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
                            "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
                            "AND r.管理处 IN (%7)")
-                .arg(policy.key, policy.dateColumn, policy.table, policy.methodColumn, policy.personColumn,
+                .arg(policy.key, policy.dateColumn,
+                     db.dialect().tableReadBy(policy.table, QStringLiteral("r"), policy.partyIndex),
+                     policy.methodColumn, policy.personColumn,
                      topCondition, InListMarks(chunk.size()));
         QVariantList params;
         if (!policy.topCategory.isEmpty())
             params << policy.topCategory;
-        params << QStringLiteral("其他") << db.date(request.firstDay) << db.date(request.lastDay.addDays(1));
+        params << TraitsOf(PartyKind::Other).storedKind << db.date(request.firstDay) << db.date(request.lastDay.addDays(1));
         for (const QString &code : chunk)
             params << code;
         QSqlQuery q = db.query(sql, params);
@@ -86,22 +134,23 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
                 continue;
             Record record;
             record.key = q.value(0).toLongLong();
-            record.date = Dialect::readDateTime(q.value(5));
             OtherStatementRow &row = record.row;
+            readStamp(q.value(5), record.stamp, row.cells[5]);
             row.cells[1] = policy.label;
             row.cells[2] = text(q.value(2));
             row.cells[3] = text(q.value(3));
             if (!q.value(4).isNull())
                 row.amount = Money::fromVariant(q.value(4));
             row.cells[4] = row.amount.value_or(Money()).toString();
-            row.cells[5] = record.date.isValid() ? record.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
             for (int column = 6; column < OtherStatementRow::kColumns; ++column)
                 row.cells[column] = text(q.value(column));
             records.append(std::move(record));
         }
+        // A read that ends early is an error, never a shorter list.
+        db.checkRead(q);
     }
     std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
-        return a.date != b.date ? a.date < b.date : a.key < b.key;
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.key < b.key;
     });
     return records;
 }

@@ -165,18 +165,20 @@ void OtherStatementWindow::runReport()
         m_income->setFocus();
         return;
     }
-    // Only the top categories ticked chooses no item at all: said like no tick.
-    const QStringList items = SummaryItemCodes(TickedKeys(m_items));
-    if (items.isEmpty()) {
+    // Any ticked node lets the run go on. The root and the top categories name no
+    // category, so with only those ticked the run lists nothing and closes with 总计.
+    if (!AnyTicked(m_items)) {
         showInfo(QStringLiteral("请选择项目类别项目类别"));
         return;
     }
-    const OtherStatementRequest request{offices, startDate()->date(), endDate()->date(), items};
+    const OtherStatementRequest request{offices, startDate()->date(), endDate()->date(),
+                                        SummaryItemCodes(TickedKeys(m_items))};
     OtherStatement statement;
     std::optional<DbError> failure;
     {
-        // The grid stays hidden while it fills and is drawn once at the end.
-        const RunScope busy(*this, {false, false});
+        // The grid stays hidden while it fills and is drawn once at the end; the run
+        // keeps the pointer as it is and lets no window event through.
+        const RunScope busy(*this, {.showProgress = false, .yieldOnce = false, .hourglass = false});
         try {
             if (m_income->isChecked())
                 statement.appendBlock(OtherStatementBlock::Income, request);
@@ -188,6 +190,8 @@ void OtherStatementWindow::runReport()
             failure = e;
         }
         gridModel()->setTable(tableOf(statement.rows()));
+        if (!failure)
+            grid()->setCurrentIndex(gridModel()->index(gridModel()->rowCount() - 1, 0));
     }
     if (failure)
         showDbError(*failure);

@@ -1,6 +1,7 @@
 #include "summary/summary_engine.h"
 
 #include "common/db_connection.h"
+#include "common/party_kind.h"
 #include "summary/in_list_marks.h"
 
 #include <QHash>
@@ -18,29 +19,50 @@ struct Category
     QString name;
 };
 
-// The record tables a summary reads.
+// Up to this many offices the owner summary reads the offices' rows through the
+// office index; more offices read the whole table, which is then quicker.
+constexpr qsizetype kOfficesByIndex = 4;
+
+// The record tables a summary reads, with the indexes that lead by party kind and
+// by office (none: the table has no such index).
 struct RecordTable
 {
     QString name;
     QString dateColumn;
     bool hasItem;
+    QString partyIndex;
+    QString officeIndex;
 };
 
-const RecordTable kReceipts{QStringLiteral("DSDF收款记录New"), QStringLiteral("收款日期"), true};
-const RecordTable kPayments{QStringLiteral("DSDF付款记录New"), QStringLiteral("付款日期"), true};
-const RecordTable kAdvances{QStringLiteral("DSDF预收记录"), QStringLiteral("收款日期"), false};
+const RecordTable kReceipts{QStringLiteral("DSDF收款记录New"), QStringLiteral("收款日期"), true,
+                            QStringLiteral("DSDF收款记录New_party"), QStringLiteral("DSDF收款记录New_office")};
+const RecordTable kPayments{QStringLiteral("DSDF付款记录New"), QStringLiteral("付款日期"), true,
+                            QStringLiteral("DSDF付款记录New_party"), QStringLiteral("DSDF付款记录New_office")};
+const RecordTable kAdvances{QStringLiteral("DSDF预收记录"), QStringLiteral("收款日期"), false,
+                            QStringLiteral("DSDF预收记录_party"), QString()};
+
+// How a grouped sum reads its table, chosen from the selection alone so that the
+// plan is the same whether or not the database holds statistics. Employees and
+// other parties are few among the rows: their kind leads the party index. Owners
+// are most rows: a few offices through the office index, else the whole table.
+QString readPath(const RecordTable &table, SummaryTab tab, qsizetype groups)
+{
+    if (tab != SummaryTab::ByOwner)
+        return table.partyIndex;
+    return groups <= kOfficesByIndex ? table.officeIndex : QString();
+}
 
 QString partyKind(SummaryTab tab)
 {
     switch (tab) {
     case SummaryTab::ByOwner:
-        return QStringLiteral("业主");
+        return TraitsOf(PartyKind::Owner).storedKind;
     case SummaryTab::ByEmployee:
-        return QStringLiteral("员工");
+        return TraitsOf(PartyKind::Employee).storedKind;
     case SummaryTab::ByOther:
         break;
     }
-    return QStringLiteral("其他");
+    return TraitsOf(PartyKind::Other).storedKind;
 }
 
 std::optional<Money> unitsOrEmpty(const QVariant &value)
@@ -62,17 +84,26 @@ public:
 SummaryResult buildRows(const SummarySelection &selection, SumSource &source, const SummaryProgress &progress)
 {
     SummaryGridBuilder grid;
-    const int count = int(selection.groups.size());
-    for (int i = 0; i < count; ++i) {
-        const SummaryGroup &group = selection.groups[i];
-        if (progress)
-            progress(i + 1, count);
+    const QVector<SummaryGroup> &groups = selection.groups;
+    const auto nodeOf = [&groups](qsizetype i) { return groups[i].node > 0 ? groups[i].node : int(i) + 1; };
+    const int count = selection.nodeCount > 0 ? selection.nodeCount : int(groups.size());
+    qsizetype next = 0;
+    const auto total = [&](const SummaryGroup &group) {
         grid.beginGroup(group.text);
         for (const Category &category : source.categories(group))
             grid.addCategory(group.text, category.name, source.sum(kReceipts, group, category.code),
                              source.sum(kPayments, group, category.code));
         grid.addAdvance(group.text, source.sum(kAdvances, group, QString()));
+    };
+    // Every node advances the progress, ticked or not; the groups are the ticked ones.
+    for (int node = 1; node <= count; ++node) {
+        if (progress)
+            progress(node, count);
+        while (next < groups.size() && nodeOf(next) <= node)
+            total(groups[next++]);
     }
+    while (next < groups.size())
+        total(groups[next++]);
     grid.finish();
     return {grid.rows(), grid.totals()};
 }
@@ -91,6 +122,7 @@ public:
             if (wanted.contains(code))
                 m_categories.append({code, items.value(1).toString()});
         }
+        db.checkRead(items);
         QStringList codes;
         QSet<QString> seen;
         for (const SummaryGroup &group : selection.groups) {
@@ -134,17 +166,19 @@ private:
         QString where;
         if (selection.tab == SummaryTab::ByEmployee) {
             // Each record once per department, however many posts its employee holds there.
+            // The department's employees lead, each one's records read through the party index.
             groupColumn = QStringLiteral("p.职能部门代号");
-            from = QStringLiteral("%1 r JOIN 员工档案 e ON e.工号 = r.名称 "
-                                  "JOIN (SELECT DISTINCT 工号, 职能部门代号 FROM 岗位信息new "
-                                  "WHERE 职能部门代号 IN (%2)) p ON p.工号 = r.名称")
-                       .arg(table.name, InListMarks(groupCodes.size()));
+            from = QStringLiteral("(SELECT DISTINCT 工号, 职能部门代号 FROM 岗位信息new WHERE 职能部门代号 IN (%1)) p "
+                                  "%2 员工档案 e ON e.工号 = p.工号 %2 %3 ON r.名称 = p.工号")
+                       .arg(InListMarks(groupCodes.size()), db.dialect().joinInOrder(),
+                            db.dialect().tableReadBy(table.name, QStringLiteral("r"), table.partyIndex));
             for (const QString &code : groupCodes)
                 params << code;
             where = QStringLiteral(" AND e.离职日期 IS NULL");
         } else {
             groupColumn = QStringLiteral("r.管理处");
-            from = table.name + QStringLiteral(" r");
+            from = db.dialect().tableReadBy(table.name, QStringLiteral("r"),
+                                            readPath(table, selection.tab, groupCodes.size()));
             where = QStringLiteral(" AND r.管理处 IN (%1)").arg(InListMarks(groupCodes.size()));
         }
         const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE r.SC = 0 AND r.对象类型 = ? "
@@ -161,6 +195,8 @@ private:
             if (auto value = unitsOrEmpty(q.value(2)))
                 m_sums.insert(key(table, q.value(0).toString(), q.value(1).toString()), *value);
         }
+        // A read that ends early is an error, never a smaller sum.
+        db.checkRead(q);
     }
 
     QVector<Category> m_categories;
@@ -185,6 +221,7 @@ public:
             params);
         while (q.next())
             out.append({q.value(0).toString(), q.value(1).toString()});
+        DbConnection::current().checkRead(q);
         return out;
     }
 

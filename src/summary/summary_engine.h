@@ -17,6 +17,7 @@ struct SummaryGroup
 {
     QString code;
     QString text;
+    int node = 0; // its place among the nodes of the tree, from 1; 0: its place among the groups
 };
 
 struct SummarySelection
@@ -26,6 +27,7 @@ struct SummarySelection
     QDate lastDay;
     QVector<SummaryGroup> groups; // in the order of the tree
     QStringList itemCodes;        // codes of the chosen item categories
+    int nodeCount = 0;            // the nodes of the tree, ticked or not; 0: as many as groups
 };
 
 struct SummaryResult
@@ -39,7 +41,8 @@ struct SummaryResult
 // The root and the three top categories are no categories and give nothing.
 QStringList SummaryItemCodes(const QStringList &tickedKeys);
 
-// Called once per group before it is totalled (1-based index, count).
+// Called once per node of the group tree, ticked or not, before a group on it is
+// totalled (1-based index, node count).
 using SummaryProgress = std::function<void(int, int)>;
 
 // Totals the selection: the categories once, one grouped sum per table, then

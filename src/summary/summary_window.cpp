@@ -10,10 +10,12 @@
 #include "shell/report_selection.h"
 #include "shell/ui_units.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -55,18 +57,29 @@ void showDbError(const DbError &e)
     showInfo(QStringLiteral("错误号：") + e.number() + QStringLiteral("描述：") + e.description());
 }
 
-// The groups of a run: the ticked nodes in the order of the tree; on the
-// department tree only those without sub-departments.
+// The groups of a run: the ticked nodes in the order of the tree, each with its
+// place among the tree's nodes; on the department tree only those without
+// sub-departments.
 QVector<SummaryGroup> tickedGroups(QTreeWidget *tree, bool leavesOnly)
 {
     QVector<SummaryGroup> groups;
+    int node = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        QTreeWidgetItem *node = *it;
-        if (node->checkState(0) != Qt::Checked || (leavesOnly && node->childCount() > 0))
+        QTreeWidgetItem *item = *it;
+        ++node;
+        if (item->checkState(0) != Qt::Checked || (leavesOnly && item->childCount() > 0))
             continue;
-        groups.append({NodeCode(node), node->text(0)});
+        groups.append({NodeCode(item), item->text(0), node});
     }
     return groups;
+}
+
+int nodeCount(QTreeWidget *tree)
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++count;
+    return count;
 }
 
 // Keeps the tabs, the trees and the select-all boxes still while a run is going.
@@ -247,9 +260,12 @@ void SummaryWindow::runReport()
         return;
     }
     // Every ticked category counts, parents included; the root and the top
-    // categories alone choose nothing.
+    // categories name no category. On the other parties' tab any ticked node lets
+    // the run go on: the root alone totals no category and keeps the 预收 rows.
     const QStringList itemCodes = SummaryItemCodes(TickedKeys(items));
-    if (itemCodes.isEmpty()) {
+    const bool rootAlone = tab == SummaryTab::ByOther && itemCodes.isEmpty()
+        && TickedKeys(items).contains(QStringLiteral("Root"));
+    if (itemCodes.isEmpty() && !rootAlone) {
         showInfo(tab == SummaryTab::ByOther ? QStringLiteral("请勾选项目类别!") : QStringLiteral("请选择勾选收支项目!"));
         return;
     }
@@ -258,8 +274,11 @@ void SummaryWindow::runReport()
     selection.firstDay = startDate()->date();
     selection.lastDay = endDate()->date();
     selection.groups = tickedGroups(groups, tab == SummaryTab::ByEmployee);
+    selection.nodeCount = nodeCount(groups);
     selection.itemCodes = itemCodes;
 
+    // The buttons hide during the run; the focus comes back where the user left it.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     std::optional<DbError> failure;
     {
         // The tabs and trees keep still while the run lets window events through.
@@ -267,8 +286,9 @@ void SummaryWindow::runReport()
         // The owner and employee summaries are drawn once, at the end; the scope's end shows the grid again.
         if (tab != SummaryTab::ByOther)
             grid()->hide();
-        const RunScope busy(*this);
-        progressBar()->setRange(0, std::max(1, int(selection.groups.size())));
+        // The other parties' summary leaves the pointer as it is.
+        const RunScope busy(*this, {.hourglass = tab != SummaryTab::ByOther});
+        progressBar()->setRange(0, std::max(1, selection.nodeCount));
         progressBar()->setValue(0);
         try {
             showResult(RunSummary(selection, [this](int index, int) { progressBar()->setValue(index); }));
@@ -276,6 +296,8 @@ void SummaryWindow::runReport()
             failure = e;
         }
     }
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus();
     if (failure)
         showDbError(*failure);
 }

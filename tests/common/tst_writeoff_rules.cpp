@@ -138,9 +138,27 @@ private slots:
         QTest::newRow("part") << "12.5" << "20" << "" << "12.50";
         QTest::newRow("blanks around") << " 7 " << "20" << "" << "7.00";
         QTest::newRow("the whole balance") << "20" << "20" << "" << "20.00";
-        QTest::newRow("four decimals kept") << "12.345" << "12.345" << "" << "12.345";
+        QTest::newRow("every decimal of the balance") << "12.345" << "12.345" << "" << "12.345";
+        // The balance shows as 12.35: that figure settles what is really open.
+        QTest::newRow("the balance as shown") << "12.35" << "12.345" << "" << "12.345";
+        QTest::newRow("above the exact balance, within the figure shown") << "12.3451" << "12.345" << "" << "12.345";
         QTest::newRow("above the balance") << "20.01" << "20" << "输入金额不能大于余额(20.00)" << "";
-        QTest::newRow("a ten-thousandth above") << "12.3451" << "12.345" << "输入金额不能大于余额(12.35)" << "";
+        QTest::newRow("above the balance as shown") << "12.3501" << "12.345" << "输入金额不能大于余额(12.35)" << "";
+        QTest::newRow("a cent above the balance as shown") << "12.36" << "12.345" << "输入金额不能大于余额(12.35)" << "";
+        QTest::newRow("half a cent left open")
+            << "12.34" << "12.345" << "输入金额将留下不足0.01的余额，请输入余额(12.35)全部结算，或输入不大于12.33的金额" << "";
+        QTest::newRow("a cent and a half left open") << "12.33" << "12.345" << "" << "12.33";
+        QTest::newRow("no whole cent can stay open")
+            << "0.01" << "0.015" << "输入金额将留下不足0.01的余额，请输入余额(0.02)全部结算" << "";
+        // Typed decimals count as the grid shows them, in whole cents.
+        QTest::newRow("part in whole cents") << "12.344" << "20" << "" << "12.34";
+        QTest::newRow("part rounded half up") << "5.005" << "20" << "" << "5.01";
+        QTest::newRow("part of a cent") << "0.004" << "20" << "输入金额必须大于0" << "";
+        // Receipts left with less than a cent open close through the figure shown.
+        QTest::newRow("below a cent, shown 0.00") << "0" << "0.004" << "" << "0.004";
+        QTest::newRow("below a cent, shown 0.00, typed 0.00") << "0.00" << "0.004" << "" << "0.004";
+        QTest::newRow("below a cent, shown 0.01") << "0.01" << "0.005" << "" << "0.005";
+        QTest::newRow("above a balance shown 0.00") << "0.01" << "0.004" << "输入金额不能大于余额(0.00)" << "";
         QTest::newRow("zero") << "0" << "20" << "输入金额必须大于0" << "";
         QTest::newRow("zero with decimals") << "0.00" << "20" << "输入金额必须大于0" << "";
         QTest::newRow("negative") << "-5" << "20" << "输入金额必须大于0" << "";
@@ -320,6 +338,80 @@ private slots:
         QVERIFY(DbConnection::current().database().rollback());
     }
 
+    // What the grid shows as the balance settles the receipt in one step, to the
+    // ten-thousandth, and no write-off leaves less than a cent open.
+    void shownBalanceClosesTheReceipt_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QString>("amount");  // the receipt's
+        QTest::addColumn<QString>("settled"); // by an earlier write-off; empty for none
+        QTest::addColumn<QString>("shown");   // its 余额 as the grid shows it
+        QTest::addColumn<QStringList>("typed"); // one write-off each
+        QTest::addColumn<QString>("written");   // the payments' amounts
+        for (bool owner : {true, false}) {
+            const char *kind = owner ? "owner" : "employee";
+            QTest::addRow("%s: 12.345 in one step", kind)
+                << owner << "12.345" << "" << "12.35" << QStringList{"12.35"} << "12.3450";
+            QTest::addRow("%s: 0.004 left, shown 0.00", kind)
+                << owner << "10" << "9.996" << "0.00" << QStringList{"0"} << "9.9960 0.0040";
+            QTest::addRow("%s: 0.005 left, shown 0.01", kind)
+                << owner << "10" << "9.995" << "0.01" << QStringList{"0.01"} << "9.9950 0.0050";
+            QTest::addRow("%s: 12.345 in two steps", kind)
+                << owner << "12.345" << "" << "12.35" << QStringList{"12.33", "0.02"} << "12.3300 0.0150";
+        }
+    }
+    void shownBalanceClosesTheReceipt()
+    {
+        QFETCH(bool, owner);
+        QFETCH(QString, amount);
+        QFETCH(QString, settled);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, written);
+        TestDatabase db(TestDatabase::SchemaOnly, kRows);
+        const QString party = owner ? QStringLiteral("7") : QStringLiteral("E1");
+        const QString kind = owner ? QStringLiteral("业主") : QStringLiteral("员工");
+        const DbConnection &c = DbConnection::current();
+        c.execute(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 金额, SC) VALUES (20, ?, ?, 'D2', ?, 0)"),
+                  {party, kind, Money::parse(amount)->toVariant()});
+        if (!settled.isEmpty()) {
+            c.execute(QStringLiteral("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, 预收支付, SC)"
+                                     " VALUES (20, ?, ?, 'D2', ?, 0, 0)"),
+                      {party, kind, Money::parse(settled)->toVariant()});
+            c.execute(QStringLiteral("INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (20, 20)"));
+        }
+        WriteOffRules rules(owner ? OwnerWriteOffParty() : EmployeeWriteOffParty(), party);
+        auto receipt = [&rules]() -> const WriteOffReceipt * {
+            for (const WriteOffReceipt &r : rules.Receipts()) {
+                if (r.key == 20)
+                    return &r;
+            }
+            return nullptr;
+        };
+        rules.Load();
+        QVERIFY(receipt());
+        QCOMPARE(BalanceText(receipt()->balance), shown);
+        for (const QString &text : typed) {
+            rules.Load();
+            const int row = int(receipt() - rules.Receipts().data());
+            const SettleAmountCheck check = rules.Confirm(row, text);
+            QVERIFY2(check.accepted(), qPrintable(check.message));
+            const WriteOffOutcome out = rules.Apply(SomeDetails());
+            QVERIFY2(!out.refused(), qPrintable(out.refusal));
+            QCOMPARE(out.written(), 1);
+            // Nothing below a cent stays open after any step.
+            rules.Load();
+            QVERIFY(!receipt() || receipt()->balance >= *Money::parse(QStringLiteral("0.01")));
+        }
+        QVERIFY(!receipt());
+        QStringList amounts;
+        for (const QSqlRecord &r :
+             c.rows(QStringLiteral("SELECT printf('%.4f', p.金额) FROM DSDF付款记录New p INNER JOIN DSDF代收代付New l"
+                                   " ON l.FK_ID = p.FK_ID WHERE l.SK_ID = 20 ORDER BY p.FK_ID")))
+            amounts << r.value(0).toString();
+        QCOMPARE(amounts.join(u' '), written);
+    }
+
     void changedMeanwhile_data()
     {
         QTest::addColumn<QString>("elsewhere"); // what another user did to receipt 1 (100.00)
@@ -332,6 +424,14 @@ private slots:
             << "settle 100"
             << "第1行的收款记录已被其他用户核销，余额现为0.00，本次结算金额40.00大于余额，本次核销没有保存任何记录";
         QTest::newRow("voided") << "void" << "第1行的收款记录已被其他用户删除，本次核销没有保存任何记录";
+        // Whole cents would show 40.00 against 40.00: the exact balance says why.
+        QTest::newRow("settled in part, half a cent short")
+            << "settle 60.005"
+            << "第1行的收款记录已被其他用户核销，余额现为39.995，本次结算金额40.00大于余额，本次核销没有保存任何记录";
+        QTest::newRow("settled in part, half a cent would stay open")
+            << "settle 59.995"
+            << "第1行的收款记录的余额已被其他用户改动，现为40.005，本次结算金额40.00将留下不足0.01的余额，"
+               "本次核销没有保存任何记录";
     }
     void changedMeanwhile()
     {

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -224,9 +225,14 @@ private slots:
         QCOMPARE(NamedChild<QLineEdit>(d, QStringLiteral("Text6"))->text(), m_w->Party().name);
         auto *date = NamedChild<QDateEdit>(d, QStringLiteral("DTPicker1"));
         QCOMPARE(date->date(), QDate(2026, 11, 15));
-        // The employee's picker keeps the locale's short date; the owner's is fixed.
-        QCOMPARE(date->displayFormat(), kind == PartyKind::Owner ? QStringLiteral("yyyy-MM-dd")
-                                                                 : date->locale().dateFormat(QLocale::ShortFormat));
+        // One date format for both kinds, whatever the locale's short date.
+        QCOMPARE(date->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(date->text(), QStringLiteral("2026-11-15"));
+        QStringList labels;
+        for (const QLabel *l : d->findChildren<QLabel *>())
+            labels << l->text();
+        QCOMPARE(labels.join(u'|'),
+                 QStringLiteral("姓名|预收余额|项目|金额|付款日期|付款人|开票类型|开票号|付款方式|票据号|摘要|备注"));
         QCOMPARE(Items(NamedChild<QComboBox>(d, QStringLiteral("Combo3"))), methods);
         QCOMPARE(Items(NamedChild<QComboBox>(d, QStringLiteral("Combo1"))), QStringLiteral("无|1001 张明"));
         PickItem(d, QStringLiteral("$301"));

@@ -196,6 +196,76 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
+    // After loading, the last row is current and selected as a whole.
+    void lastRowSelectedAfterLoad()
+    {
+        Open();
+        QTableView *g = Grid();
+        QCOMPARE(GridCurrentRow(g), 1);
+        QCOMPARE(g->currentIndex().column(), 0);
+        QVERIFY(g->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(g->selectionModel()->selectedIndexes().size(), 9);
+        QVERIFY(Editor()->isHidden());
+    }
+
+    // Receipts with a part of a cent: 5 of 12.345 shows 12.35, 6 has 0.004 open and
+    // shows 0.00. The figure shown settles the exact balance, which column 6 shows and
+    // 核销 writes; a part that would leave less than a cent is refused, quoting the
+    // figures shown.
+    void shownBalanceSettlesTheExactBalance_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell"); // column 6 afterwards, as written
+        QTest::newRow("12.345 shown 12.35") << 2 << "12.35" << "" << "12.345";
+        QTest::newRow("0.004 shown 0.00") << 3 << "0" << "" << "0.004";
+        QTest::newRow("0.004 shown 0.00, typed as shown") << 3 << "0.00" << "" << "0.004";
+        QTest::newRow("half a cent would stay open")
+            << 2 << "12.34" << "输入金额将留下不足0.01的余额，请输入余额(12.35)全部结算，或输入不大于12.33的金额" << "";
+        QTest::newRow("above 0.00") << 3 << "0.01" << "输入金额不能大于余额(0.00)" << "";
+    }
+    void shownBalanceSettlesTheExactBalance()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, cell);
+        m_db->exec(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES"
+                                  " (5, '7', '%1', 'D2', '2026-11-05', 12.345, 0), (6, '7', '%1', 'D1', '2026-11-06', 10, 0);"
+                                  "INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, 预收支付, SC)"
+                                  " VALUES (6, '7', '%1', 'D1', 9.996, 0, 0);"
+                                  "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (6, 6)")
+                       .arg(kind));
+        Open();
+        QCOMPARE(GridRows(Grid()), 4);
+        QCOMPARE(Cell(2, 5), QStringLiteral("12.35"));
+        QCOMPARE(Cell(3, 5), QStringLiteral("0.00"));
+        ClickCell(row, 6);
+        Enter(typed);
+        QCOMPARE(Cell(row, 6), cell);
+        QCOMPARE(m_prompts->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            return;
+        const int payments = Payments();
+        m_dlg->writeOff();
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        QCOMPARE(Payments(), payments + 1);
+        const qint64 key = Grid()->model()->index(row, 7).data().toLongLong();
+        QCOMPARE(DbConnection::current()
+                     .scalar(QStringLiteral("SELECT printf('%.4f', p.金额) FROM DSDF付款记录New p INNER JOIN"
+                                            " DSDF代收代付New l ON l.FK_ID = p.FK_ID WHERE l.SK_ID = ? AND p.FK_ID <> 6"),
+                             {key})
+                     .toString(),
+                 Money::parse(cell)->toVariant().toString());
+        // Closed: the next opening no longer lists it.
+        Open();
+        QCOMPARE(GridRows(Grid()), 3);
+        for (int r = 0; r < GridRows(Grid()); ++r)
+            QVERIFY(Grid()->model()->index(r, 7).data().toLongLong() != key);
+    }
+
     void editorMovesDownAndChecks_data()
     {
         QTest::addColumn<QString>("typed");

@@ -99,6 +99,45 @@ private slots:
         QCOMPARE(statement.grandTotal(), Money());
     }
 
+    // Records of one day come by stored date and time, then by key: a date stored
+    // without a time is the same instant as that day at 00:00:00.
+    void sameDayOrder_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // 收款日期 in key order
+        QTest::addColumn<QStringList>("names");  // the listed order
+        QTest::newRow("midnight first, date alone after")
+            << QStringList{"2026-03-10 00:00:00", "2026-03-10", "2026-03-09 23:59:59", "2026-03-10 00:00:01"}
+            << QStringList{"r3", "r1", "r2", "r4"};
+        QTest::newRow("date alone first, midnight after")
+            << QStringList{"2026-03-10", "2026-03-10 00:00:00", "2026-03-10 08:00:00", "2026-03-10 07:59:59"}
+            << QStringList{"r1", "r2", "r4", "r3"};
+        QTest::newRow("a T between date and time")
+            << QStringList{"2026-03-10T09:30:00", "2026-03-10 09:29:59", "2026-03-10"}
+            << QStringList{"r3", "r2", "r1"};
+    }
+    void sameDayOrder()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, names);
+        TestDatabase db(TestDatabase::SchemaOnly, kFixture);
+        db.exec("DELETE FROM DSDF收款记录New");
+        for (int i = 0; i < stored.size(); ++i)
+            db.exec(QStringLiteral("INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) "
+                                   "VALUES ('r%1', '其他', 'A1', '%2', 1, 0, 'O1')")
+                        .arg(i + 1)
+                        .arg(stored[i]));
+        OtherStatement statement;
+        statement.appendBlock(OtherStatementBlock::Income, {{"O1"}, QDate(2026, 3, 1), QDate(2026, 3, 31), {"A1"}});
+        QStringList listed;
+        for (const OtherStatementRow &row : statement.rows()) {
+            if (row.kind == OtherStatementRow::Kind::Record) {
+                listed << row.cells[2];
+                QCOMPARE(row.cells[5], stored[row.cells[2].mid(1).toInt() - 1].left(10));
+            }
+        }
+        QCOMPARE(listed, names);
+    }
+
     void errorAppendsNothingOfItsBlock()
     {
         TestDatabase db(TestDatabase::SchemaOnly, kFixture);

@@ -2,7 +2,9 @@
 #include "common/db_connection.h"
 #include "common/office_scope.h"
 #include "shell/item_tree.h"
+#include "shell/report_selection.h"
 #include "summary/other_statement_window.h"
+#include "summary/read_cut.h"
 #include "summary/summary_window_fixture.h"
 #include "support/test_env.h"
 
@@ -79,8 +81,6 @@ private slots:
                                          << "DTPicker1";
         QTest::newRow("no kind") << true << QDate(2026, 3, 1) << "" << "$A1" << "请选择需要统计的类别" << "Check2";
         QTest::newRow("no item") << true << QDate(2026, 3, 1) << "23" << "" << "请选择项目类别项目类别" << "";
-        QTest::newRow("a top category alone chooses no item")
-            << true << QDate(2026, 3, 1) << "3" << "*XMLX002" << "请选择项目类别项目类别" << "";
     }
     void checks()
     {
@@ -115,8 +115,16 @@ private slots:
         box("Check2")->setChecked(true);
         box("Check3")->setChecked(true);
         FindNodeByKey(w.itemTree(), "Root")->setCheckState(0, Qt::Checked);
+        // The run keeps the pointer as it is and the grid hidden while it fills.
+        bool hourglass = true, gridShown = true;
+        connect(w.gridModel(), &QAbstractItemModel::modelReset, this, [&] {
+            hourglass = QApplication::overrideCursor() != nullptr;
+            gridShown = w.grid()->isVisible();
+        });
         w.runReport();
         QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(!hourglass);
+        QVERIFY(!gridShown);
         QCOMPARE(lines(), (QStringList{"1|收入|商户甲|场地费|100.00|2026-03-02|||||||",
                                        "2|收入|商户乙|场地费|20.00|2026-03-03|||||||",
                                        "3||合计||120.00||||||||",
@@ -129,6 +137,77 @@ private slots:
         QVERIFY(!model->data(model->index(5, 4), Qt::BackgroundRole).isValid());
         QVERIFY(model->mergedWithAbove(1, 1));
         QVERIFY(w.grid()->isVisible());
+        // The 总计 row is the current row.
+        QCOMPARE(w.grid()->currentRow(), 5);
+    }
+
+    // Any ticked node lets the run go on; the root or a top category alone names no
+    // category, so the run lists nothing and closes with 总计 0.00.
+    void rootOrTopCategoryAloneRuns_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("root alone") << "Root";
+        QTest::newRow("a top category alone") << "*XMLX001";
+    }
+    void rootOrTopCategoryAloneRuns()
+    {
+        QFETCH(QString, key);
+        OtherStatementWindow &w = open();
+        box("Check1")->click();
+        box("Check2")->setChecked(true);
+        box("Check3")->setChecked(true);
+        QTreeWidgetItem *node = FindNodeByKey(w.itemTree(), key);
+        node->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < node->childCount(); ++i)
+            node->child(i)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(TickedKeys(w.itemTree()), QStringList{key});
+        w.runReport();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(lines(), QStringList{"1||总计||0.00||||||||"});
+        QCOMPARE(w.grid()->currentRow(), 0);
+    }
+
+    // A read broken part-way (the receipts or the payments) is one error box and
+    // no 总计 row; the window is idle again.
+    void brokenReadShowsNoTotal_data()
+    {
+        QTest::addColumn<int>("percent");
+        for (int percent : {5, 20, 40, 60, 80, 95})
+            QTest::addRow("cut at %d%% of the run", percent) << percent;
+    }
+    void brokenReadShowsNoTotal()
+    {
+        QFETCH(int, percent);
+        m_db->exec(NumbersUpTo(300)
+                   + "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) "
+                     "SELECT '商户' || x, '其他', 'A1', '2026-03-10', x, 0, 'O1' FROM n;"
+                   + NumbersUpTo(300)
+                   + "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, SC, 管理处) "
+                     "SELECT '供方' || x, '其他', 'C1', '2026-03-11', x, 0, 'O2' FROM n");
+        OtherStatementWindow &w = open();
+        box("Check1")->click();
+        box("Check2")->setChecked(true);
+        box("Check3")->setChecked(true);
+        FindNodeByKey(w.itemTree(), "Root")->setCheckState(0, Qt::Checked);
+        qint64 steps = 0;
+        {
+            const ReadCut count;
+            w.runReport();
+            steps = count.steps();
+        }
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(lines().last().contains("总计"));
+        {
+            const ReadCut cut(steps * percent / 100);
+            w.runReport();
+        }
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith("错误号："));
+        for (const QString &line : lines())
+            QVERIFY2(!line.contains("总计"), qPrintable(line));
+        QVERIFY(w.grid()->isVisible());
+        QVERIFY(!w.isRunning());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A failing listing is said once; what was listed stays, and no 总计 row

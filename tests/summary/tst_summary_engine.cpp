@@ -120,13 +120,36 @@ private slots:
         QCOMPARE(rowTexts(RunSummaryOneByOne(selection)), rows);
     }
 
-    void progressOncePerGroup()
+    // One step per node of the group tree, ticked or not; groups without a place
+    // step once each.
+    void progressPerNode_data()
     {
+        QTest::addColumn<QList<int>>("places");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("groups without places") << QList<int>{0, 0} << 0 << QList<int>{1, 2};
+        QTest::newRow("the 2nd and 5th of 6 nodes") << QList<int>{2, 5} << 6 << QList<int>{1, 2, 3, 4, 5, 6};
+    }
+    void progressPerNode()
+    {
+        QFETCH(QList<int>, places);
+        QFETCH(int, nodes);
+        QFETCH(QList<int>, steps);
         TestDatabase db(TestDatabase::SchemaOnly, kFixture);
-        QList<QPair<int, int>> calls;
-        RunSummary({SummaryTab::ByOwner, QDate(2026, 3, 1), QDate(2026, 3, 31), groupsOf({"O1 a", "O2 b"}), {"A1"}},
-                   [&calls](int i, int n) { calls.append({i, n}); });
-        QCOMPARE(calls, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
+        SummarySelection selection{SummaryTab::ByOwner, QDate(2026, 3, 1), QDate(2026, 3, 31), groupsOf({"O1 a", "O2 b"}),
+                                   {"A1"}, nodes};
+        selection.groups[0].node = places[0];
+        selection.groups[1].node = places[1];
+        QList<int> seen;
+        const int count = nodes > 0 ? nodes : 2;
+        const SummaryResult result = RunSummary(selection, [&](int i, int n) {
+            QCOMPARE(n, count);
+            seen << i;
+        });
+        QCOMPARE(seen, steps);
+        // The places change the steps only, never the rows.
+        QCOMPARE(rowTexts(result), rowTexts(RunSummary({SummaryTab::ByOwner, QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                                        groupsOf({"O1 a", "O2 b"}), {"A1"}})));
     }
 
     void databaseErrorReachesCaller()

@@ -3,6 +3,7 @@
 #include "common/office_scope.h"
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
+#include "summary/read_cut.h"
 #include "summary/summary_window.h"
 #include "summary/summary_window_fixture.h"
 #include "support/test_env.h"
@@ -227,6 +228,151 @@ private slots:
         QVERIFY(w.tabs()->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w.isRunning());
+    }
+
+    // A read broken part-way (the categories or a grouped sum) is one error box and
+    // no 合计 row, on every tab; the window is idle again.
+    void brokenReadShowsNoTotal_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("percent");
+        for (int tab = 0; tab < 3; ++tab) {
+            for (int percent : {3, 15, 35, 50, 65, 85, 97})
+                QTest::addRow("tab %d, cut at %d%% of the run", tab, percent) << tab << percent;
+        }
+    }
+    void brokenReadShowsNoTotal()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, percent);
+        // Rows of every kind, office and item, so that every read has many rows.
+        m_db->exec(NumbersUpTo(400)
+                   + "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) "
+                     "SELECT 'X' || x, '项目' || x, 'XMLX001', 1, '收入' FROM n;"
+                   + NumbersUpTo(400)
+                   + "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) "
+                     "SELECT CASE x % 3 WHEN 0 THEN '101' WHEN 1 THEN 'E1' ELSE '商户' END, "
+                     "CASE x % 3 WHEN 0 THEN '业主' WHEN 1 THEN '员工' ELSE '其他' END, "
+                     "'X' || x, '2026-03-10', x, 0, CASE x % 2 WHEN 0 THEN 'O1' ELSE 'O2' END FROM n;"
+                   + NumbersUpTo(400)
+                   + "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, SC, 管理处) "
+                     "SELECT CASE x % 3 WHEN 0 THEN '101' WHEN 1 THEN 'E1' ELSE '供方' END, "
+                     "CASE x % 3 WHEN 0 THEN '业主' WHEN 1 THEN '员工' ELSE '其他' END, "
+                     "'X' || x, '2026-03-11', x, 0, CASE x % 2 WHEN 0 THEN 'O1' ELSE 'O2' END FROM n;"
+                   + NumbersUpTo(400)
+                   + "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, SC, 管理处) "
+                     "SELECT CASE x % 3 WHEN 0 THEN '101' WHEN 1 THEN 'E1' ELSE '商户' END, "
+                     "CASE x % 3 WHEN 0 THEN '业主' WHEN 1 THEN '员工' ELSE '其他' END, "
+                     "'2026-03-12', x, 0, CASE x % 2 WHEN 0 THEN 'O1' ELSE 'O2' END FROM n");
+        SummaryWindow &w = open();
+        w.tabs()->setCurrentIndex(tab);
+        tickAll(w.groupTree(SummaryTab(tab)));
+        tickAll(w.itemTree(SummaryTab(tab)));
+        qint64 steps = 0;
+        {
+            const ReadCut count;
+            w.runReport();
+            steps = count.steps();
+        }
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(lines().last().contains("合计"));
+        {
+            const ReadCut cut(steps * percent / 100);
+            w.runReport();
+        }
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith("错误号："));
+        for (const QString &line : lines())
+            QVERIFY2(!line.contains("合计"), qPrintable(line));
+        QVERIFY(w.runButton()->isVisible());
+        QVERIFY(!w.progressBar()->isVisible());
+        QVERIFY(w.grid()->isVisible());
+        QVERIFY(!w.isRunning());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // On the other parties' tab any ticked item node lets the run go on: the root
+    // alone totals no category, keeps the 预收 rows and closes with 合计.
+    void rootAloneOnOthersTab()
+    {
+        m_db->exec("INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES "
+                   "('商户', '其他', 'A1', '2026-03-02', 40, 0, 'O1');"
+                   "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, SC, 管理处) VALUES "
+                   "('商户', '其他', '2026-03-06', 7, 0, 'O1')");
+        SummaryWindow &w = open();
+        w.tabs()->setCurrentIndex(2);
+        tickAll(w.groupTree(SummaryTab::ByOther));
+        QTreeWidgetItem *root = FindNodeByKey(w.itemTree(SummaryTab::ByOther), "Root");
+        root->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < root->childCount(); ++i)
+            root->child(i)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(TickedKeys(w.itemTree(SummaryTab::ByOther)), QStringList{"Root"});
+        w.runReport();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(lines(), (QStringList{"1|O1 东区||||", "2|O1 东区|预收|||7.00", "|合计||0.00|0.00|7.00"}));
+    }
+
+    // The bar runs over every node of the group tree, ticked or not, one step per
+    // node; the pointer is the hourglass on the owner and employee tabs only.
+    void progressSteps_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<bool>("hourglass");
+        QTest::newRow("owners, the second office alone") << 0 << QStringList{"GO2"} << true;
+        QTest::newRow("owners, both offices") << 0 << QStringList{"GO1", "GO2"} << true;
+        QTest::newRow("employees") << 1 << QStringList{"$D1"} << true;
+        QTest::newRow("other parties, the first office alone") << 2 << QStringList{"GO1"} << false;
+    }
+    void progressSteps()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, ticked);
+        QFETCH(bool, hourglass);
+        SummaryWindow &w = open();
+        w.tabs()->setCurrentIndex(tab);
+        QTreeWidget *groups = w.groupTree(SummaryTab(tab));
+        for (const QString &key : ticked)
+            tick(groups, key);
+        tick(w.itemTree(SummaryTab(tab)), "Root");
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(groups); *it; ++it)
+            ++nodes;
+        QList<int> values;
+        QList<int> maxima;
+        QList<bool> pointers;
+        connect(w.progressBar(), &QProgressBar::valueChanged, this, [&](int value) {
+            if (value <= 0)
+                return;
+            values << value;
+            maxima << w.progressBar()->maximum();
+            pointers << (QApplication::overrideCursor() != nullptr);
+        });
+        w.runReport();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QList<int> expected;
+        for (int node = 1; node <= nodes; ++node)
+            expected << node;
+        QCOMPARE(values, expected);
+        QCOMPARE(maxima, QList<int>(nodes, nodes));
+        QCOMPARE(pointers, QList<bool>(nodes, hourglass));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // After 统计 the keyboard focus is where the user left it, not in a date
+    // picker that a stray key would change.
+    void focusStaysOnTheRunButton()
+    {
+        SummaryWindow &w = open();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        tickAll(w.groupTree(SummaryTab::ByOwner));
+        tick(w.itemTree(SummaryTab::ByOwner), "Root");
+        w.runButton()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.runButton());
+        w.runButton()->click();
+        QCOMPARE(w.gridModel()->rowCount(), 5);
+        QCOMPARE(QApplication::focusWidget(), w.runButton());
     }
 
     void departmentLoaderReportsItsError()
