@@ -146,6 +146,12 @@ std::optional<Money> LedgerAmount(const QString &text)
     return Money::parse(text);
 }
 
+QString AmountRefusal(const QString &text, const QString &notANumber)
+{
+    static_assert(Money::kMaxIntegerDigits == 11 && Money::kMaxDecimals == 4, "kAmountPastLimit names the limit");
+    return Money::textFault(text) == Money::TextFault::PastLimit ? kAmountPastLimit : notANumber;
+}
+
 bool LeadingNumberIsZero(const QString &text)
 {
     qsizetype i = 0;
@@ -190,7 +196,7 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
         return LedgerIssue{kAmountEmpty, LedgerFocus::Amount};
     }
     if (!amount)
-        return LedgerIssue{kAmountNotNumber, LedgerFocus::Amount};
+        return LedgerIssue{AmountRefusal(entry.amountText), LedgerFocus::Amount};
     if (!policy.chooseOfficeMessage.isEmpty() && entry.officeCode.isEmpty())
         return LedgerIssue{policy.chooseOfficeMessage, LedgerFocus::Office};
     if (!policy.choosePersonMessage.isEmpty() && !entry.person.hasCode())

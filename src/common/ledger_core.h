@@ -104,6 +104,8 @@ inline const QString kChooseRecordToChange = QStringLiteral("请选择需要修�
 inline const QString kChooseItem = QStringLiteral("请选择收费项目");
 inline const QString kAmountEmpty = QStringLiteral("金额不能为空,请输入金额");
 inline const QString kAmountNotNumber = QStringLiteral("请输入金额，不能输入其他类型数据");
+// A number with more digits than an amount keeps (Money::kMaxIntegerDigits, Money::kMaxDecimals).
+inline const QString kAmountPastLimit = QStringLiteral("金额超出范围：整数最多11位，小数最多4位，请重新输入");
 inline const QString kConfirmVoid = QStringLiteral("是否要删除您所选择的记录");
 // A change or void of a row that somebody else voided in the meantime.
 inline const QString kRecordGoneChange = QStringLiteral("该记录已被其他用户删除，不能修改，请重新选择后再操作");
@@ -171,6 +173,10 @@ struct LedgerIssue
 
 // The amount of a row: the strict parse, the one number that is checked and stored.
 std::optional<Money> LedgerAmount(const QString &text);
+// The message for a typed text that LedgerAmount refuses, wherever amounts are typed:
+// the limit for a number with too many digits, else the window's own wording for
+// a text that is no number.
+QString AmountRefusal(const QString &text, const QString &notANumber = kAmountNotNumber);
 // The number a text begins with (blanks ignored), 0 when it begins with none.
 // Only used to pick the message for a text that is no amount.
 bool LeadingNumberIsZero(const QString &text);

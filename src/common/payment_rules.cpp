@@ -56,7 +56,7 @@ std::optional<PaymentIssue> CheckCorrectionAmount(const QString &amountText)
     if (amountText.isEmpty())
         return PaymentIssue{kAmountEmpty, PaymentFocus::Amount};
     if (!LedgerAmount(amountText))
-        return PaymentIssue{kAmountNotNumber, PaymentFocus::Amount};
+        return PaymentIssue{AmountRefusal(amountText), PaymentFocus::Amount};
     return std::nullopt;
 }
 

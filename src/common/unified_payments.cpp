@@ -80,11 +80,7 @@ std::optional<Money> UnifiedPaymentAmount(const QString &text)
     const std::optional<Money> parsed = Money::parse(text);
     if (!parsed)
         return std::nullopt;
-    // Whole cents, half away from zero.
-    constexpr std::int64_t cent = Money::kScale / 100;
-    const std::int64_t units = parsed->units();
-    const std::int64_t half = units < 0 ? -cent / 2 : cent / 2;
-    return Money::fromUnits((units + half) / cent * cent);
+    return parsed->roundedToCents();
 }
 
 std::optional<UnifiedIssue> CheckUnifiedPaymentSave(const UnifiedPaymentEntry &entry)
@@ -99,7 +95,7 @@ std::optional<UnifiedIssue> CheckUnifiedPaymentSave(const UnifiedPaymentEntry &e
     if (amount ? amount->isZero() : LeadingNumberIsZero(entry.amountText))
         return UnifiedIssue{kAmountEmpty};
     if (!amount)
-        return UnifiedIssue{kAmountNotNumber};
+        return UnifiedIssue{AmountRefusal(entry.amountText)};
     if (!entry.payer.hasCode() && !entry.payer.name.isEmpty() && entry.payer.name != kNoChoiceEntry)
         return UnifiedIssue{kUnifiedPayerNeedsBlank};
     return std::nullopt;

@@ -77,7 +77,7 @@ SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance)
         return {};
     const std::optional<Money> typed = Money::parse(text);
     if (!typed)
-        return {std::nullopt, kSettleAmountFormat};
+        return {std::nullopt, AmountRefusal(text, kSettleAmountFormat)};
     // The user sees the balance in whole cents and types against that figure.
     const Money shown = balance.roundedToCents();
     if (*typed > shown)

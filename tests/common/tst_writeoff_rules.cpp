@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("letters") << "abc" << "20" << "输入格式不正确，请输入正确金额" << "";
         QTest::newRow("number then letters") << "12abc" << "20" << "输入格式不正确，请输入正确金额" << "";
         QTest::newRow("exponent") << "1e1" << "20" << "输入格式不正确，请输入正确金额" << "";
-        QTest::newRow("five decimals") << "1.00001" << "20" << "输入格式不正确，请输入正确金额" << "";
+        QTest::newRow("five decimals") << "1.00001" << "20" << kAmountPastLimit << "";
         QTest::newRow("thousands separator") << "1,000" << "2000" << "输入格式不正确，请输入正确金额" << "";
     }
     void settleAmount()

@@ -259,7 +259,7 @@ void TestUnifiedPayments::saveChecks_data()
     QTest::newRow("letters") << true << day << "abc" << "" << kAmountEmpty;
     QTest::newRow("zero") << true << day << "0.00" << "" << kAmountEmpty;
     QTest::newRow("digits then letters") << true << day << "12abc" << "" << kAmountNotNumber;
-    QTest::newRow("five decimals") << true << day << "1.23456" << "" << kAmountNotNumber;
+    QTest::newRow("five decimals") << true << day << "1.23456" << "" << kAmountPastLimit;
     QTest::newRow("payer without blank") << true << day << "5" << "1005" << kUnifiedPayerNeedsBlank;
 }
 
