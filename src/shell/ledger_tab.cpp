@@ -240,7 +240,7 @@ void LedgerTab::ClearGrid()
     m_model->clear();
 }
 
-bool LedgerTab::LoadGrid()
+LedgerTab::Load LedgerTab::LoadGrid()
 {
     std::vector<LedgerRow> rows;
     try {
@@ -249,7 +249,7 @@ bool LedgerTab::LoadGrid()
                             : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
         showInfo(m_policy.loadErrorNumberLabel + e.number() + m_policy.loadErrorDescriptionLabel + e.description());
-        return false;
+        return Load::Failed;
     }
     m_model->setRows(std::move(rows));
     if (m_policy.fitsColumnsToText)
@@ -258,11 +258,26 @@ bool LedgerTab::LoadGrid()
     if (NamedOnRow())
         SetBrowseMode();
     GridClick();
-    return m_model->rowCount() > 0 && CurrentGridRow(m_grid) >= 0;
+    return m_model->rowCount() > 0 && CurrentGridRow(m_grid) >= 0 ? Load::FirstRowShown : Load::NoRow;
 }
 
-void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
+namespace {
+
+// Marks an entry that a list holds only while the panel shows a row that stores it.
+constexpr int kShownForRowRole = Qt::UserRole + 1;
+
+void DropRowEntries(QComboBox *combo)
 {
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, kShownForRowRole).toBool())
+            combo->removeItem(i);
+}
+
+} // namespace
+
+void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code, bool rowEntryAllowed)
+{
+    DropRowEntries(combo);
     if (!code.hasCode()) {
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
@@ -277,7 +292,14 @@ void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
         combo->setEditText(code.text());
         return;
     }
+    if (!rowEntryAllowed) {
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        return;
+    }
+    // It joins the list for this row only: the next row shown, or an emptied
+    // panel, takes it out again.
     combo->addItem(code.text(), code.code);
+    combo->setItemData(combo->count() - 1, true, kShownForRowRole);
     combo->setCurrentIndex(combo->count() - 1);
 }
 
@@ -303,7 +325,9 @@ void LedgerTab::GridClick()
     m_summary->setText(r.summary);
     ShowChoice(m_method, r.method);
     m_voucher->setText(r.voucherNo);
-    ShowChoice(m_person, r.person);
+    // A new receipt names "无" or the operator: a row clicked in add mode lends its
+    // values, but not another staff member as its person.
+    ShowChoice(m_person, r.person, !IsAddMode());
     if (!r.remark.isEmpty() || !m_remark->document()->isEmpty())
         m_remark->setPlainText(r.remark);
     SelectGridRow(m_grid, row);
@@ -325,9 +349,11 @@ void LedgerTab::ClearPanel()
     if (!m_remark->document()->isEmpty())
         m_remark->clear();
     m_date->setDate(appClock().today());
-    for (QComboBox *c : {m_invoiceType, m_method, m_person})
+    for (QComboBox *c : {m_invoiceType, m_method, m_person}) {
+        DropRowEntries(c);
         if (c->count() > 0)
             c->setCurrentIndex(0);
+    }
 }
 
 void LedgerTab::SetBrowseMode()

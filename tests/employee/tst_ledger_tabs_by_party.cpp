@@ -372,6 +372,28 @@ private slots:
         QCOMPARE(GridRows(Grid(grid)), rows);
     }
 
+    // A reload of the payments that cannot be read shows the error and keeps the rows.
+    void failedPaymentsReloadKeepsTheRows_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::newRow("owner") << PartyKind::Owner;
+        QTest::newRow("employee") << PartyKind::Employee;
+    }
+    void failedPaymentsReloadKeepsTheRows()
+    {
+        QFETCH(PartyKind, kind);
+        OpenWindow(kind);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid3"));
+        QCOMPARE(GridRows(g), 2);
+        const QString first = GridText(g, 0, 3);
+        m_db->exec(QStringLiteral("ALTER TABLE DSDF付款记录New RENAME TO gone"));
+        m_w->ReloadPayments();
+        QCOMPARE(m_prompts->texts().size(), 1);
+        QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号: ")), qPrintable(m_prompts->lastText()));
+        QCOMPARE(GridRows(g), 2);
+        QCOMPARE(GridText(g, 0, 3), first);
+    }
+
     // Voiding an advance-funded payment gives its amount back to the balance.
     void paymentVoidRefreshesBalance_data()
     {
