@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
+#include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -147,6 +148,13 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_remark->setObjectName(names.remarkBox);
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_remark->setFixedHeight(Twips(600));
+    // No box takes more than its column keeps.
+    if (NamedOnRow())
+        m_name->setMaxLength(StoredTextSize::kName);
+    m_invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
+    m_summary->setMaxLength(StoredTextSize::kSummary);
+    m_voucher->setMaxLength(StoredTextSize::kVoucherNo);
+    LimitTextLength(m_remark, StoredTextSize::kRemark);
 
     int col = 0;
     grid->addWidget(label(NamedOnRow() ? QStringLiteral("名称") : QStringLiteral("姓名")), 0, col++);
