@@ -201,7 +201,28 @@ std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const Led
         return LedgerIssue{policy.chooseOfficeMessage, LedgerFocus::Office};
     if (!policy.choosePersonMessage.isEmpty() && !entry.person.hasCode())
         return LedgerIssue{policy.choosePersonMessage, LedgerFocus::Person};
+    if (const auto tooLong = TooLongTextMessage(LedgerStoredTexts(policy, entry, addMode)))
+        return LedgerIssue{*tooLong};
     return std::nullopt;
+}
+
+QList<StoredTextField> LedgerStoredTexts(const LedgerPolicy &policy, const LedgerEntry &entry, bool insert)
+{
+    const LedgerTable &t = policy.table;
+    const LedgerText summary = insert ? policy.insertSummary.value_or(policy.insertText) : policy.changeSummary;
+    const LedgerText numbers = insert ? policy.insertText : LedgerText::AsTyped;
+    const LedgerText remark = insert ? policy.insertRemark : policy.changeRemark;
+    QList<StoredTextField> fields;
+    if (!policy.traits().hasPartyTable())
+        fields.append({QStringLiteral("名称"), LedgerPartyValue(policy, entry), StoredTextSize::kName});
+    fields.append({{QStringLiteral("摘要"), LedgerTextValue(summary, entry.summary), StoredTextSize::kSummary},
+                   {QStringLiteral("开票类型"), CodeOrNull(entry.invoiceType.code), StoredTextSize::kCode},
+                   {QStringLiteral("开票号"), LedgerTextValue(numbers, entry.invoiceNo), StoredTextSize::kInvoiceNo},
+                   {t.methodColumn, CodeOrNull(entry.method.code), StoredTextSize::kCode},
+                   {QStringLiteral("票据号"), LedgerTextValue(numbers, entry.voucherNo), StoredTextSize::kVoucherNo},
+                   {t.personColumn, CodeOrNull(entry.person.code), StoredTextSize::kCode},
+                   {QStringLiteral("备注"), LedgerTextValue(remark, entry.remark), StoredTextSize::kRemark}});
+    return fields;
 }
 
 Money LedgerAmountToStore(const LedgerEntry &entry)
@@ -270,6 +291,7 @@ QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry)
 qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, const QString &officeCode,
                           const DbConnection::Columns &extra)
 {
+    RequireTextsFit(LedgerStoredTexts(policy, entry, true));
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
     const Money amount = LedgerAmount(entry.amountText).value_or(Money());
@@ -322,6 +344,7 @@ QString LiveRowCondition(const LedgerPolicy &policy)
 LedgerWrite UpdateLedgerRecord(const LedgerPolicy &policy, qint64 key, const LedgerEntry &entry,
                                const QString &officeCode)
 {
+    RequireTextsFit(LedgerStoredTexts(policy, entry, false));
     const DbConnection &db = DbConnection::current();
     const LedgerTable &t = policy.table;
     const Money amount = LedgerAmountToStore(entry);

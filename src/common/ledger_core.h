@@ -6,6 +6,7 @@
 #include "common/party_kind.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
+#include "common/stored_text.h"
 
 #include <QDate>
 #include <QString>
@@ -181,9 +182,14 @@ QString AmountRefusal(const QString &text, const QString &notANumber = kAmountNo
 // Only used to pick the message for a text that is no amount.
 bool LeadingNumberIsZero(const QString &text);
 
-// The checks of 保存 in their order; nothing when the entry can be written.
+// The checks of 保存 in their order; nothing when the entry can be written. The last
+// refuses a text longer than its column keeps.
 std::optional<LedgerIssue> CheckLedgerSave(const LedgerPolicy &policy, const LedgerEntry &entry, bool addMode,
                                            bool gridHasRows);
+
+// The texts a new row (insert) or a change stores for the entry, each with its
+// column's size.
+QList<StoredTextField> LedgerStoredTexts(const LedgerPolicy &policy, const LedgerEntry &entry, bool insert);
 
 // The row the grid shows after a save: the panel's texts as typed.
 LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
@@ -199,6 +205,8 @@ std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString 
 QString LedgerPartyValue(const LedgerPolicy &policy, const LedgerEntry &entry);
 
 // Adds a row for the entry's party and returns the key the database gave it.
+// A text longer than its column keeps throws DbError before anything is written,
+// as it does for a change.
 // officeCode is written only when the policy writes the office; extra columns
 // (such as 预收支付 of an advance-funded payment) are written after the others.
 // Throws DbError.

@@ -30,17 +30,6 @@ QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode)
 
 namespace {
 
-// The rooms-and-owners query: where picks the rooms, orderFirst comes before the
-// rooms' own order (shorter rooms first, "2" before "10"; a room's owners by id).
-QString RoomsQuery(const DbConnection &db, const QString &where, const QString &orderFirst, bool movedOut)
-{
-    return QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名, 室表.L_ID "
-                          "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID %1 "
-                          "AND 业主表.说明 %2 ? ORDER BY %3%4, 室表.室, 室表.S_ID, 业主表.ZH_ID")
-        .arg(where, movedOut ? QStringLiteral("<>") : QStringLiteral("="), orderFirst,
-             db.dialect().textLength(QStringLiteral("室表.室")));
-}
-
 RoomOwnerNode RoomOwnerOf(const QSqlQuery &q)
 {
     RoomOwnerNode r;
@@ -68,39 +57,21 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
 {
     const DbConnection &db = DbConnection::current();
     // The condition on 业主表 keeps rooms without a matching owner out, as intended.
-    // Read again at every click on a building: prepared once.
-    QSqlQuery &q = db.reusedQuery(RoomsQuery(db, QStringLiteral("WHERE 室表.L_ID = ?"), QString(), movedOut),
-                                  {buildingId, QStringLiteral("新进户")});
+    // Shorter rooms first ("2" before "10"), a room's owners by id. Read again at
+    // clicks on a building without rooms: prepared once, and found through the
+    // indexes on 室表.L_ID and 业主表.S_ID.
+    QSqlQuery &q = db.reusedQuery(
+        QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
+                       "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID "
+                       "WHERE 室表.L_ID = ? AND 业主表.说明 %1 ? ORDER BY %2, 室表.室, 室表.S_ID, 业主表.ZH_ID")
+            .arg(movedOut ? QStringLiteral("<>") : QStringLiteral("="),
+                 db.dialect().textLength(QStringLiteral("室表.室"))),
+        {buildingId, QStringLiteral("新进户")});
     QVector<RoomOwnerNode> out;
     while (q.next())
         out.push_back(RoomOwnerOf(q));
     db.checkRead(q);
     q.finish();
-    return out;
-}
-
-QHash<qint64, QVector<RoomOwnerNode>> LoadOfficeRooms(const QString &officeCode, bool movedOut)
-{
-    const DbConnection &db = DbConnection::current();
-    // The same rows as LoadBuildingRooms for every building of the office, in one
-    // reading, each building's rooms in the same order.
-    QSqlQuery q = db.query(RoomsQuery(db,
-                                      QStringLiteral("INNER JOIN 楼表 ON 楼表.L_ID = 室表.L_ID "
-                                                     "WHERE 楼表.管理处 = ?"),
-                                      QStringLiteral("室表.L_ID, "), movedOut),
-                           {officeCode, QStringLiteral("新进户")});
-    QHash<qint64, QVector<RoomOwnerNode>> out;
-    QVector<RoomOwnerNode> *rooms = nullptr;
-    qint64 building = 0;
-    while (q.next()) {
-        const qint64 id = q.value(5).toLongLong();
-        if (!rooms || id != building) {
-            building = id;
-            rooms = &out[id];
-        }
-        rooms->push_back(RoomOwnerOf(q));
-    }
-    db.checkRead(q);
     return out;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -25,9 +24,6 @@ QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode);
 // The rooms of a building with their current owners, or with their former
 // owners when movedOut is set. A room with two such owners comes twice. Throws DbError.
 QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut);
-// The same rows for every building of an office in one reading, by L_ID; a building
-// without such rooms has no entry. Throws DbError.
-QHash<qint64, QVector<RoomOwnerNode>> LoadOfficeRooms(const QString &officeCode, bool movedOut);
 
 // Keys of the owner tree: "$" + L_ID for a building, "@" + S_ID + "Z" + ZH_ID for
 // a room with its owner.

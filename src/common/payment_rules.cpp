@@ -124,6 +124,20 @@ LedgerWrite UpdatePayment(const PaymentParty &party, qint64 key, const PaymentCo
         params << value;
     };
     auto text = [](const QString &typed) { return LedgerTextValue(LedgerText::AsTyped, typed); };
+    QList<StoredTextField> texts;
+    auto fit = [&](const QString &caption, const auto &field, int maxLength, auto value) {
+        if (field)
+            texts.append({caption, value(*field), maxLength});
+    };
+    auto code = [](const CodeListEntry &e) { return e.storedCode(); };
+    fit(QStringLiteral("摘要"), c.summary, StoredTextSize::kSummary, text);
+    fit(QStringLiteral("开票类型"), c.invoiceType, StoredTextSize::kCode, code);
+    fit(QStringLiteral("开票号"), c.invoiceNo, StoredTextSize::kInvoiceNo, text);
+    fit(t.methodColumn, c.method, StoredTextSize::kCode, code);
+    fit(QStringLiteral("票据号"), c.voucherNo, StoredTextSize::kVoucherNo, text);
+    fit(t.personColumn, c.person, StoredTextSize::kCode, code);
+    fit(QStringLiteral("备注"), c.remark, StoredTextSize::kRemark, text);
+    RequireTextsFit(texts);
     if (c.date)
         set(t.dateColumn, db.date(*c.date));
     if (c.amount)

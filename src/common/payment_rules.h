@@ -98,5 +98,6 @@ struct PaymentCorrection
 };
 
 // Rewrites the given fields of a live payment and stamps the operator. Gone when
-// the payment was voided meanwhile (nothing is written then). Throws DbError.
+// the payment was voided meanwhile (nothing is written then). Throws DbError, also
+// for a text longer than its column keeps, before anything is written.
 LedgerWrite UpdatePayment(const PaymentParty &party, qint64 key, const PaymentCorrection &correction);

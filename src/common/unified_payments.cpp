@@ -57,6 +57,16 @@ DbConnection::Columns EntryColumns(const DbConnection &db, const UnifiedPaymentE
             {QStringLiteral("updatedate"), db.date(appClock().today())}};
 }
 
+// The texts a save stores, with the captions of the panel.
+QList<StoredTextField> EntryTexts(const UnifiedPaymentEntry &e)
+{
+    return {{QStringLiteral("用途"), TextOrNull(e.purpose), StoredTextSize::kSummary},
+            {QStringLiteral("付款方式"), CodeOrNull(e.method.code), StoredTextSize::kCode},
+            {QStringLiteral("凭证号码"), TextOrNull(e.voucherNo), StoredTextSize::kVoucherNo},
+            {QStringLiteral("付款人"), CodeOrNull(e.payer.code), StoredTextSize::kCode},
+            {QStringLiteral("备注"), TextOrNull(e.remark), StoredTextSize::kRemark}};
+}
+
 } // namespace
 
 QString UnifiedDeleteQuestion(int rowNumber)
@@ -98,6 +108,8 @@ std::optional<UnifiedIssue> CheckUnifiedPaymentSave(const UnifiedPaymentEntry &e
         return UnifiedIssue{AmountRefusal(entry.amountText)};
     if (!entry.payer.hasCode() && !entry.payer.name.isEmpty() && entry.payer.name != kNoChoiceEntry)
         return UnifiedIssue{kUnifiedPayerNeedsBlank};
+    if (const auto tooLong = TooLongTextMessage(EntryTexts(entry)))
+        return UnifiedIssue{*tooLong};
     return std::nullopt;
 }
 
@@ -165,6 +177,7 @@ Money UnifiedItemBalance(const QString &officeCode, const QString &itemCode, con
 
 void InsertUnifiedPayment(const UnifiedPaymentEntry &entry)
 {
+    RequireTextsFit(EntryTexts(entry));
     const DbConnection &db = DbConnection::current();
     DbConnection::Columns cols = EntryColumns(db, entry);
     cols.push_back({QStringLiteral("对象类型"), entry.partyKind});
@@ -178,6 +191,7 @@ UnifiedWrite UpdateUnifiedPayment(qint64 key, const UnifiedPaymentEntry &entry, 
     // commits meanwhile is waited for instead of failing a stale snapshot. The row
     // keeps its office and, unless the user chose another, its kind (empty texts
     // become NULL, as the whole-row rewrite stores them).
+    RequireTextsFit(EntryTexts(entry));
     const DbConnection &db = DbConnection::current();
     QStringList sets;
     QVariantList params;

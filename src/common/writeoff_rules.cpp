@@ -152,6 +152,13 @@ int WriteOffRules::SettledCount() const
 
 WriteOffOutcome WriteOffRules::Apply(const WriteOffDetails &details)
 {
+    RequireTextsFit({{QStringLiteral("开票号"), details.invoiceNo, StoredTextSize::kInvoiceNo},
+                     {QStringLiteral("票据号"), details.voucherNo, StoredTextSize::kVoucherNo},
+                     {QStringLiteral("备注"), LedgerTextValue(LedgerText::TrimToNull, details.remark),
+                      StoredTextSize::kRemark},
+                     {QStringLiteral("付款人"), details.payer.storedCode(), StoredTextSize::kCode},
+                     {QStringLiteral("开票类型"), details.invoiceType.storedCode(), StoredTextSize::kCode},
+                     {QStringLiteral("付款方式"), details.method.storedCode(), StoredTextSize::kCode}});
     WriteOffOutcome out;
     std::vector<int> rows;
     for (int i = 0; i < int(m_receipts.size()); ++i) {

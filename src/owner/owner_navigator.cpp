@@ -16,18 +16,23 @@
 namespace {
 
 // A building or room node. Its key and picture follow from what it is, so a large
-// building's thousands of rooms store their ids and text alone.
+// building's thousands of rooms store their ids and text alone. It knows the tree
+// it was built for.
 class OwnerTreeNode : public QTreeWidgetItem
 {
 public:
-    OwnerTreeNode(const QString &text, qint64 buildingId)
-        : QTreeWidgetItem(QStringList{text}), m_id(buildingId)
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+
+    OwnerTreeNode(const QString &text, int tree, qint64 buildingId)
+        : QTreeWidgetItem(QStringList{text}, kType), m_id(buildingId), m_tree(tree)
     {
     }
-    OwnerTreeNode(const QString &text, qint64 roomId, qint64 ownerId)
-        : QTreeWidgetItem(QStringList{text}), m_id(roomId), m_ownerId(ownerId), m_isRoom(true)
+    OwnerTreeNode(const QString &text, int tree, qint64 roomId, qint64 ownerId)
+        : QTreeWidgetItem(QStringList{text}, kType), m_id(roomId), m_ownerId(ownerId), m_tree(tree), m_isRoom(true)
     {
     }
+
+    int tree() const { return m_tree; }
 
     QVariant data(int column, int role) const override
     {
@@ -41,6 +46,7 @@ public:
 private:
     qint64 m_id;
     qint64 m_ownerId = 0;
+    int m_tree = 0;
     bool m_isRoom = false;
 };
 
@@ -77,6 +83,8 @@ void OwnerNavigator::officeChosen()
 {
     if (m_controls.list->currentText().isEmpty())
         return;
+    // From here on the tree on show is the old office's: a click on it is ignored.
+    ++m_rebuilds;
     emit scopeChosen();
     RebuildTree();
 }
@@ -85,6 +93,7 @@ void OwnerNavigator::movedOutToggled()
 {
     if (m_controls.list->currentText().isEmpty())
         return;
+    ++m_rebuilds;
     RebuildTree();
 }
 
@@ -94,7 +103,7 @@ void OwnerNavigator::RebuildTree()
     // rebuilds the tree itself, and this one then stops, so the tree always shows
     // the office the list shows. The window is not painted meanwhile, half-way
     // through the change: it is painted once, with its new tree.
-    const int rebuild = ++m_rebuilds;
+    const int rebuild = m_rebuilds;
     const QPointer<QWidget> window = m_controls.window;
     const bool hadWindow = !window.isNull();
     const bool painting = hadWindow && window->updatesEnabled();
@@ -107,14 +116,10 @@ void OwnerNavigator::RebuildTree()
         window->setUpdatesEnabled(true);
     if (rebuild != m_rebuilds)
         return;
-    const QString officeCode = office();
     m_controls.tree->clear();
-    m_treeOffice.clear();
-    m_officeRooms.clear();
-    m_officeRoomsRead = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        LoadBuildingNodes(officeCode);
+        LoadBuildingNodes();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         PartyLedgerWindow::ShowError(e);
@@ -123,43 +128,34 @@ void OwnerNavigator::RebuildTree()
     QApplication::restoreOverrideCursor();
 }
 
-void OwnerNavigator::LoadBuildingNodes(const QString &officeCode)
+void OwnerNavigator::LoadBuildingNodes()
 {
-    const QVector<BuildingNode> buildings = LoadOfficeBuildings(officeCode);
+    const QVector<BuildingNode> buildings = LoadOfficeBuildings(office());
     m_controls.tree->clear();
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(buildings.size());
     for (const BuildingNode &b : buildings)
-        nodes << new OwnerTreeNode(b.text, b.buildingId);
+        nodes << new OwnerTreeNode(b.text, m_rebuilds, b.buildingId);
     m_controls.tree->addTopLevelItems(nodes);
-    m_treeOffice = officeCode;
-}
-
-QVector<RoomOwnerNode> OwnerNavigator::BuildingRooms(qint64 buildingId, bool movedOut)
-{
-    if (m_treeOffice.isEmpty())
-        return LoadBuildingRooms(buildingId, movedOut);
-    if (!m_officeRoomsRead || m_officeRoomsMovedOut != movedOut) {
-        m_officeRooms = LoadOfficeRooms(m_treeOffice, movedOut);
-        m_officeRoomsRead = true;
-        m_officeRoomsMovedOut = movedOut;
-    }
-    return m_officeRooms.take(buildingId);
 }
 
 void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
 {
-    if (!node)
+    // A node of a tree that another office pick has replaced names an owner or a
+    // building of that earlier office.
+    if (!node || node->type() != OwnerTreeNode::kType || static_cast<OwnerTreeNode *>(node)->tree() != m_rebuilds)
         return;
     const QString key = NodeKey(node);
     try {
+        // A building's rooms are read at its first click, and again at every click
+        // while it has none, so owners added since then appear.
         if (key.startsWith(u'$') && node->childCount() == 0) {
             const QVector<RoomOwnerNode> rooms =
-                BuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
+                LoadBuildingRooms(key.mid(1).toLongLong(), m_controls.showFormer->isChecked());
             QList<QTreeWidgetItem *> children;
             children.reserve(rooms.size());
             for (const RoomOwnerNode &r : rooms)
-                children << new OwnerTreeNode(r.text, r.roomId, r.ownerId);
+                children << new OwnerTreeNode(r.text, m_rebuilds, r.roomId, r.ownerId);
             // One insertion for the whole building, with no repaint until it is open,
             // keeps a large one quick.
             m_controls.tree->setUpdatesEnabled(false);

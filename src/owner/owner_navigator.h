@@ -27,15 +27,11 @@ public:
 
 private:
     void RebuildTree();
-    void LoadBuildingNodes(const QString &officeCode);
-    QVector<RoomOwnerNode> BuildingRooms(qint64 buildingId, bool movedOut);
+    void LoadBuildingNodes();
 
     Controls m_controls;
-    int m_rebuilds = 0; // counts rebuilds, so that one started meanwhile wins
-    // The office the tree shows, and its buildings' rooms read in one go at the first
-    // click on a building, each handed out at that building's first click.
-    QString m_treeOffice;
-    QHash<qint64, QVector<RoomOwnerNode>> m_officeRooms;
-    bool m_officeRoomsRead = false;
-    bool m_officeRoomsMovedOut = false;
+    // Counts office picks. A pick starts a new tree at once: its nodes carry the
+    // count, a node of an earlier tree is ignored when clicked (a click that was
+    // waiting while the office changed), and of two picks the later one wins.
+    int m_rebuilds = 0;
 };

@@ -103,6 +103,9 @@ void UnifiedPaymentsTab::BuildPanel()
         box->setObjectName(QStringLiteral("Text16_%1").arg(i));
         m_boxes << box;
     }
+    m_boxes[Purpose]->setMaxLength(StoredTextSize::kSummary);
+    m_boxes[Voucher]->setMaxLength(StoredTextSize::kVoucherNo);
+    m_boxes[Remark]->setMaxLength(StoredTextSize::kRemark);
     m_items = new QComboBox(m_panel);
     m_items->setObjectName(QStringLiteral("Combo10"));
     m_items->setMinimumWidth(Twips(3000));

@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
+#include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -147,6 +148,13 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_remark->setObjectName(names.remarkBox);
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_remark->setFixedHeight(Twips(600));
+    // No box takes more than its column keeps.
+    if (NamedOnRow())
+        m_name->setMaxLength(StoredTextSize::kName);
+    m_invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
+    m_summary->setMaxLength(StoredTextSize::kSummary);
+    m_voucher->setMaxLength(StoredTextSize::kVoucherNo);
+    LimitTextLength(m_remark, StoredTextSize::kRemark);
 
     int col = 0;
     grid->addWidget(label(NamedOnRow() ? QStringLiteral("名称") : QStringLiteral("姓名")), 0, col++);
@@ -240,7 +248,7 @@ void LedgerTab::ClearGrid()
     m_model->clear();
 }
 
-bool LedgerTab::LoadGrid()
+LedgerTab::Load LedgerTab::LoadGrid()
 {
     std::vector<LedgerRow> rows;
     // The statement runs first: one that fails leaves the grid as it was. Then the
@@ -253,7 +261,7 @@ bool LedgerTab::LoadGrid()
                             : LoadLedgerRows(m_policy, m_party.key, m_host.LedgerMonth(), emptied);
     } catch (const DbError &e) {
         showInfo(m_policy.loadErrorNumberLabel + e.number() + m_policy.loadErrorDescriptionLabel + e.description());
-        return false;
+        return Load::Failed;
     }
     m_model->setRows(std::move(rows));
     if (m_policy.fitsColumnsToText)
@@ -262,11 +270,26 @@ bool LedgerTab::LoadGrid()
     if (NamedOnRow())
         SetBrowseMode();
     GridClick();
-    return m_model->rowCount() > 0 && CurrentGridRow(m_grid) >= 0;
+    return m_model->rowCount() > 0 && CurrentGridRow(m_grid) >= 0 ? Load::FirstRowShown : Load::NoRow;
 }
 
-void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
+namespace {
+
+// Marks an entry that a list holds only while the panel shows a row that stores it.
+constexpr int kShownForRowRole = Qt::UserRole + 1;
+
+void DropRowEntries(QComboBox *combo)
 {
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, kShownForRowRole).toBool())
+            combo->removeItem(i);
+}
+
+} // namespace
+
+void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code, bool rowEntryAllowed)
+{
+    DropRowEntries(combo);
     if (!code.hasCode()) {
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
@@ -281,7 +304,14 @@ void LedgerTab::ShowChoice(QComboBox *combo, const LedgerCode &code)
         combo->setEditText(code.text());
         return;
     }
+    if (!rowEntryAllowed) {
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        return;
+    }
+    // It joins the list for this row only: the next row shown, or an emptied
+    // panel, takes it out again.
     combo->addItem(code.text(), code.code);
+    combo->setItemData(combo->count() - 1, true, kShownForRowRole);
     combo->setCurrentIndex(combo->count() - 1);
 }
 
@@ -307,7 +337,9 @@ void LedgerTab::GridClick()
     m_summary->setText(r.summary);
     ShowChoice(m_method, r.method);
     m_voucher->setText(r.voucherNo);
-    ShowChoice(m_person, r.person);
+    // A new receipt names "无" or the operator: a row clicked in add mode lends its
+    // values, but not another staff member as its person.
+    ShowChoice(m_person, r.person, !IsAddMode());
     if (!r.remark.isEmpty() || !m_remark->document()->isEmpty())
         m_remark->setPlainText(r.remark);
     SelectGridRow(m_grid, row);
@@ -329,9 +361,11 @@ void LedgerTab::ClearPanel()
     if (!m_remark->document()->isEmpty())
         m_remark->clear();
     m_date->setDate(appClock().today());
-    for (QComboBox *c : {m_invoiceType, m_method, m_person})
+    for (QComboBox *c : {m_invoiceType, m_method, m_person}) {
+        DropRowEntries(c);
         if (c->count() > 0)
             c->setCurrentIndex(0);
+    }
 }
 
 void LedgerTab::SetBrowseMode()

@@ -45,8 +45,11 @@ public:
     const QString &ItemCode() const { return m_itemCode; }
 
     void InitGrid();      // InitReceiptGrid / InitAdvanceGrid
-    // LoadReceiptGrid / LoadAdvanceGrid; true when the panel then shows the first row.
-    bool LoadGrid();
+    // What a load of the grid came to.
+    enum class Load { Failed, NoRow, FirstRowShown };
+    // LoadReceiptGrid / LoadAdvanceGrid. A read that fails shows its error and
+    // leaves the grid and the panel as they were.
+    Load LoadGrid();
     void ClearGrid();     // the grid cut to its header
     void ClearPanel();    // ClearReceiptPanel / ClearAdvancePanel
     void GridClick();     // the current row into the panel
@@ -81,7 +84,9 @@ protected:
 private:
     void BuildPanel(const LedgerTabNames &names);
     bool NamedOnRow() const { return !m_policy.traits().hasPartyTable(); }
-    void ShowChoice(QComboBox *combo, const LedgerCode &code);
+    // Shows a row's stored choice; one the list lacks joins it for that row, where
+    // rowEntryAllowed.
+    void ShowChoice(QComboBox *combo, const LedgerCode &code, bool rowEntryAllowed = true);
 
     LedgerPolicy m_policy;
     LedgerHost &m_host;

@@ -235,13 +235,33 @@ void PartyLedgerWindow::partyChosen(const ChosenParty &party)
     m_party = party;
     m_receipts->SetParty(party);
     m_advances->SetParty(party);
+    // The first list that cannot be read ends the choice, with the tabs left as they
+    // were. No grid may then show the rows of the party shown before under the new
+    // one's name, where a change or void would act on them: the grids are emptied.
     for (LedgerTab *tab : {m_receipts, m_advances}) {
-        if (!tab->LoadGrid())
+        const LedgerTab::Load load = tab->LoadGrid();
+        if (load == LedgerTab::Load::Failed) {
+            EmptyPartyLists();
+            return;
+        }
+        if (load == LedgerTab::Load::NoRow)
             tab->ClearPanel();
     }
-    ReloadPayments();
+    if (!m_paymentsTab->LoadPayments()) {
+        EmptyPartyLists();
+        return;
+    }
     RefreshAdvanceBalance();
     m_tabs->setEnabled(true);
+}
+
+void PartyLedgerWindow::EmptyPartyLists()
+{
+    for (LedgerTab *tab : {m_receipts, m_advances}) {
+        tab->ClearGrid();
+        tab->ClearPanel();
+    }
+    m_paymentsTab->ClearGrid();
 }
 
 void PartyLedgerWindow::ReloadPayments()

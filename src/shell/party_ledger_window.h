@@ -109,6 +109,7 @@ private:
     void ForgetParty();
     void scopeAccepted();
     void partyChosen(const ChosenParty &party);
+    void EmptyPartyLists();
 
     std::unique_ptr<PartyNavigator> m_navigator;
     ChosenParty m_party;

@@ -1,5 +1,8 @@
 #include "shell/payment_dialog_parts.h"
 
+#include "common/stored_text.h"
+#include "shell/text_box_limit.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -45,6 +48,10 @@ PaymentForm::PaymentForm(QDialog *dialog)
     remark = Named(new QPlainTextEdit(dialog), QStringLiteral("Text8"));
     for (QPlainTextEdit *box : {summary, remark})
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
+    voucher->setMaxLength(StoredTextSize::kVoucherNo);
+    LimitTextLength(summary, StoredTextSize::kSummary);
+    LimitTextLength(remark, StoredTextSize::kRemark);
 
     itemRow = new QHBoxLayout;
     itemRow->setSpacing(0);

@@ -69,20 +69,24 @@ void PaymentsTab::ClearGrid()
     m_model->clear();
 }
 
-void PaymentsTab::LoadPayments()
+bool PaymentsTab::LoadPayments()
 {
-    ClearGrid();
     const ChosenParty party = m_host.LedgerParty();
-    if (!party.isChosen())
-        return;
+    if (!party.isChosen()) {
+        ClearGrid();
+        return true;
+    }
+    std::vector<LedgerRow> rows;
     try {
-        m_model->setRows(LoadLedgerRows(m_party.ledger, party.key, m_host.LedgerMonth()));
+        rows = LoadLedgerRows(m_party.ledger, party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
         ShowError(e);
-        return;
+        return false;
     }
+    m_model->setRows(std::move(rows));
     SelectGridRow(m_grid, 0);
     selectCurrentPayment();
+    return true;
 }
 
 void PaymentsTab::selectCurrentPayment()

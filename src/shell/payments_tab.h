@@ -31,8 +31,9 @@ public:
                 PaymentDialogFactory &dialogs, QWidget *parent = nullptr);
 
     void InitPaymentGrid();
-    // Reloads the party's payments of the window's month.
-    void LoadPayments();
+    // Reloads the party's payments of the window's month. A read that fails shows
+    // its error and gives false; the grid then keeps the rows it showed.
+    bool LoadPayments();
     void ClearGrid();
 
     // Handlers.

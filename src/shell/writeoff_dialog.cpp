@@ -7,6 +7,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
+#include "shell/text_box_limit.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -120,6 +121,9 @@ void WriteOffDialog::BuildControls()
     m_method = combo(QStringLiteral("Combo3"), 3300, row2);
     label(QStringLiteral("票据号"), 5160, row2, 780);
     m_voucherNo = box(QStringLiteral("Text5"), 5955, row2);
+    m_invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
+    m_voucherNo->setMaxLength(StoredTextSize::kVoucherNo);
+    LimitTextLength(m_remark, StoredTextSize::kRemark);
 
     m_writeOff = new QPushButton(QStringLiteral("核销"), this);
     m_writeOff->setObjectName(QStringLiteral("Command1"));

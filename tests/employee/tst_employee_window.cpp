@@ -264,6 +264,89 @@ private slots:
         QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
     }
 
+    // An employee whose rows cannot be read: one error box, and the choice ends there.
+    // The tabs stay as they were, and no grid shows the rows of the employee shown
+    // before under the new name.
+    void failedEmployeeLoadEndsTheChoice_data()
+    {
+        QTest::addColumn<QString>("table"); // taken away before the choice
+        QTest::addColumn<bool>("tabsClosedBefore");
+        QTest::newRow("receipts") << "DSDF收款记录New" << false;
+        QTest::newRow("advance receipts") << "DSDF预收记录" << false;
+        QTest::newRow("payments") << "DSDF付款记录New" << false;
+        QTest::newRow("receipts, tabs closed by a refused department") << "DSDF收款记录New" << true;
+    }
+    void failedEmployeeLoadEndsTheChoice()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, tabsClosedBefore);
+        OpenWindow(PartyKind::Employee, kStaffRows);
+        QVERIFY(GridRows(Grid(QStringLiteral("MSFlexGrid1"))) > 0);
+        QVERIFY(GridRows(Grid(QStringLiteral("MSFlexGrid2"))) > 0);
+        QVERIFY(GridRows(Grid(QStringLiteral("MSFlexGrid3"))) > 0);
+        if (tabsClosedBefore)
+            ClickDepartment(QStringLiteral("0201"));
+        const bool tabsEnabled = Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled();
+        QCOMPARE(tabsEnabled, !tabsClosedBefore);
+        m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(table));
+        m_prompts->clear();
+        if (tabsClosedBefore)
+            ClickDepartment(QStringLiteral("0101")); // lists 1001 first and loads him
+        else
+            ChooseEmployee(QStringLiteral("1001"));
+        QCOMPARE(m_prompts->texts().size(), 1);
+        QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号")), qPrintable(m_prompts->lastText()));
+        QCOMPARE(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled(), tabsEnabled);
+        for (const QString &grid : {QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid2"), QStringLiteral("MSFlexGrid3")})
+            QCOMPARE(GridRows(Grid(grid)), 0);
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
+        QCOMPARE(Balance(), QString());
+    }
+
+    // A receipt taken by another staff member shows that receiver for its row only:
+    // the entry leaves 收款人 with the next row or an emptied panel, and a new
+    // receipt names "无" or the operator.
+    void otherReceiverIsListedForItsRowOnly()
+    {
+        OpenWindow(PartyKind::Employee, kStaffRows);
+        auto *receiver = Find<QComboBox>(QStringLiteral("Combo6"));
+        const QStringList listed{QStringLiteral("无"), QStringLiteral("1001 张明")};
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid1"));
+        const int other = GridText(g, 0, 10) == QStringLiteral("赵丽") ? 0 : 1;
+        auto showRow = [&](int row) {
+            SetGridCurrent(g, row, 1);
+            m_w->ReceiptTab()->GridClick();
+        };
+        showRow(other);
+        QCOMPARE(receiver->currentText(), QStringLiteral("1004 赵丽"));
+        QCOMPARE(Entries(receiver), listed + QStringList{QStringLiteral("1004 赵丽")});
+        showRow(1 - other);
+        QCOMPARE(Entries(receiver), listed);
+        QCOMPARE(receiver->currentText(), QStringLiteral("无"));
+        showRow(other);
+        Click(QStringLiteral("Command5")); // 新增
+        QCOMPARE(Entries(receiver), listed);
+        // A row clicked in add mode lends its values, not its receiver.
+        showRow(other);
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("60.00"));
+        QCOMPARE(Entries(receiver), listed);
+        QCOMPARE(receiver->currentText(), QStringLiteral("无"));
+        Click(QStringLiteral("Command2"));
+        QCOMPARE(m_prompts->lastText(), QStringLiteral("数据新增成功!"));
+        QVERIFY(DbConnection::current()
+                    .scalar(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New ORDER BY SK_ID DESC"))
+                    .isNull());
+        // Back in browse mode, the stored receiver is shown and kept by a change.
+        showRow(other);
+        QCOMPARE(receiver->currentText(), QStringLiteral("1004 赵丽"));
+        Click(QStringLiteral("Command2"));
+        const qint64 key = GridData(g, other, 0, LedgerRowModel::KeyRole).toLongLong();
+        QCOMPARE(DbConnection::current()
+                     .scalar(QStringLiteral("SELECT 收款人 FROM DSDF收款记录New WHERE SK_ID = ?"), {key})
+                     .toString(),
+                 QStringLiteral("1004"));
+    }
+
     // The dialog buttons hand the employee, the month and the stored payment to the
     // factory; without an employee they refuse.
     void dialogButtonsHandTheirValuesOver_data()

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTableView>
 #include <QtTest>
 
@@ -370,6 +371,72 @@ private slots:
                      .hasMatch(),
                  qPrintable(text));
         QCOMPARE(GridRows(Grid(grid)), rows);
+    }
+
+    // No entry box takes more than its column keeps; a paste into a remark box keeps
+    // what fits.
+    void boxesTakeNoMoreThanTheirColumns_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("size");
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const char *who = kind == PartyKind::Owner ? "owner" : "employee";
+            QTest::addRow("%s receipt 开票号", who) << kind << "Text4" << 100;
+            QTest::addRow("%s receipt 票据号", who) << kind << "Text5" << 100;
+            QTest::addRow("%s receipt 摘要", who) << kind << "Text7" << 500;
+            QTest::addRow("%s receipt 备注", who) << kind << "Text8" << 500;
+            QTest::addRow("%s advance 开票号", who) << kind << "Text13" << 100;
+            QTest::addRow("%s advance 票据号", who) << kind << "Text12" << 100;
+            QTest::addRow("%s advance 摘要", who) << kind << "Text15" << 500;
+            QTest::addRow("%s advance 备注", who) << kind << "Text14" << 500;
+        }
+        QTest::newRow("unified 用途") << PartyKind::Owner << "Text16_2" << 500;
+        QTest::newRow("unified 凭证号码") << PartyKind::Owner << "Text16_0" << 100;
+        QTest::newRow("unified 备注") << PartyKind::Owner << "Text16_3" << 500;
+    }
+    void boxesTakeNoMoreThanTheirColumns()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, box);
+        QFETCH(int, size);
+        OpenWindow(kind);
+        const QString tooLong(size + 20, u'字');
+        if (auto *line = m_w->findChild<QLineEdit *>(box)) {
+            line->clear();
+            line->insert(tooLong);
+            QCOMPARE(line->text().size(), size);
+            return;
+        }
+        auto *text = Find<QPlainTextEdit>(box);
+        text->setPlainText(QStringLiteral("前后"));
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(1);
+        text->setTextCursor(cursor);
+        text->insertPlainText(tooLong);
+        QCOMPARE(text->toPlainText(), u'前' + QString(size - 2, u'字') + u'后');
+    }
+
+    // A reload of the payments that cannot be read shows the error and keeps the rows.
+    void failedPaymentsReloadKeepsTheRows_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::newRow("owner") << PartyKind::Owner;
+        QTest::newRow("employee") << PartyKind::Employee;
+    }
+    void failedPaymentsReloadKeepsTheRows()
+    {
+        QFETCH(PartyKind, kind);
+        OpenWindow(kind);
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid3"));
+        QCOMPARE(GridRows(g), 2);
+        const QString first = GridText(g, 0, 3);
+        m_db->exec(QStringLiteral("ALTER TABLE DSDF付款记录New RENAME TO gone"));
+        m_w->ReloadPayments();
+        QCOMPARE(m_prompts->texts().size(), 1);
+        QVERIFY2(m_prompts->lastText().startsWith(QStringLiteral("错误号: ")), qPrintable(m_prompts->lastText()));
+        QCOMPARE(GridRows(g), 2);
+        QCOMPARE(GridText(g, 0, 3), first);
     }
 
     // Voiding an advance-funded payment gives its amount back to the balance.

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -72,6 +74,52 @@ private:
 
 private slots:
     void cleanup() { CloseWindow(); }
+
+    // No box of the dialogs takes more than its column keeps; a paste into a
+    // multi-line box keeps what fits.
+    void boxesTakeNoMoreThanTheirColumns_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("size");
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const char *who = kind == PartyKind::Owner ? "owner" : "employee";
+            QTest::addRow("%s 预收支付 开票号", who) << kind << "Command14" << "Text4" << 100;
+            QTest::addRow("%s 预收支付 票据号", who) << kind << "Command14" << "Text5" << 100;
+            QTest::addRow("%s 预收支付 摘要", who) << kind << "Command14" << "Text7" << 500;
+            QTest::addRow("%s 预收支付 备注", who) << kind << "Command14" << "Text8" << 500;
+            QTest::addRow("%s 代收代付 开票号", who) << kind << "Command15" << "Text4" << 100;
+            QTest::addRow("%s 代收代付 票据号", who) << kind << "Command15" << "Text5" << 100;
+            QTest::addRow("%s 代收代付 备注", who) << kind << "Command15" << "Text3" << 500;
+            QTest::addRow("%s 修改 摘要", who) << kind << "Command17" << "Text7" << 500;
+            QTest::addRow("%s 修改 备注", who) << kind << "Command17" << "Text8" << 500;
+        }
+    }
+    void boxesTakeNoMoreThanTheirColumns()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(int, size);
+        OpenWindow(kind);
+        SetGridCurrent(Payments(), 0, 1);
+        const QString tooLong(size + 20, u'字');
+        int kept = -1;
+        const QString opened = WithDialog<QDialog>(button, [&](QDialog &d) {
+            if (auto *line = d.findChild<QLineEdit *>(box)) {
+                line->clear();
+                line->insert(tooLong);
+                kept = int(line->text().size());
+            } else if (auto *text = d.findChild<QPlainTextEdit *>(box)) {
+                text->clear();
+                text->insertPlainText(tooLong);
+                kept = int(text->toPlainText().size());
+            }
+        });
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(kept, size);
+    }
 
     // 预收支付: the row for the party, then the window's balance box and list.
     void advancePaymentRefreshesTheWindow_data()

@@ -28,6 +28,40 @@ private slots:
     void init() { SetUpDatabase(); }
     void cleanup() { TearDownWindow(); }
 
+    // The panels' boxes take no more than their columns keep, the party's name too.
+    void boxesTakeNoMoreThanTheirColumns_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("size");
+        QTest::newRow("receipt 名称") << "Text1" << 100;
+        QTest::newRow("receipt 开票号") << "Text4" << 100;
+        QTest::newRow("receipt 摘要") << "Text7" << 500;
+        QTest::newRow("receipt 票据号") << "Text5" << 100;
+        QTest::newRow("receipt 备注") << "Text8" << 500;
+        QTest::newRow("payment 名称") << "Text6" << 100;
+        QTest::newRow("payment 开票号") << "Text11" << 100;
+        QTest::newRow("payment 摘要") << "Text13" << 500;
+        QTest::newRow("payment 票据号") << "Text12" << 100;
+        QTest::newRow("payment 备注") << "Text14" << 500;
+    }
+    void boxesTakeNoMoreThanTheirColumns()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, size);
+        OpenAsManager();
+        const QString tooLong(size + 20, u'字');
+        if (auto *line = m_w->findChild<QLineEdit *>(box)) {
+            line->clear();
+            line->insert(tooLong);
+            QCOMPARE(line->text().size(), size);
+        } else {
+            auto *text = Find<QPlainTextEdit>(box);
+            text->clear();
+            text->insertPlainText(tooLong);
+            QCOMPARE(text->toPlainText().size(), size);
+        }
+    }
+
     void tabs_data()
     {
         QTest::addColumn<int>("tab");

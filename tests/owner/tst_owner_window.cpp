@@ -6,6 +6,7 @@
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 #include "owner/owner_navigator.h"
+#include "support/other_user.h"
 #include "support/owner_window_fixture.h"
 
 #include <QCheckBox>
@@ -73,6 +74,9 @@ private slots:
     void officeListsBuildingsShorterPartsFirst();
     void buildingClickAddsRoomsOnce();
     void movedOutOwners();
+    void buildingShowsOwnersAddedSince_data();
+    void buildingShowsOwnersAddedSince();
+    void clickPendingWhileAnOfficeIsPickedIsIgnored();
     void ownerClickLoadsListsAndBalance();
     void buildingClickForgetsOwner();
     void officeChangeForgetsOwner();
@@ -271,6 +275,80 @@ void TestOwnerWindow::movedOutOwners()
     ChooseOffice(QStringLiteral("02"));
     ClickNode(QStringLiteral("$12"));
     QCOMPARE(Node(QStringLiteral("$12"))->childCount(), 0);
+}
+
+// A building's rooms are read at its own first click, and again while it shows
+// none, so owners added meanwhile, here or by another user, appear.
+void TestOwnerWindow::buildingShowsOwnersAddedSince_data()
+{
+    QTest::addColumn<QString>("office");
+    QTest::addColumn<QString>("clickedBefore");
+    QTest::addColumn<qint64>("building");
+    QTest::addColumn<bool>("byOtherUser");
+    QTest::addColumn<int>("owners"); // listed under the building afterwards
+    QTest::newRow("building clicked empty, then filled") << "02" << "$11" << qint64(11) << false << 1;
+    QTest::newRow("building clicked empty, filled by another user") << "02" << "$11" << qint64(11) << true << 1;
+    QTest::newRow("another user's owner in a building not clicked yet") << "01" << "$1" << qint64(2) << true << 3;
+}
+
+void TestOwnerWindow::buildingShowsOwnersAddedSince()
+{
+    QFETCH(QString, office);
+    QFETCH(QString, clickedBefore);
+    QFETCH(qint64, building);
+    QFETCH(bool, byOtherUser);
+    QFETCH(int, owners);
+    ChooseOffice(office);
+    ClickNode(clickedBefore);
+    const QString buildingKey = QStringLiteral("$%1").arg(building);
+    const QStringList rows{
+        QStringLiteral("INSERT INTO 室表 (S_ID, L_ID, 室, 字) VALUES (9101, %1, '9', '室')").arg(building),
+        QStringLiteral("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES (91, 9101, '新业主', '新进户')")};
+    if (byOtherUser) {
+        OtherUserTransaction other(m_db->path(), rows, 0);
+        QVERIFY(other.finish());
+    } else {
+        for (const QString &sql : rows)
+            DbConnection::current().execute(sql);
+    }
+    ClickNode(buildingKey);
+    QTreeWidgetItem *b = Node(buildingKey);
+    QCOMPARE(b->childCount(), owners);
+    QVERIFY(Node(QStringLiteral("@9101Z91")));
+    QCOMPARE(Node(QStringLiteral("@9101Z91"))->parent(), b);
+    QCOMPARE(Node(QStringLiteral("@9101Z91"))->text(0), QStringLiteral("9室 新业主"));
+}
+
+// A click on an owner of the old tree that waits while another office is picked is
+// ignored: that owner is not chosen under the new office, and a browse-mode save
+// has no row to move there.
+void TestOwnerWindow::clickPendingWhileAnOfficeIsPickedIsIgnored()
+{
+    ChooseOffice(QStringLiteral("01"));
+    ClickNode(QStringLiteral("$1"));
+    QTreeWidgetItem *oldOwner = Node(QStringLiteral("@101Z1"));
+    QVERIFY(oldOwner);
+    auto *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        clicked = true;
+        emit tree->itemClicked(oldOwner, 0);
+    });
+    ChooseOffice(QStringLiteral("02"));
+    QVERIFY(clicked);
+    QCOMPARE(m_w->OfficeNavigator()->office(), QStringLiteral("02"));
+    QCOMPARE(m_w->OwnerId(), QString());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QString());
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
+    m_prompts->clear();
+    Click(QStringLiteral("Command2"));
+    QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择需要修改的记录")});
+    QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New WHERE 管理处 = '02' AND 名称 = '1'")),
+             QStringLiteral("0"));
+    // The new tree's nodes are clicked as usual.
+    ClickNode(QStringLiteral("$12"));
+    ClickNode(QStringLiteral("@1201Z21"));
+    QCOMPARE(m_w->OwnerId(), QStringLiteral("21"));
 }
 
 void TestOwnerWindow::ownerClickLoadsListsAndBalance()
