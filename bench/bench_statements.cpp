@@ -237,6 +237,7 @@ struct Floor
     double cpu = 1e9;
     Access access = Access::PartyIndex;
     qint64 rows = 0;
+    double byAccess[3] = {0, 0, 0}; // each way's wall time, 0 when it does not apply
 };
 Floor MeasureFloor(const RawConnection &raw, const FloorQuery &f)
 {
@@ -249,6 +250,7 @@ Floor MeasureFloor(const RawConnection &raw, const FloorQuery &f)
         const double s = Seconds(t);
         if (rows < 0)
             continue;
+        const double byAccess[3] = {best.byAccess[0], best.byAccess[1], best.byAccess[2]};
         if (best.rows && rows != best.rows)
             std::fprintf(stderr, "floor by %s read %lld rows, not %lld\n", AccessName(a), qlonglong(rows),
                          qlonglong(best.rows));
@@ -256,6 +258,8 @@ Floor MeasureFloor(const RawConnection &raw, const FloorQuery &f)
             best = {s, ThreadSeconds() - cpu, a, rows};
         if (!best.rows)
             best.rows = rows;
+        std::copy(std::begin(byAccess), std::end(byAccess), best.byAccess);
+        best.byAccess[int(a)] = s;
     }
     return best;
 }
@@ -321,6 +325,7 @@ struct Line
     QString step;
     double program = 0, floor = 0;
     double programCpu = 0, floorCpu = 0;
+    double byAccess[3] = {0, 0, 0}; // medians of each way of the floor
     QString access;
     int gridRows = 0;
     bool sameRows = false;
@@ -329,7 +334,7 @@ struct Line
 // The click on 统计 against the floor, alternating; medians.
 Line Compare(const QString &step, StatementWindow &w, const RawConnection &raw, const FloorQuery &f)
 {
-    QVector<double> program, floor, programCpu, floorCpu;
+    QVector<double> program, floor, programCpu, floorCpu, ways3[3];
     QMap<Access, int> ways;
     qint64 floorRows = 0;
     w.runButton()->click(); // warms the file cache and the window once
@@ -343,6 +348,8 @@ Line Compare(const QString &step, StatementWindow &w, const RawConnection &raw, 
         const Floor best = MeasureFloor(raw, f);
         floor << best.seconds;
         floorCpu << best.cpu;
+        for (int a = 0; a < 3; ++a)
+            ways3[a] << best.byAccess[a];
         ++ways[best.access];
         floorRows = best.rows;
     }
@@ -350,8 +357,16 @@ Line Compare(const QString &step, StatementWindow &w, const RawConnection &raw, 
     for (auto it = ways.begin(); it != ways.end(); ++it)
         if (it.value() > ways.value(usual))
             usual = it.key();
-    return {step,         Median(program), Median(floor), Median(programCpu), Median(floorCpu),
-            QString::fromLatin1(AccessName(usual)), DetailRows(w), floorRows == DetailRows(w)};
+    Line line{step,
+              Median(program),
+              Median(floor),
+              Median(programCpu),
+              Median(floorCpu),
+              {Median(ways3[0]), Median(ways3[1]), Median(ways3[2])},
+              QString::fromLatin1(AccessName(usual)),
+              DetailRows(w),
+              floorRows == DetailRows(w)};
+    return line;
 }
 
 void Print(const Line &l)
@@ -362,6 +377,11 @@ void Print(const Line &l)
                 qPrintable(l.step), l.program, l.floor, ratio, ratio <= kGoal ? "met" : "MISSED", l.programCpu,
                 l.floorCpu, cpuRatio, cpuRatio <= kGoal ? "met" : "MISSED", kGoal, l.gridRows,
                 l.sameRows ? "" : " NOT THE SAME ROWS", qPrintable(l.access));
+    std::printf("%-40s floor by each way (wall):", "");
+    for (Access a : {Access::PartyIndex, Access::OfficeIndex, Access::Scan})
+        if (l.byAccess[int(a)] > 0)
+            std::printf(" %s %.3f", AccessName(a), l.byAccess[int(a)]);
+    std::printf("\n");
 }
 
 double ResidentMb()
