@@ -75,7 +75,7 @@ struct Item
 class Generator
 {
 public:
-    explicit Generator(quint32 seed) : m_rng(seed) {}
+    Generator(quint32 seed, int movements) : m_rng(seed), m_movements(movements) {}
 
     void run(ReportSite &site)
     {
@@ -191,7 +191,7 @@ private:
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const QString owner = QStringLiteral("业主"), employee = QStringLiteral("员工");
         const QVariant none;
-        for (int m = 0; m < kMovements; ++m) {
+        for (int m = 0; m < m_movements; ++m) {
             const bool ofOwner = m % 10 != 0;
             QString party, office;
             if (ofOwner) {
@@ -240,7 +240,7 @@ private:
                              0, OfficeCode(o)});
             }
         }
-        site.movements = kMovements;
+        site.movements = m_movements;
     }
 
     const Item &itemOf(const QString &top)
@@ -260,12 +260,13 @@ private:
         QString office;
     };
     QRandomGenerator m_rng;
+    int m_movements = kMovements;
     QStringList m_staff;
     std::vector<Item> m_items;
     std::vector<Owner> m_owners;
 };
 
-ReportSite Describe(quint32 seed, const QString &path)
+ReportSite Describe(quint32 seed, int movements, const QString &path)
 {
     ReportSite site;
     site.path = path;
@@ -278,17 +279,20 @@ ReportSite Describe(quint32 seed, const QString &path)
         site.offices << OfficeCode(o);
     site.owners = kOwners;
     site.employees = kEmployees;
-    site.movements = kMovements;
+    site.movements = movements;
     return site;
 }
 
 } // namespace
 
-ReportSite EnsureReportSite(quint32 seed)
+ReportSite EnsureReportSite(quint32 seed, int movements)
 {
     QDir().mkpath(CacheFolder());
-    const QString path = QStringLiteral("%1/report-site-v%2-%3.db").arg(CacheFolder()).arg(kGeneratorVersion).arg(seed);
-    ReportSite site = Describe(seed, path);
+    QString path = QStringLiteral("%1/report-site-v%2-%3").arg(CacheFolder()).arg(kGeneratorVersion).arg(seed);
+    if (movements != kMovements)
+        path += QStringLiteral("-%1").arg(movements);
+    path += QStringLiteral(".db");
+    ReportSite site = Describe(seed, movements, path);
     if (QFileInfo(path).isFile())
         return site;
     std::fprintf(stderr, "building the report site %s ...\n", qPrintable(path));
@@ -300,7 +304,7 @@ ReportSite EnsureReportSite(quint32 seed)
     DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, building});
     RunSqlScriptFile(QStringLiteral(CORVANE_DB_DIR "/schema_sqlite.sql"));
     ReportSite scratch;
-    Generator(seed).run(scratch);
+    Generator(seed, movements).run(scratch);
     DbConnection::current().execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
     DbConnection::close();
     if (!QFile::rename(building, path)) {

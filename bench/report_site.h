@@ -22,8 +22,10 @@ struct ReportSite
 };
 
 // The site for the seed, built when its file is not in the cache yet. The cache
-// folder is $CORVANE_BENCH_CACHE, else /tmp/corvane-bench. Throws DbError.
-ReportSite EnsureReportSite(quint32 seed = 20261214);
+// folder is $CORVANE_BENCH_CACHE, else /tmp/corvane-bench. A site with fewer
+// movements (100,000 to see fixed costs) keeps the same offices, owners and staff.
+// Throws DbError.
+ReportSite EnsureReportSite(quint32 seed = 20261214, int movements = 1000000);
 
 // Opens the program's connection on the site and logs its user in, who may see
 // every office.

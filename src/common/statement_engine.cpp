@@ -103,9 +103,12 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
         if (ok && QString::number(id) == key)
             ids << id;
     }
+    // Chunks of a few hundred: the driver looks each parameter up by its name, so
+    // the binding of one statement grows with the square of its parameters.
+    constexpr qsizetype kIdsPerQuery = 250;
     QHash<QString, int> counts;
-    for (qsizetype from = 0; from < ids.size(); from += kMaxParameters) {
-        const QVector<qint64> chunk = ids.mid(from, kMaxParameters);
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
+        const QVector<qint64> chunk = ids.mid(from, kIdsPerQuery);
         QVariantList params;
         for (qint64 id : chunk)
             params << id;
@@ -117,13 +120,17 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
     return counts;
 }
 
-// How many neighbouring nodes of the tree one run reads together: about 64 runs in
-// all, so that the progress moves in small steps and the queries stay few.
-qsizetype NodesPerRun(qsizetype nodes)
+// How many neighbouring nodes of the tree the next run reads together: the first
+// runs grow fourfold from one node, so that the progress moves at once, up to a
+// sixteenth of the nodes (at least 64), so that a long statement moves in small
+// steps and a short one takes few queries.
+qsizetype NodesOfNextRun(qsizetype previous, qsizetype nodes)
 {
-    constexpr qsizetype kRuns = 64;
+    constexpr qsizetype kSteps = 16;
+    constexpr qsizetype kLeastStep = 64;
     constexpr qsizetype kMostPerRun = 1000;
-    return std::clamp<qsizetype>((nodes + kRuns - 1) / kRuns, 1, kMostPerRun);
+    const qsizetype step = std::clamp<qsizetype>((nodes + kSteps - 1) / kSteps, kLeastStep, kMostPerRun);
+    return std::min(std::max<qsizetype>(previous * 4, 1), step);
 }
 
 class SetBasedRun
@@ -146,8 +153,9 @@ public:
         }
         m_kinds = OrderedKinds(m_request.kinds);
         const qsizetype nodes = m_request.nodes.size();
-        const qsizetype perRun = NodesPerRun(nodes);
+        qsizetype perRun = 0;
         for (qsizetype from = 0; from < nodes; from += perRun) {
+            perRun = NodesOfNextRun(perRun, nodes);
             const qsizetype to = std::min(nodes, from + perRun);
             listNodes(from, to);
             if (progress) {
@@ -274,7 +282,20 @@ private:
         }
         if (src.hasItem && anyAllowed.isEmpty())
             return;
-        const bool itemsInQuery = src.hasItem && anyAllowed.size() <= kItemsInQuery;
+        // When every item the kinds could list is ticked, the list would only cost
+        // binding: the rows are filtered while reading all the same.
+        qsizetype listable = 0;
+        if (src.hasItem) {
+            for (const ItemInfo &item : std::as_const(m_lookups.items))
+                for (const auto &target : targets) {
+                    const QString top = SourceOf(target.first).top;
+                    if (top.isEmpty() || item.top == top) {
+                        ++listable;
+                        break;
+                    }
+                }
+        }
+        const bool itemsInQuery = src.hasItem && anyAllowed.size() <= kItemsInQuery && anyAllowed.size() < listable;
         const bool payments = src.table == QStringLiteral("DSDF付款记录New");
         QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注, %5, %6 FROM %7 "
                                      "WHERE 对象类型 = ? AND SC = 0 AND %2 >= ? AND %2 < ?")
@@ -373,7 +394,7 @@ private:
     QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
     QStringList m_keys;               // distinct party keys of the nodes being listed
     QHash<QString, int> m_partyIndex; // key -> index in m_keys
-    QHash<QString, int> m_ownerRows;
+    QHash<QString, int> m_ownerRows; // rows of 业主表 per owner
     ReportTable m_table{kStatementColumns};
     qsizetype m_reserved = 0;
     Money m_grandTotal;

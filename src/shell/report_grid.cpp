@@ -180,6 +180,9 @@ void ReportGrid::setUpFixedColumn()
     fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->stackUnder(fixed);
+    // Sideways by pixels: scrolled by whole columns, the first one in sight would
+    // lie under the fixed column.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // Both views scroll up and down together.
     connect(fixed->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);

@@ -185,8 +185,10 @@ private slots:
         const ReportTable fast = RunStatement(r, [&steps](int walked) { steps << walked; });
         QCOMPARE(fast.lines(), RunStatementLiteral(r).lines());
         QCOMPARE(fast.rowCount(), 2 * 629 + 1);
-        // The progress moves forward in small steps and ends at the last owner's node.
-        QVERIFY2(steps.size() >= 50, qPrintable(QString::number(steps.size())));
+        // The progress moves forward from the first owner on, in steps no larger than a
+        // sixteenth of the tree, and ends at the last owner's node.
+        QCOMPARE(steps.first(), 2);
+        QVERIFY2(steps.size() >= 16, qPrintable(QString::number(steps.size())));
         QVERIFY(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());
         QCOMPARE(steps.last(), 2 * 4400 + 2);
     }
