@@ -126,6 +126,7 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query)
             rowKinds.push_back(rowKindTexts(q.value(0)));
         r.itemName = itemNames(q.value(1));
         r.amount = Money::fromVariant(q.value(2));
+        r.amountIsNull = q.value(2).isNull();
         r.date = Dialect::readDate(q.value(3));
         r.summary = q.value(4).toString();
         r.invoiceNo = q.value(6).toString();
