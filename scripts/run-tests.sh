@@ -9,4 +9,5 @@ corvane_install_deps python3 python3-openpyxl libreoffice-calc-nogui
 corvane_build "$CORVANE_ROOT/build-tests" -DCMAKE_BUILD_TYPE=Debug
 export QT_QPA_PLATFORM=offscreen
 cd "$CORVANE_ROOT/build-tests"
-ctest --output-on-failure -j "$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL, which limits the build, limits the test runs too.
+ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
