@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QtTest>
 
 // The fixed-size task windows open at their own size, centred in the client
@@ -86,7 +87,8 @@ private slots:
 
     // A fixed window larger than the client area (the other-party window on a
     // small screen) starts at 0 along each side where it does not fit, so that
-    // its caption can be reached; along the other side it stays centred.
+    // its caption can be reached; along the other side it stays centred. The
+    // area scrolls to the rest of it.
     void windowLargerThanTheClientArea_data()
     {
         QTest::addColumn<QSize>("mainSize");
@@ -108,15 +110,18 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
+        // The area as the window finds it, before scroll bars take room from it.
+        const QSize client = main.mdiArea()->viewport()->size();
         QWidget *window = main.ShowChild(QStringLiteral("其他收支管理"));
         QVERIFY(window);
         auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QApplication::processEvents();
-        const QSize client = main.mdiArea()->viewport()->size();
         QVERIFY(sub->height() > client.height());
         QCOMPARE(sub->width() <= client.width(), fitsAcross);
         QCOMPARE(sub->y(), 0);
         QCOMPARE(sub->x(), fitsAcross ? (client.width() - sub->width()) / 2 : 0);
+        // What lies below the area can be scrolled into view.
+        QTRY_VERIFY(main.mdiArea()->verticalScrollBar()->isVisible());
     }
 };
 
