@@ -80,5 +80,6 @@ corvane_install_deps() {
 corvane_build() {
     local dir=$1; shift
     cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@"
+    # Runs as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says, when it is set.
     cmake --build "$dir"
 }

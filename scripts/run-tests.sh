@@ -3,10 +3,13 @@
 set -euo pipefail
 CORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$CORVANE_ROOT/scripts/deps.sh"
+# The tests cut reads part-way and read the floors through SQLite's own library.
+CORVANE_REQUIRED+=(libsqlite3-dev)
 # openpyxl and LibreOffice read the written workbooks back; the tests that need
 # them are skipped when they cannot be installed.
 corvane_install_deps python3 python3-openpyxl libreoffice-calc-nogui
 corvane_build "$CORVANE_ROOT/build-tests" -DCMAKE_BUILD_TYPE=Debug
 export QT_QPA_PLATFORM=offscreen
 cd "$CORVANE_ROOT/build-tests"
-ctest --output-on-failure -j "$(nproc)"
+# CMAKE_BUILD_PARALLEL_LEVEL, which limits the build, limits the test runs too.
+ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -45,9 +45,8 @@ QString IsoDateText(const QDate &date)
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
-} // namespace
-
-std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
+// The columns as designed, before the policy's texts for NULL values.
+std::vector<LedgerColumn> DesignedColumns(const LedgerPolicy &policy)
 {
     using F = LedgerField;
     const LedgerTable &t = policy.table;
@@ -75,9 +74,20 @@ std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
     return cols;
 }
 
-QString LedgerCellText(LedgerField field, const LedgerRow &row, int number)
+} // namespace
+
+std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
 {
-    switch (field) {
+    std::vector<LedgerColumn> cols = DesignedColumns(policy);
+    for (LedgerColumn &c : cols)
+        if (c.field == LedgerField::Amount)
+            c.nullText = policy.nullAmountText;
+    return cols;
+}
+
+QString LedgerCellText(const LedgerColumn &column, const LedgerRow &row, int number)
+{
+    switch (column.field) {
     case LedgerField::Number:
         return QString::number(number);
     case LedgerField::PartyName:
@@ -85,7 +95,7 @@ QString LedgerCellText(LedgerField field, const LedgerRow &row, int number)
     case LedgerField::ItemName:
         return row.itemName;
     case LedgerField::Amount:
-        return row.amount.toString();
+        return row.amountIsNull ? column.nullText : row.amount.toString();
     case LedgerField::Date:
         return row.date.isValid() ? IsoDateText(row.date) : QString();
     case LedgerField::Summary:

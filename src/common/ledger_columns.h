@@ -34,6 +34,7 @@ struct LedgerColumn
     QChar align;
     int widthTwips = 0;
     LedgerField field = LedgerField::Number;
+    QString nullText; // shown for a NULL value, where the field can hold one (the amount)
     bool hidden() const { return align == u' '; }
 };
 
@@ -43,4 +44,4 @@ struct LedgerColumn
 std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy);
 
 // The text a column shows for a row; number is the row's listed number.
-QString LedgerCellText(LedgerField field, const LedgerRow &row, int number);
+QString LedgerCellText(const LedgerColumn &column, const LedgerRow &row, int number);

@@ -43,6 +43,7 @@ LedgerPolicy OwnerReceiptPolicy()
     p.insertText = LedgerText::TrimToNull;
     p.insertRemark = LedgerText::TrimToNull;
     p.personTakesTypedText = true;
+    p.nullAmountText = QString();
     p.chooseVoidMessage = QStringLiteral("请选择需要删除的业主收款记录");
     p.lockedChangeMessage = QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行修改");
     p.lockedVoidMessage = QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行删除 ");

@@ -66,6 +66,8 @@ struct LedgerPolicy
     // A load widens the visible columns to their texts, a save fits every column anew.
     bool fitsColumnsToText = false;
     bool personTakesTypedText = false;
+    // What the grid shows for an amount stored as NULL ("0", or nothing).
+    QString nullAmountText = QStringLiteral("0");
 
     // The system's own texts.
     QString choosePartyMessage;  // 请选择业主; 请输入名称 for a party named on the row
@@ -151,6 +153,7 @@ struct LedgerRow
     QString itemName;
     QString itemCode;
     Money amount;
+    bool amountIsNull = false; // 金额 stored as NULL: amount is 0
     QDate date;
     QString summary;
     QString invoiceNo;

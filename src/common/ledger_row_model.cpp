@@ -26,7 +26,7 @@ QVariant LedgerRowModel::data(const QModelIndex &index, int role) const
     const LedgerColumn &c = m_columns[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return LedgerCellText(c.field, r, numberOf(index.row()));
+        return LedgerCellText(c, r, numberOf(index.row()));
     case Qt::TextAlignmentRole:
         return int(Qt::AlignVCenter
                    | (c.align == u'^' ? Qt::AlignHCenter : c.align == u'>' ? Qt::AlignRight : Qt::AlignLeft));

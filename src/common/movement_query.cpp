@@ -151,7 +151,9 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
             r.itemCode = itemCodes(q.value(itemCol));
             r.itemName = itemNames(q.value(itemCol + 1));
         }
-        r.amount = Money::fromVariant(q.value(Amount));
+        const QVariant amount = q.value(Amount);
+        r.amount = Money::fromVariant(amount);
+        r.amountIsNull = amount.isNull();
         r.date = Dialect::readDate(q.value(Date));
         r.summary = summaries(q.value(Summary));
         r.invoiceNo = q.value(InvoiceNo).toString();

@@ -1,5 +1,8 @@
 #include "common/prompts.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -28,6 +31,7 @@ QuietPrompts g_quiet;
 Prompts *g_prompts = &g_quiet;
 SystemClock g_systemClock;
 Clock *g_clock = &g_systemClock;
+QString g_lastFileFolder;
 
 } // namespace
 
@@ -49,4 +53,27 @@ Clock &appClock()
 void setAppClock(Clock *c)
 {
     g_clock = c ? c : &g_systemClock;
+}
+
+QString FileDialogStartFolder()
+{
+    if (!g_lastFileFolder.isEmpty() && QDir(g_lastFileFolder).exists())
+        return g_lastFileFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
+void RememberFileDialogFolder(const QString &chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        g_lastFileFolder = QFileInfo(chosenPath).absolutePath();
+}
+
+QString UserFilePath(const QString &typed)
+{
+    if (typed.isEmpty() || QDir::isAbsolutePath(typed))
+        return typed;
+    return QDir(FileDialogStartFolder()).filePath(typed);
 }

@@ -34,6 +34,16 @@ Prompts &prompts();
 // Installs an implementation (not owned); nullptr restores the quiet default.
 void setPrompts(Prompts *p);
 
+// The folder a file dialog starts in: the folder of the file last chosen in this
+// run, else the user's documents folder, else the home folder. The program's
+// own folder is never offered: it is no place for the user's files.
+QString FileDialogStartFolder();
+// Remembers the folder of a chosen file for the next file dialog.
+void RememberFileDialogFolder(const QString &chosenPath);
+// A path as the user typed it, a name without a folder taken as one in
+// FileDialogStartFolder().
+QString UserFilePath(const QString &typed);
+
 // Shorthands for the common boxes.
 inline void showInfo(const QString &text, const QString &title = QStringLiteral("系统提示"))
 {

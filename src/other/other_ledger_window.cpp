@@ -132,6 +132,30 @@ void OtherLedgerWindow::load()
     }
     m_receipts->Tab()->LoadGrid();
     m_payments->Tab()->LoadGrid();
+    loadStaffOfShownOffice();
+}
+
+void OtherLedgerWindow::loadStaffOfShownOffice()
+{
+    // A first row puts its office into the office list; the person lists then hold
+    // that office's staff, as after a pick, and the panels keep the rows they show.
+    OtherLedgerPage *shown = m_receipts->OfficeCombo()->currentIndex() >= 0 ? m_receipts : m_payments;
+    if (shown->OfficeCombo()->currentIndex() < 0)
+        return;
+    try {
+        const QString deptCode = OfficeDepartment(shown->chosenOffice());
+        if (deptCode.isEmpty())
+            return; // said when the user picks the office
+        m_deptCode = deptCode;
+        const QVector<CodeListEntry> staff = DepartmentStaffEntries(m_deptCode);
+        for (OtherLedgerPage *page : {m_receipts, m_payments}) {
+            FillCodeListCombo(page->Tab()->PersonCombo(), staff);
+            if (page->Tab()->Model()->rowCount() > 0)
+                page->Tab()->GridClick();
+        }
+    } catch (const DbError &e) {
+        showError(e);
+    }
 }
 
 bool OtherLedgerWindow::loadOfficeLists()

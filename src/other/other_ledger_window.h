@@ -33,6 +33,7 @@ private:
     void loadItemTrees();
     void loadCodeLists();
     void loadStaffLists();
+    void loadStaffOfShownOffice();
     void closeWindow();
     static void showError(const DbError &e);
 

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -36,6 +38,26 @@ enum Box { Voucher = 0, Date = 1, Purpose = 2, Remark = 3, Amount = 4 };
 void Warn(const QString &text)
 {
     prompts().message(text, kUnifiedWarningTitle, MsgIcon::None, MsgButtons::Ok);
+}
+
+// A small leaf of a wall calendar: a red band with two rings over a grid of days.
+QIcon CalendarIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 30, 30));
+    p.setPen(QColor(60, 60, 60));
+    p.drawLine(4, 1, 4, 3);
+    p.drawLine(11, 1, 11, 3);
+    p.setPen(QColor(120, 120, 120));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 12; x += 3)
+            p.drawPoint(x, y);
+    return QIcon(pm);
 }
 
 QString CodeOf(const QString &entryText)
@@ -115,6 +137,8 @@ void UnifiedPaymentsTab::BuildPanel()
     m_calendarButton = new QPushButton(m_panel);
     m_calendarButton->setObjectName(QStringLiteral("Command19"));
     m_calendarButton->setFixedWidth(Twips(300));
+    m_calendarButton->setIcon(CalendarIcon());
+    m_calendarButton->setToolTip(QStringLiteral("选择付款日期"));
     connect(m_calendarButton, &QPushButton::clicked, this, [this] { toggleCalendar(); });
     m_method = new QComboBox(m_panel);
     m_method->setObjectName(QStringLiteral("Combo9"));

@@ -122,6 +122,8 @@ bool ItemCategoryWindow::load()
     try {
         LoadItemTree(m_categoryTree, ItemTreeOptions::All());
     } catch (const DbError &e) {
+        // The top categories are no rows: they stand whatever the read did.
+        FillItemTree(m_categoryTree, PlanItemCategoryTree({}, ItemTreeOptions::All()));
         showDbError(e);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "shell/item_tree.h"
 
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 void FillDepartmentTree(QTreeWidget *tree, const QVector<DepartmentNode> &nodes)
@@ -24,10 +25,33 @@ void FillDepartmentTree(QTreeWidget *tree, const QVector<DepartmentNode> &nodes)
     tree->collapseAll();
 }
 
+namespace {
+
+// The chosen department is the tree's selected node too: its highlight colour
+// shows through the selection, or it would never be seen.
+class HighlightOverSelection final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::BackgroundRole).isValid())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+} // namespace
+
 void SetDepartmentHighlighted(QTreeWidgetItem *node, bool highlighted)
 {
     if (!node)
         return;
+    QTreeWidget *tree = node->treeWidget();
+    if (tree && !dynamic_cast<HighlightOverSelection *>(tree->itemDelegate()))
+        tree->setItemDelegate(new HighlightOverSelection(tree));
     if (highlighted)
         node->setBackground(0, kDepartmentHighlight);
     else

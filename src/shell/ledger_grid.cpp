@@ -101,6 +101,7 @@ void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel)
     if (gridHeight > 0 && gridWidth > 0) {
         grid->resize(gridWidth, gridHeight);
         panel->move(Twips(195), gridTop + gridHeight);
-        panel->resize(std::max(gridWidth - Twips(150), Twips(6000)), panel->height());
+        // The panel keeps its designed width; only a page too narrow for it makes it narrower.
+        panel->resize(std::min(Twips(kLedgerPanelWidthTwips), gridWidth - Twips(150)), panel->height());
     }
 }

@@ -18,6 +18,8 @@ void SelectGridRow(QTableView *grid, int row);
 void WidenLedgerColumns(QTableView *grid, const QWidget *window);
 // Fits each visible column to its widest text, header included, plus a margin.
 void FitLedgerColumns(QTableView *grid, const QWidget *window);
+// The designed width of the panels under the ledger grids.
+inline constexpr int kLedgerPanelWidthTwips = 11415;
 // Lays out a ledger page: the grid takes what the entry panel leaves, the panel
-// stays directly under it.
+// stays directly under it at its designed width, or the page's width when that is less.
 void LayOutLedgerPage(QWidget *page, QWidget *grid, QWidget *panel);

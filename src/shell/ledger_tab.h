@@ -11,6 +11,7 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -94,6 +95,7 @@ private:
     QString m_itemCode; // the picked item's code, beside its name in the item box
     LedgerRowModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    QScrollArea *m_panelArea = nullptr; // holds the panel
     QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_item = nullptr;

@@ -101,6 +101,7 @@ LoginWindow::LoginWindow(QWidget *parent)
 
     m_userBox->installEventFilter(this);
     m_passwordBox->installEventFilter(this);
+    m_postList->installEventFilter(this);
 
     connect(m_okButton, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
@@ -269,11 +270,14 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter acts as Tab: user box to password box, password box to the OK button.
+            // Enter acts as Tab: user box to password box, password box to the OK
+            // button; in the post list it chooses the post, as a double click does.
             if (watched == m_userBox)
                 m_passwordBox->setFocus(Qt::TabFocusReason);
             else if (watched == m_passwordBox)
                 m_okButton->setFocus(Qt::TabFocusReason);
+            else if (watched == m_postList)
+                postChosen();
             return true;
         }
     }

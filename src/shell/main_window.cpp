@@ -114,6 +114,9 @@ MdiClient::MdiClient(QWidget *parent)
     // its maximised state: fixed-size windows keep their size. The ledgers
     // maximise themselves whenever they are activated.
     setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A fixed window larger than the area (a small screen) can be scrolled into view.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 QString MdiClient::BackgroundPath()

@@ -4,6 +4,8 @@
 
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 void CenterInMdiClient(QWidget *window)
 {
     MainWindow *main = MainWindow::instance();
@@ -14,7 +16,9 @@ void CenterInMdiClient(QWidget *window)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         frame = sub;
     const QSize own = frame->isWindow() ? frame->frameGeometry().size() : frame->size();
-    frame->move((client.width() - own.width()) / 2, (client.height() - own.height()) / 2);
+    // A window larger than the area starts at its top-left corner instead, so
+    // that its caption stays in reach.
+    frame->move(std::max(0, (client.width() - own.width()) / 2), std::max(0, (client.height() - own.height()) / 2));
 }
 
 void CloseTaskWindow(QWidget *window)

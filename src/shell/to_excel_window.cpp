@@ -256,11 +256,14 @@ QVector<int> ExportWindow::tickedColumns() const
 
 void ExportWindow::chooseFile()
 {
-    // A save dialog, so that a workbook that does not exist yet can be named.
-    const QString path = prompts().saveFileName(QString(), QCoreApplication::applicationDirPath(),
+    // A save dialog, so that a workbook that does not exist yet can be named. It
+    // opens where the last workbook went, or in the user's documents folder.
+    const QString path = prompts().saveFileName(QString(), FileDialogStartFolder(),
                                                 QStringLiteral("Excel表(.xlsx) (*.xlsx)"));
-    if (!path.isEmpty())
-        m_pathBox->setText(path);
+    if (path.isEmpty())
+        return;
+    RememberFileDialogFolder(path);
+    m_pathBox->setText(path);
 }
 
 void ExportWindow::tickColumn(int column)
@@ -276,7 +279,8 @@ void ExportWindow::untickColumn(int column)
 bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName)
 {
     m_error.clear();
-    const QString path = m_pathBox->text();
+    // A name typed without a folder goes where the file dialog would have started.
+    const QString path = UserFilePath(m_pathBox->text());
     if (path.isEmpty()) {
         prompts().message(QStringLiteral("请确定输出的文件名"), kExeName, MsgIcon::None, MsgButtons::Ok);
         return false;

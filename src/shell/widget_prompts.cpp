@@ -1,13 +1,13 @@
 #include "shell/widget_prompts.h"
 
+#include "shell/file_dialogs.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
@@ -39,17 +39,48 @@ MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgI
 
 QString WidgetPrompts::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chooseFile(FileDialogMode::Save, caption, startPath, filter);
 }
 
 QString WidgetPrompts::openFileName(const QString &caption, const QString &startPath, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath, filter);
+    return chooseFile(FileDialogMode::Open, caption, startPath, filter);
+}
+
+QString WidgetPrompts::chooseFile(FileDialogMode mode, const QString &caption, const QString &startPath,
+                                  const QString &filter)
+{
+    const auto dialog = MakeFileDialog(QApplication::activeWindow(), mode, caption, startPath, filter);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<DesktopLauncher> FindDesktopLauncher()
+{
+    // The desktop-neutral opener first, then the desktops' own.
+    const std::pair<QString, QStringList> candidates[] = {
+        {QStringLiteral("xdg-open"), {}},
+        {QStringLiteral("gio"), {QStringLiteral("open")}},
+        {QStringLiteral("kde-open5"), {}},
+        {QStringLiteral("kde-open"), {}},
+        {QStringLiteral("gnome-open"), {}},
+    };
+    for (const auto &[name, arguments] : candidates) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty())
+            return DesktopLauncher{program, arguments};
+    }
+    return std::nullopt;
 }
 
 bool WidgetPrompts::openWithDesktop(const QString &path)
 {
+    // Qt's own opener searches for a launcher too, but tells of a failure only
+    // on stderr: the program looks first and lets the caller tell the user.
+    const std::optional<DesktopLauncher> launcher = FindDesktopLauncher();
+    if (!launcher)
+        return false;
     // xdg-open starts whatever it finds, even where no program is set up for
     // the file's type; the desktop's own table says whether one is.
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
@@ -61,5 +92,5 @@ bool WidgetPrompts::openWithDesktop(const QString &path)
             && query.readAllStandardOutput().trimmed().isEmpty())
             return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QProcess::startDetached(launcher->program, launcher->arguments + QStringList{path});
 }

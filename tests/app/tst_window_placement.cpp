@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QtTest>
 
 // The fixed-size task windows open at their own size, centred in the client
@@ -82,6 +83,45 @@ private slots:
         QApplication::processEvents();
         CheckOwnSize(main, sub);
         QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // A fixed window larger than the client area (the other-party window on a
+    // small screen) starts at 0 along each side where it does not fit, so that
+    // its caption can be reached; along the other side it stays centred. The
+    // area scrolls to the rest of it.
+    void windowLargerThanTheClientArea_data()
+    {
+        QTest::addColumn<QSize>("mainSize");
+        QTest::addColumn<bool>("fitsAcross");
+        QTest::newRow("too wide and too high") << QSize(640, 480) << false;
+        QTest::newRow("too high only") << QSize(1200, 480) << true;
+    }
+    void windowLargerThanTheClientArea()
+    {
+        QFETCH(QSize, mainSize);
+        QFETCH(bool, fitsAcross);
+        TestDatabase db(TestDatabase::WithDemoData);
+        LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),
+                QStringLiteral("P01"), QStringLiteral("财务主管"));
+        RecordingPrompts prompts;
+        MainWindow main;
+        RegisterAllWindows(main);
+        main.resize(mainSize);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        // The area as the window finds it, before scroll bars take room from it.
+        const QSize client = main.mdiArea()->viewport()->size();
+        QWidget *window = main.ShowChild(QStringLiteral("其他收支管理"));
+        QVERIFY(window);
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QApplication::processEvents();
+        QVERIFY(sub->height() > client.height());
+        QCOMPARE(sub->width() <= client.width(), fitsAcross);
+        QCOMPARE(sub->y(), 0);
+        QCOMPARE(sub->x(), fitsAcross ? (client.width() - sub->width()) / 2 : 0);
+        // What lies below the area can be scrolled into view.
+        QTRY_VERIFY(main.mdiArea()->verticalScrollBar()->isVisible());
     }
 };
 

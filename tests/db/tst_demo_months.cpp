@@ -74,6 +74,26 @@ private slots:
                                   .toString();
         QCOMPARE(MonthIndex(QDate::fromString(stamp.left(10), QStringLiteral("yyyy-MM-dd"))), MonthIndex(buildDay));
     }
+
+    // The 统一付款 tab shows the current month first: the demo has a unified
+    // payment of the owners of office 01 in it, and one in the month before.
+    void unifiedPaymentsInTheBuildMonth_data() { recordsEndInTheBuildMonth_data(); }
+    void unifiedPaymentsInTheBuildMonth()
+    {
+        QFETCH(QDate, buildDay);
+        TestDatabase database(TestDatabase::WithDemoData);
+        MoveDemoRecordsToMonth(buildDay);
+        const QDate first(buildDay.year(), buildDay.month(), 1);
+        auto count = [](const QDate &from, const QDate &to) {
+            return DbConnection::current()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE 名称 = '统一付款' AND 对象类型 = '业主' "
+                                       "AND 管理处 = '01' AND SC = 0 AND 付款日期 >= ? AND 付款日期 < ?"),
+                        {from.toString(Qt::ISODate), to.toString(Qt::ISODate)})
+                .toInt();
+        };
+        QCOMPARE(count(first, first.addMonths(1)), 1);
+        QCOMPARE(count(first.addMonths(-1), first), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoMonths)

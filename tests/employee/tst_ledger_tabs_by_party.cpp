@@ -65,6 +65,44 @@ private slots:
         QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
     }
 
+    // A receipt and an advance receipt whose amount is NULL: the owner's receipts
+    // show nothing, every other grid "0".
+    void nullAmount_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("owner receipts") << PartyKind::Owner << "MSFlexGrid1" << "";
+        QTest::newRow("owner advance receipts") << PartyKind::Owner << "MSFlexGrid2" << "0";
+        QTest::newRow("employee receipts") << PartyKind::Employee << "MSFlexGrid1" << "0";
+        QTest::newRow("employee advance receipts") << PartyKind::Employee << "MSFlexGrid2" << "0";
+    }
+    void nullAmount()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(QString, grid);
+        QFETCH(QString, shown);
+        OpenWindow(kind, QStringLiteral(
+                             "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
+                             " ('1', '业主', '101', '2026-11-20', NULL, '无金额', 0, '01'),"
+                             " ('1002', '员工', '101', '2026-11-20', NULL, '无金额', 0, NULL);"
+                             "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
+                             " ('1', '业主', '2026-11-20', NULL, '无金额', 0, '01'),"
+                             " ('1002', '员工', '2026-11-20', NULL, '无金额', 0, NULL);"));
+        QTableView *view = Grid(grid);
+        int amount = -1, summary = -1;
+        for (int c = 0; c < GridColumns(view); ++c) {
+            if (GridHeader(view, c) == QStringLiteral("金额"))
+                amount = c;
+            else if (GridHeader(view, c) == QStringLiteral("摘要"))
+                summary = c;
+        }
+        QVERIFY(amount > 0 && summary > 0);
+        const int last = GridRows(view) - 1;
+        QCOMPARE(GridText(view, last, summary), QStringLiteral("无金额"));
+        QCOMPARE(GridText(view, last, amount), shown);
+    }
+
     // 新增 then 保存 with the same typed values: what each kind accepts and stores.
     void receiptAdd_data()
     {

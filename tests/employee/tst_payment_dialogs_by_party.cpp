@@ -222,7 +222,7 @@ private slots:
         QTest::addColumn<qint64>("key");
         QTest::addColumn<QString>("after"); // the balance box
         QTest::newRow("owner") << PartyKind::Owner << "FrmZhFKXG" << "业主付款修改" << qint64(1) << "1190.00";
-        QTest::newRow("employee") << PartyKind::Employee << "FrmEmFKXG" << "员工付款修改" << qint64(9) << "490.00";
+        QTest::newRow("employee") << PartyKind::Employee << "FrmEmFKXG" << "员工付款修改" << qint64(10) << "490.00";
     }
     void correctionRefreshesTheWindow()
     {

@@ -20,6 +20,18 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+
+QStringList ComboTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int k = 0; k < combo->count(); ++k)
+        texts << combo->itemText(k);
+    return texts;
+}
+
+} // namespace
+
 class TestOtherWindow : public QObject, protected OtherWindowFixture
 {
     Q_OBJECT
@@ -77,6 +89,8 @@ private slots:
     void gridKeepsItsKeyColumnsWithHeaders();
     void userWithoutOfficesIsLockedOut();
     void officePickFillsBothStaffLists();
+    void staffListsFollowTheOfficeShownAtOpening_data();
+    void staffListsFollowTheOfficeShownAtOpening();
     void officeWithoutDepartmentIsRefused();
     void addStoresAnOtherPartyRow_data() { tabs_data(); }
     void addStoresAnOtherPartyRow();
@@ -130,10 +144,9 @@ void TestOtherWindow::loadsOfficesTreesAndCodeLists()
         QCOMPARE(Find<QComboBox>(t.year)->currentText(), QStringLiteral("2026"));
         QCOMPARE(Find<QComboBox>(t.month)->currentText(), QStringLiteral("03"));
         QCOMPARE(Find<QComboBox>(t.year)->count(), 31);
-        // "无" until an office pick, and behind it the person of the row shown.
+        // The staff of the office the first row shows (01, department 0201), that row's person chosen.
         auto *person = Find<QComboBox>(t.person);
-        QCOMPARE(person->count(), 2);
-        QCOMPARE(person->itemText(0), QStringLiteral("无"));
+        QCOMPARE(ComboTexts(person), (QStringList{"无", "1001 张明", "1002 李红", "1004 赵丽", "1004 赵丽"}));
         QCOMPARE(person->currentText(), QStringLiteral("1004 赵丽"));
         Click(t.add);
         QCOMPARE(person->currentText(), QStringLiteral("无"));
@@ -247,6 +260,54 @@ void TestOtherWindow::officePickFillsBothStaffLists()
     Pick(QStringLiteral("Combo8"), QStringLiteral("02 "));
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo1"))->itemText(2), QStringLiteral("1005 陈刚"));
     QCOMPARE(Find<QComboBox>(QStringLiteral("Combo7"))->currentText(), QStringLiteral("01 阳光花园管理处"));
+}
+
+void TestOtherWindow::staffListsFollowTheOfficeShownAtOpening_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QStringList>("receiptPersons");
+    QTest::addColumn<QString>("receiptPerson");
+    QTest::addColumn<QStringList>("paymentPersons");
+    QTest::addColumn<QString>("paymentPerson");
+    const QStringList staff0201{"无", "1001 张明", "1002 李红", "1004 赵丽", "1004 赵丽"};
+    const QStringList staff0202{"无", "1001 张明", "1005 陈刚"};
+    QTest::newRow("both tabs show office 01") << QString() << "0201" << staff0201 << "1004 赵丽" << staff0201
+                                              << "1004 赵丽";
+    // No receipt to show: the office the payments show counts.
+    QTest::newRow("no receipts") << "UPDATE DSDF收款记录New SET SC = 1"
+                                 << "0201" << staff0201 << "无" << staff0201 << "1004 赵丽";
+    // The receipts' office wins; a person outside its staff stays on show behind them.
+    QTest::newRow("receipts show office 02")
+        << "UPDATE DSDF收款记录New SET SC = 1 WHERE 名称 = '绿化公司'"
+        << "0202" << staff0202 << "1005 陈刚" << staff0202 + QStringList{"1004 赵丽"} << "1004 赵丽";
+    // Without a department nothing is said until the user picks the office.
+    QTest::newRow("office without department")
+        << "UPDATE DSDF收款记录New SET 管理处 = '06'; UPDATE DSDF付款记录New SET 管理处 = '06'"
+        << "0101" << QStringList{"无", "1004 赵丽"} << "1004 赵丽" << QStringList{"无", "1004 赵丽"} << "1004 赵丽";
+}
+
+// At opening the person lists hold the staff of the office on show, as after a
+// pick of it; the rows on show keep their persons.
+void TestOtherWindow::staffListsFollowTheOfficeShownAtOpening()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, department);
+    QFETCH(QStringList, receiptPersons);
+    QFETCH(QString, receiptPerson);
+    QFETCH(QStringList, paymentPersons);
+    QFETCH(QString, paymentPerson);
+    if (!change.isEmpty())
+        m_db->exec(change);
+    OpenAsManager();
+    QVERIFY(m_prompts->messages.isEmpty());
+    QCOMPARE(m_w->StaffDepartment(), department);
+    auto *receipts = Find<QComboBox>(Tab(0).person);
+    auto *payments = Find<QComboBox>(Tab(1).person);
+    QCOMPARE(ComboTexts(receipts), receiptPersons);
+    QCOMPARE(receipts->currentText(), receiptPerson);
+    QCOMPARE(ComboTexts(payments), paymentPersons);
+    QCOMPARE(payments->currentText(), paymentPerson);
 }
 
 void TestOtherWindow::officeWithoutDepartmentIsRefused()

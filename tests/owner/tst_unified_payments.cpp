@@ -585,7 +585,11 @@ void TestUnifiedPayments::calendarWritesDate()
     auto *calendar = Find<QCalendarWidget>(QStringLiteral("MonthView1"));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 15));
-    Find<QPushButton>(QStringLiteral("Command19"))->click();
+    // The button has no caption: its picture and tip say what it does.
+    auto *button = Find<QPushButton>(QStringLiteral("Command19"));
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->toolTip(), QStringLiteral("选择付款日期"));
+    button->click();
     QVERIFY(calendar->isVisible());
     // Its bottom edge on the date box's top edge, its left edges on the box's.
     const QPoint box = Box(1)->mapTo(Tab(), QPoint(0, 0));

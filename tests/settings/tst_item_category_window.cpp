@@ -436,7 +436,8 @@ private slots:
         NamedChild<QPushButton>(shown, "Command4")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.OpenChild("项目设置"));
-        // A window whose first read fails shows its error and stays open, empty.
+        // A window whose first read fails shows its error and stays open with the
+        // top categories, which are no rows.
         m_db->exec("DROP TABLE DSDF收款方式New");
         QVERIFY(main.ShowChild("收款方式设置"));
         QVERIFY(m_prompts->lastText().startsWith("错误号: "));
@@ -444,7 +445,11 @@ private slots:
         auto *unread = qobject_cast<ItemCategoryWindow *>(main.ShowChild("项目设置"));
         QVERIFY(unread);
         QVERIFY(m_prompts->lastText().startsWith("错误号："));
-        QCOMPARE(NamedChild<QTreeWidget>(unread, "TreeView1")->topLevelItemCount(), 0);
+        QTreeWidget *tree = NamedChild<QTreeWidget>(unread, "TreeView1");
+        QStringList tops;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            tops << NodeKey(tree->topLevelItem(i)) + tree->topLevelItem(i)->text(0) + QString::number(tree->topLevelItem(i)->childCount());
+        QCOMPARE(tops, (QStringList{"*XMLX001收入0", "*XMLX002代收代付0", "*XMLX003支出0"}));
     }
 };
 

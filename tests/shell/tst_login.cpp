@@ -207,8 +207,15 @@ private slots:
         QCOMPARE(password->text(), QStringLiteral("1a 2"));
     }
 
-    void severalPostsAreListedAndChosenByDoubleClick()
+    void severalPostsAreListedAndChosen_data()
     {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    void severalPostsAreListedAndChosen()
+    {
+        QFETCH(bool, byEnter);
         TestDatabase db(TestDatabase::WithDemoData);
         RecordingPrompts prompts;
         LoginWindow login;
@@ -236,8 +243,15 @@ private slots:
         QVERIFY(PostList(login)->isVisible());
         QCOMPARE(PostList(login)->count(), 2);
 
-        PostList(login)->setCurrentRow(1);
-        login.postChosen();
+        QListWidget *posts = PostList(login);
+        posts->setCurrentRow(1);
+        if (byEnter) {
+            QTest::keyClick(posts, Qt::Key_Return);
+        } else {
+            const QPoint centre = posts->visualItemRect(posts->item(1)).center();
+            QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(posts->viewport(), Qt::LeftButton, {}, centre);
+        }
         QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
         QCOMPARE(CurrentUserId, QStringLiteral("1002"));
         QCOMPARE(CurrentUserName, QStringLiteral("李红"));

@@ -330,6 +330,32 @@ private slots:
         QCOMPARE(Box(w, 0)->text(), QStringLiteral("/tmp/clicked.xlsx"));
     }
 
+    // The dialog starts in the user's folders, never in the program's, and then
+    // where the last workbook went; a name typed without a folder goes there too.
+    void fileDialogStartsInTheUsersFolder()
+    {
+        RecordingPrompts prompts;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        ExportWindow w;
+        w.configure(grid.get(), QString(), QString());
+        w.chooseFile();
+        QCOMPARE(prompts.startFolders.size(), 1);
+        QVERIFY(prompts.startFolders[0] != QCoreApplication::applicationDirPath());
+        QVERIFY(QFileInfo(prompts.startFolders[0]).isDir());
+
+        const QString chosen = m_dir.filePath(QStringLiteral("chosen.xlsx"));
+        prompts.fileNames << chosen;
+        w.chooseFile();
+        w.chooseFile();
+        QCOMPARE(prompts.startFolders.last(), m_dir.path());
+
+        OpenWhenWritten(w)->setChecked(false);
+        Box(w, 0)->setText(QStringLiteral("typed.xlsx"));
+        QVERIFY2(w.writeWorkbook(grid.get(), QStringLiteral("标题"), QStringLiteral("表")), qPrintable(w.lastError()));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("typed.xlsx"))));
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("typed.xlsx"))));
+    }
+
     // How an export button runs the window: modally, driven here by a timer.
     void modalRunFromAnExportButton()
     {

@@ -54,8 +54,8 @@ private slots:
                            "8||合计||86.50||||||||",
                            "9|预付|" + l1 + "物业服务费|350.00|2026-11-08|预收抵11月物业费|||现金||赵丽|",
                            "10||合计||350.00||||||||",
-                           "11|代付|统一付款||3000.00||||||||",
-                           "12||总计||5073.00||||||||"};
+                           "11|代付|统一付款||3300.00||||||||",
+                           "12||总计||5373.00||||||||"};
         QTest::newRow("amounts summing to zero get no subtotal; records by date, then key")
             << "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "
                "('2', '业主', '102', '2026-10-03 09:00:00', -100, 0), ('2', '业主', '102', '2026-10-02', 100, 0), "
@@ -72,7 +72,7 @@ private slots:
             << OwnerRequest({{"2", kOwner2}}, {StatementKind::Payments, StatementKind::AdvancePayments})
             << QStringList{"1|代付|" + kOwner2 + "|电费|40.00|2026-12-09|||||||", "2||合计||40.00||||||||",
                            "3|预付|" + kOwner2 + "|电费|40.00|2026-12-09|||||||", "4||合计||40.00||||||||",
-                           "5|代付|统一付款||3000.00||||||||", "6||总计||3080.00||||||||"};
+                           "5|代付|统一付款||3300.00||||||||", "6||总计||3380.00||||||||"};
         // The date alone is that day at 00:00:00, so the key orders the two.
         QTest::newRow("same day: a date without a time and 00:00:00 are one instant, the key decides")
             << "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES "

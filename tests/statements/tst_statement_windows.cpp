@@ -138,7 +138,7 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
         const QStringList lines = w.gridModel()->table().lines();
         QCOMPARE(lines.first(), "1|纯收入|阳光花园1栋 101室 刘伟|物业服务费|350.00|2026-10-08|10月物业费|增值税普通发票|FP1001|现金|PZ001|赵丽|");
-        QCOMPARE(lines.last(), QStringLiteral("%1||总计||6213.25||||||||").arg(lines.size()));
+        QCOMPARE(lines.last(), QStringLiteral("%1||总计||6513.25||||||||").arg(lines.size()));
         QCOMPARE(w.grid()->currentIndex().row(), lines.size() - 1);
         QVERIFY(Idle(w));
     }

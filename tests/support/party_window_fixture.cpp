@@ -31,7 +31,7 @@ const char *const kPartyMovementRows =
     " ('1002', '员工', '101', '2026-11-09', 50, '预支抵扣', '01', '1001', 1, '1001', 0, NULL),"
     " ('1002', '员工', '201', '2026-11-10', 30, '代付水费', '01', NULL, 0, '1001', 0, NULL);"
     "INSERT INTO DSDF代收代付New (FK_ID, SK_ID, czydh, updatedate) VALUES"
-    " (8, 13, '1001', '2026-11-09 10:00:00'), (10, 15, '1001', '2026-11-10 10:00:00');";
+    " (9, 13, '1001', '2026-11-09 10:00:00'), (11, 15, '1001', '2026-11-10 10:00:00');";
 
 void PartyWindowFixture::OpenWindow(PartyKind kind, const QString &extraRows, PaymentDialogFactory *dialogs)
 {

@@ -17,13 +17,15 @@ MsgAnswer RecordingPrompts::message(const QString &text, const QString &title, M
     return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
 }
 
-QString RecordingPrompts::saveFileName(const QString &, const QString &, const QString &)
+QString RecordingPrompts::saveFileName(const QString &, const QString &startPath, const QString &)
 {
+    startFolders << startPath;
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-QString RecordingPrompts::openFileName(const QString &, const QString &, const QString &)
+QString RecordingPrompts::openFileName(const QString &, const QString &startPath, const QString &)
 {
+    startFolders << startPath;
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

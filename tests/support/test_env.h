@@ -35,6 +35,7 @@ public:
     QList<RecordedMessage> messages;
     QList<MsgAnswer> answers;     // taken in order by confirmations
     QStringList fileNames;        // taken in order by file dialogs
+    QStringList startFolders;     // where each file dialog was asked to start
     QStringList opened;           // files handed to the desktop
     bool desktopOpens = true;     // whether the desktop has a program for them
 };

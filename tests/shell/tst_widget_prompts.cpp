@@ -1,0 +1,172 @@
+#include "shell/file_dialogs.h"
+#include "shell/qt_translations.h"
+#include "shell/widget_prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+// A text with its keyboard shortcut ("保存(&S)") taken out.
+QString WithoutShortcut(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+}
+
+QString ReadTrimmed(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+void WriteScript(const QString &path, const QByteArray &body)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+}
+
+} // namespace
+
+class TestWidgetPrompts : public QObject
+{
+    Q_OBJECT
+
+    QByteArray m_path;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(InstallQtChineseTranslations(qApp),
+                 "Qt's Chinese translations are missing: install the Debian package qt6-translations-l10n");
+        UseChineseLocale();
+        m_path = qgetenv("PATH");
+    }
+    void cleanup()
+    {
+        qputenv("PATH", m_path);
+    }
+
+    // The export's folder dialog reads Chinese whatever the desktop's language:
+    // its labels, buttons and tips, the list's header, the kind of a folder, and
+    // dates in the program's format in columns that show them whole.
+    void fileDialogSpeaksChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("月报")));
+        QFile workbook(dir.filePath(QStringLiteral("账目.xlsx")));
+        QVERIFY(workbook.open(QIODevice::WriteOnly));
+        workbook.write(QByteArray(3000, 'x'));
+        QVERIFY(workbook.flush());
+        QVERIFY(workbook.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(9, 7)), QFileDevice::FileModificationTime));
+        workbook.close();
+
+        const auto dialog = MakeFileDialog(nullptr, FileDialogMode::Save, QString(), dir.path(),
+                                           QStringLiteral("Excel表(.xlsx) (*.xlsx)"));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        dialog->show();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("另存为"));
+        QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+
+        QStringList texts;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            texts << WithoutShortcut(label->text());
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            texts << WithoutShortcut(button->text()) << button->toolTip();
+        QVERIFY(texts.contains(QStringLiteral("查找范围：")));
+        QVERIFY(texts.contains(QStringLiteral("文件名称：")));
+        QVERIFY(texts.contains(QStringLiteral("文件类型：")));
+        QVERIFY(texts.contains(QStringLiteral("保存")));
+        QVERIFY(texts.contains(QStringLiteral("取消")));
+        QVERIFY(texts.contains(QStringLiteral("新建文件夹")));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        const QAbstractItemModel *list = view->model();
+        QStringList headers;
+        for (int c = 0; c < 4; ++c)
+            headers << list->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"名称", "大小", "类型", "修改日期"}));
+
+        // The file model fills its rows and their details in the background.
+        QTRY_COMPARE(list->rowCount(view->rootIndex()), 2);
+        auto rowOf = [&](const QString &name) {
+            for (int r = 0; r < list->rowCount(view->rootIndex()); ++r)
+                if (list->index(r, 0, view->rootIndex()).data().toString() == name)
+                    return r;
+            return -1;
+        };
+        const int folder = rowOf(QStringLiteral("月报"));
+        const int file = rowOf(QStringLiteral("账目.xlsx"));
+        QVERIFY(folder >= 0 && file >= 0);
+        auto cell = [&](int row, int column) { return list->index(row, column, view->rootIndex()).data().toString(); };
+        QTRY_COMPARE(cell(folder, 2), QStringLiteral("文件夹"));
+        QTRY_COMPARE(cell(file, 3), QStringLiteral("2026-03-05 09:07"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(cell(folder, 3)).hasMatch());
+        QVERIFY(!cell(file, 1).isEmpty());
+
+        const QFontMetrics fm(view->font());
+        for (int row : {folder, file}) {
+            for (int c = 1; c < 4; ++c) {
+                const QString text = cell(row, c);
+                QVERIFY2(fm.horizontalAdvance(text) < view->columnWidth(c), qPrintable(text));
+            }
+        }
+        const QRect shown = view->viewport()->rect();
+        QVERIFY2(view->header()->sectionViewportPosition(3) + view->columnWidth(3) <= shown.right() + 1,
+                 "the date column lies beyond the dialog's edge");
+    }
+
+    void openWithDesktop_data()
+    {
+        QTest::addColumn<bool>("launcher");
+        QTest::addColumn<QByteArray>("mimeDefault"); // what xdg-mime answers; no xdg-mime when null
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no launcher on the machine") << false << QByteArray() << false;
+        QTest::newRow("xdg-open") << true << QByteArray() << true;
+        QTest::newRow("xdg-open with a program for workbooks") << true << QByteArray("calc.desktop") << true;
+        QTest::newRow("xdg-open, no program for workbooks") << true << QByteArray("") << false;
+    }
+    // Without a launcher nothing is started and nothing is printed (a warning is
+    // fatal under QT_FATAL_WARNINGS): the caller tells the user instead.
+    void openWithDesktop()
+    {
+        QFETCH(bool, launcher);
+        QFETCH(QByteArray, mimeDefault);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        const QString received = bin.filePath(QStringLiteral("received"));
+        if (launcher)
+            WriteScript(bin.filePath(QStringLiteral("xdg-open")), "echo \"$1\" > '" + received.toUtf8() + "'\n");
+        if (!mimeDefault.isNull())
+            WriteScript(bin.filePath(QStringLiteral("xdg-mime")), "echo '" + mimeDefault + "'\n");
+        qputenv("PATH", bin.path().toUtf8());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        QCOMPARE(FindDesktopLauncher().has_value(), launcher);
+        const QString workbook = bin.filePath(QStringLiteral("账目.xlsx"));
+        WidgetPrompts widgets;
+        QCOMPARE(widgets.openWithDesktop(workbook), opened);
+        if (opened) {
+            QTRY_COMPARE(ReadTrimmed(received), workbook);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!QFile::exists(received));
+        }
+    }
+};
+
+QTEST_MAIN(TestWidgetPrompts)
+#include "tst_widget_prompts.moc"
