@@ -57,9 +57,9 @@ int TextWidth(const QTableView *grid, TextWidths &widths, int column, bool withH
     int widest = withHeader ? widths.width(model->headerData(column, Qt::Horizontal).toString()) : 0;
     const int rows = model->rowCount();
     if (const auto *ledger = qobject_cast<const LedgerRowModel *>(model)) {
-        const LedgerField field = ledger->columns()[size_t(column)].field;
+        const LedgerColumn &col = ledger->columns()[size_t(column)];
         for (int r = 0; r < rows; ++r)
-            widest = std::max(widest, widths.width(LedgerCellText(field, ledger->row(r), ledger->numberOf(r))));
+            widest = std::max(widest, widths.width(LedgerCellText(col, ledger->row(r), ledger->numberOf(r))));
     } else {
         for (int r = 0; r < rows; ++r)
             widest = std::max(widest, widths.width(model->index(r, column).data().toString()));
