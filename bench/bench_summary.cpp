@@ -1,126 +1,474 @@
-// The summary by owner office over every office and item of the large report
-// site and five years, three ways side by side: the program's grouped run, the
-// floor (one GROUP BY query reading the same rows, nothing else), and the
-// one-query-per-sum loop.
+// The summary window (its three tabs) and the other-party statement window on the
+// large report site, each run beside its floor, with and without the planner's
+// statistics in the file. Every office, every item, 2021 to 2025.
 //
-//   bench_summary [runs]
+// The floor is the least work that yields the same rows: a second connection
+// through SQLite's own interface, every column read as text, no widgets, and for
+// each statement the fastest of the access paths the schema allows (measured
+// first). The program's figure is the window's own run: its 统计 handler, the
+// grid included, and the pending paint after it.
+//
+//   bench_summary [--movements N] [--runs R] [--literal]
+//
+// --literal also runs the one-query-per-sum form of the summary once per tab and
+// checks that it gives the same grid as the grouped run.
 
 #include "report_site.h"
 
 #include "common/db_connection.h"
+#include "common/login_globals.h"
+#include "common/office_scope.h"
+#include "shell/item_tree.h"
+#include "shell/report_selection.h"
+#include "summary/other_statement_window.h"
 #include "summary/summary_engine.h"
+#include "summary/summary_window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
-#include <QSqlQuery>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
 const QDate kFirst(2021, 1, 1);
 const QDate kLast(2025, 12, 31);
+const char *kFirstText = "2021-01-01";
+const char *kEndText = "2026-01-01"; // the day after the last
 
-SummarySelection everyOfficeAndItem(const ReportSite &site)
+// A read-only second connection through SQLite's own interface.
+class RawDb
 {
-    SummarySelection s;
-    s.tab = SummaryTab::ByOwner;
-    s.firstDay = kFirst;
-    s.lastDay = kLast;
-    for (const QString &office : site.offices)
-        s.groups.append({office, office + QStringLiteral(" 管理处")});
-    QSqlQuery q = DbConnection::current().query(QStringLiteral("SELECT 代号 FROM DSDF项目类别"));
-    while (q.next())
-        s.itemCodes << q.value(0).toString();
-    return s;
+public:
+    explicit RawDb(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("0"), QStringLiteral("cannot open ") + path);
+    }
+    ~RawDb() { sqlite3_close(m_db); }
+
+    // Reads after this interrupt themselves once they run longer than ms (0: never),
+    // so that a hopeless access path is given up during calibration.
+    void setLimit(double ms)
+    {
+        m_limitNs = qint64(ms * 1e6);
+        m_clock.start();
+        sqlite3_progress_handler(m_db, ms > 0 ? 10000 : 0, ms > 0 ? &RawDb::overLimit : nullptr, this);
+    }
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+
+    // Runs a statement with text parameters and reads every column of every row as
+    // text; returns the rows, or -1 when the statement cannot be prepared (an index
+    // the planner cannot use for it).
+    qint64 readAll(const QByteArray &sql, const std::vector<QByteArray> &params) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return -1;
+        }
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(stmt);
+        qint64 rows = 0;
+        size_t bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_column_text(stmt, c);
+                bytes += size_t(sqlite3_column_bytes(stmt, c));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_INTERRUPT)
+            return -1;
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::number(rc), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        m_sink += bytes;
+        return rows;
+    }
+
+    QString plan(const QByteArray &sql, const std::vector<QByteArray> &params) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
+        if (sqlite3_prepare_v2(m_db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return QStringLiteral("(no plan)");
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+        QStringList steps;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        return steps.join(QStringLiteral("; "));
+    }
+
+private:
+    static int overLimit(void *self)
+    {
+        auto *raw = static_cast<RawDb *>(self);
+        return raw->m_clock.nsecsElapsed() > raw->m_limitNs ? 1 : 0;
+    }
+
+    sqlite3 *m_db = nullptr;
+    mutable size_t m_sink = 0;
+    QElapsedTimer m_clock;
+    qint64 m_limitNs = 0;
+};
+
+// One statement of a floor with the access paths to try for its record table.
+struct FloorStatement
+{
+    QStringList forms;        // the statement's equivalent forms, each with %1 where the table's access path goes
+    QString table;            // empty: the statement is taken as it stands
+    QStringList indexes;      // the table's indexes worth trying
+    std::vector<QByteArray> params;
+    QString chosenPath;       // after calibration
+    int chosenForm = 0;
+    qint64 rows = 0;
+};
+
+QStringList pathsOf(const FloorStatement &s)
+{
+    if (s.table.isEmpty())
+        return {QString()};
+    QStringList paths{QString(), QStringLiteral(" NOT INDEXED")};
+    for (const QString &index : s.indexes)
+        paths << QStringLiteral(" INDEXED BY ") + index;
+    return paths;
 }
 
-// One statement: the three tables' live owner rows of the offices and range,
-// summed per table, office and item.
-qint64 floorQuery(const SummarySelection &s)
+QByteArray sqlOf(const FloorStatement &s, const QString &path, int form)
 {
-    const DbConnection &db = DbConnection::current();
+    if (s.table.isEmpty())
+        return s.forms[form].toUtf8();
+    return s.forms[form].arg(s.table + QStringLiteral(" r") + path).toUtf8();
+}
+
+double msOf(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Picks the fastest path of each statement (the better of two reads after a
+// first one); a path slower than twice the best so far is given up early.
+void calibrate(RawDb &raw, std::vector<FloorStatement> &floor)
+{
+    for (FloorStatement &s : floor) {
+        double best = 1e300;
+        for (int form = 0; form < s.forms.size(); ++form) {
+            for (const QString &path : pathsOf(s)) {
+                const QByteArray sql = sqlOf(s, path, form);
+                qint64 rows = -1;
+                double ms = 1e300;
+                for (int i = 0; i < 3 && (i == 0 || rows >= 0); ++i) {
+                    raw.setLimit(best < 1e300 ? 2 * best : 20000);
+                    const double t = msOf([&] { rows = raw.readAll(sql, s.params); });
+                    if (i > 0)
+                        ms = std::min(ms, t);
+                }
+                raw.setLimit(0);
+                if (rows < 0)
+                    continue;
+                if (ms < best) {
+                    best = ms;
+                    s.chosenPath = path;
+                    s.chosenForm = form;
+                    s.rows = rows;
+                }
+            }
+        }
+    }
+}
+
+qint64 runFloor(const RawDb &raw, const std::vector<FloorStatement> &floor)
+{
+    qint64 rows = 0;
+    for (const FloorStatement &s : floor)
+        rows += raw.readAll(sqlOf(s, s.chosenPath, s.chosenForm), s.params);
+    return rows;
+}
+
+QString inMarks(qsizetype n)
+{
     QStringList marks;
-    QVariantList offices;
-    for (const SummaryGroup &g : s.groups) {
+    for (qsizetype i = 0; i < n; ++i)
         marks << QStringLiteral("?");
-        offices << g.code;
-    }
-    const QString in = marks.join(u',');
-    const QString part = QStringLiteral("SELECT %1 AS t, 管理处, %2 AS 项目, 金额 FROM %3 WHERE SC = 0 AND 对象类型 = ? "
-                                        "AND %4 >= ? AND %4 < ? AND 管理处 IN (%5)");
-    const QString sql = QStringLiteral("SELECT t, 管理处, 项目, %1 FROM (%2 UNION ALL %3 UNION ALL %4) x "
-                                       "GROUP BY t, 管理处, 项目")
-                            .arg(db.dialect().moneyUnitsSum(QStringLiteral("金额")),
-                                 part.arg(QStringLiteral("1"), QStringLiteral("项目"), QStringLiteral("DSDF收款记录New"),
-                                          QStringLiteral("收款日期"), in),
-                                 part.arg(QStringLiteral("2"), QStringLiteral("项目"), QStringLiteral("DSDF付款记录New"),
-                                          QStringLiteral("付款日期"), in),
-                                 part.arg(QStringLiteral("3"), QStringLiteral("''"), QStringLiteral("DSDF预收记录"),
-                                          QStringLiteral("收款日期"), in));
-    QVariantList params;
-    for (int i = 0; i < 3; ++i) {
-        params << QStringLiteral("业主") << db.date(s.firstDay) << db.date(s.lastDay.addDays(1));
-        params += offices;
-    }
-    QSqlQuery q = db.query(sql, params);
-    qint64 groups = 0;
-    while (q.next())
-        ++groups;
-    return groups;
+    return marks.join(u',');
 }
 
-template <typename F>
-double bestOf(int runs, F &&f)
+std::vector<QByteArray> bytesOf(const QStringList &values)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    std::vector<QByteArray> out;
+    for (const QString &v : values)
+        out.push_back(v.toUtf8());
+    return out;
+}
+
+const QString kSum = QStringLiteral("SUM(CAST(ROUND(r.金额 * 10000) AS INTEGER))");
+
+struct TableOf
+{
+    QString name, date, party, office, item;
+    bool hasItem;
+};
+const TableOf kTables[3] = {
+    {"DSDF收款记录New", "收款日期", "DSDF收款记录New_party", "DSDF收款记录New_office", "DSDF收款记录New_item", true},
+    {"DSDF付款记录New", "付款日期", "DSDF付款记录New_party", "DSDF付款记录New_office", "DSDF付款记录New_item", true},
+    {"DSDF预收记录", "收款日期", "DSDF预收记录_party", QString(), QString(), false}};
+
+QStringList indexesOf(const TableOf &t)
+{
+    QStringList out{t.party};
+    if (!t.office.isEmpty())
+        out << t.office << t.item;
+    return out;
+}
+
+// The summary's rows of one tab: the categories, then per table the sums by group
+// and item (three GROUP BYs).
+std::vector<FloorStatement> summaryFloor(SummaryTab tab, const QStringList &groups)
+{
+    std::vector<FloorStatement> floor;
+    FloorStatement categories;
+    categories.forms << QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别");
+    floor.push_back(categories);
+    const QString kind = tab == SummaryTab::ByOwner ? QStringLiteral("业主")
+        : tab == SummaryTab::ByEmployee            ? QStringLiteral("员工")
+                                                    : QStringLiteral("其他");
+    for (const TableOf &t : kTables) {
+        FloorStatement s;
+        s.table = t.name;
+        s.indexes = indexesOf(t);
+        const QString item = t.hasItem ? QStringLiteral("r.项目") : QStringLiteral("''");
+        QStringList params;
+        if (tab == SummaryTab::ByEmployee) {
+            // The planner's join order, and the department's employees first.
+            const QString tail = QStringLiteral(" WHERE r.SC = 0 AND r.对象类型 = ? AND r.%1 >= ? AND r.%1 < ? "
+                                                "AND e.离职日期 IS NULL GROUP BY p.职能部门代号%2")
+                                     .arg(t.date, t.hasItem ? QStringLiteral(", r.项目") : QString());
+            const QString posts = QStringLiteral("(SELECT DISTINCT 工号, 职能部门代号 FROM 岗位信息new WHERE 职能部门代号 IN (%1)) p")
+                                      .arg(inMarks(groups.size()));
+            s.forms << QStringLiteral("SELECT p.职能部门代号, %1, %2 FROM %3 JOIN 员工档案 e ON e.工号 = r.名称 JOIN %4 "
+                                      "ON p.工号 = r.名称")
+                               .arg(item, kSum, QStringLiteral("%1"), posts)
+                           + tail;
+            s.forms << QStringLiteral("SELECT p.职能部门代号, %1, %2 FROM %3 CROSS JOIN 员工档案 e ON e.工号 = p.工号 "
+                                      "CROSS JOIN %4 ON r.名称 = p.工号")
+                               .arg(item, kSum, posts, QStringLiteral("%1"))
+                           + tail;
+            params << groups << kind << QString::fromUtf8(kFirstText) << QString::fromUtf8(kEndText);
+        } else {
+            s.forms << QStringLiteral("SELECT r.管理处, %1, %2 FROM %3 WHERE r.SC = 0 AND r.对象类型 = ? AND r.%4 >= ? "
+                                   "AND r.%4 < ? AND r.管理处 IN (%5) GROUP BY r.管理处%6")
+                        .arg(item, kSum, QStringLiteral("%1"), t.date, inMarks(groups.size()),
+                             t.hasItem ? QStringLiteral(", r.项目") : QString());
+            params << kind << QString::fromUtf8(kFirstText) << QString::fromUtf8(kEndText) << groups;
+        }
+        s.params = bytesOf(params);
+        floor.push_back(std::move(s));
     }
-    return best;
+    return floor;
+}
+
+// The other-party statement's rows: receipts of 收入 items and payments.
+std::vector<FloorStatement> otherStatementFloor(const QStringList &offices)
+{
+    std::vector<FloorStatement> floor;
+    for (int block = 0; block < 2; ++block) {
+        const TableOf &t = kTables[block];
+        const bool receipts = block == 0;
+        FloorStatement s;
+        s.table = t.name;
+        s.indexes = indexesOf(t);
+        s.forms << QStringLiteral("SELECT r.%1, c.代号, r.名称, c.名称, r.金额, r.%2, r.摘要, tt.名称, r.开票号, m.名称, "
+                               "r.票据号, e.姓名, r.备注 FROM %3 LEFT JOIN DSDF项目类别 c ON c.代号 = r.项目 "
+                               "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
+                               "LEFT JOIN DSDF开票类型New tt ON tt.代号 = r.开票类型 "
+                               "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
+                               "WHERE %6 AND r.对象类型 = '其他' AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
+                               "AND r.管理处 IN (%7)")
+                    .arg(receipts ? QStringLiteral("SK_ID") : QStringLiteral("FK_ID"), t.date, QStringLiteral("%1"),
+                         receipts ? QStringLiteral("收款方式") : QStringLiteral("付款方式"),
+                         receipts ? QStringLiteral("收款人") : QStringLiteral("付款人"),
+                         receipts ? QStringLiteral("c.顶级类别 = '收入'") : QStringLiteral("c.代号 IS NOT NULL"),
+                         inMarks(offices.size()));
+        QStringList params{QString::fromUtf8(kFirstText), QString::fromUtf8(kEndText)};
+        params << offices;
+        s.params = bytesOf(params);
+        floor.push_back(std::move(s));
+    }
+    return floor;
+}
+
+void tickAll(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setCheckState(0, Qt::Checked);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Step
+{
+    QString name;
+    double goal;
+    std::function<qint64()> program; // the grid's rows
+    std::vector<FloorStatement> floor;
+};
+
+void runState(const char *state, const ReportSite &site, const QString &path, int runs, bool literal)
+{
+    DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, path});
+    LoginGlobals::assign({site.userId, QStringLiteral("员工1"), site.userDept, QStringLiteral("财务部"),
+                          QStringLiteral("P1"), QStringLiteral("岗位")});
+    CanSeeAllOffices = true;
+    RawDb raw(path);
+
+    SummaryWindow summary;
+    summary.load();
+    summary.resize(1600, 1000);
+    summary.show();
+    summary.startDate()->setDate(kFirst);
+    summary.endDate()->setDate(kLast);
+    OtherStatementWindow other;
+    other.load();
+    other.resize(1600, 1000);
+    other.show();
+    other.startDate()->setDate(kFirst);
+    other.endDate()->setDate(kLast);
+    for (int i = 0; i < other.officeList()->count(); ++i)
+        other.officeList()->item(i)->setSelected(true);
+    other.findChild<QCheckBox *>(QStringLiteral("Check2"))->setChecked(true);
+    other.findChild<QCheckBox *>(QStringLiteral("Check3"))->setChecked(true);
+    tickAll(other.itemTree());
+    QApplication::processEvents();
+
+    std::vector<Step> steps;
+    for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByEmployee, SummaryTab::ByOther}) {
+        tickAll(summary.groupTree(tab));
+        tickAll(summary.itemTree(tab));
+        QStringList groups;
+        for (QTreeWidgetItemIterator it(summary.groupTree(tab)); *it; ++it)
+            groups << NodeCode(*it);
+        const int t = int(tab);
+        steps.push_back({QStringLiteral("summary tab %1 (%2 groups)").arg(t).arg(groups.size()), 1.5,
+                         [&summary, tab] {
+                             if (summary.tabs()->currentIndex() != int(tab)) {
+                                 summary.tabs()->setCurrentIndex(int(tab));
+                                 QApplication::processEvents();
+                             }
+                             summary.runReport();
+                             QApplication::processEvents();
+                             return qint64(summary.gridModel()->rowCount());
+                         },
+                         summaryFloor(tab, groups)});
+    }
+    QStringList offices;
+    for (int i = 0; i < other.officeList()->count(); ++i)
+        offices << other.officeList()->item(i)->text().section(u' ', 0, 0);
+    steps.push_back({QStringLiteral("other-party statement"), 2.0,
+                     [&other] {
+                         other.runReport();
+                         QApplication::processEvents();
+                         return qint64(other.gridModel()->rowCount());
+                     },
+                     otherStatementFloor(offices)});
+
+    std::printf("\n[%s] %s\n", state, qPrintable(path));
+    std::printf("%-34s %10s %10s %10s %8s %6s  %s\n", "step", "rows", "program", "floor", "ratio", "goal", "");
+    for (Step &step : steps) {
+        calibrate(raw, step.floor);
+        step.program(); // warms the caches for both alike
+        std::vector<double> programMs, floorMs;
+        qint64 rows = 0, floorRows = 0;
+        for (int r = 0; r < runs; ++r) {
+            floorMs.push_back(msOf([&] { floorRows = runFloor(raw, step.floor); }));
+            programMs.push_back(msOf([&] { rows = step.program(); }));
+        }
+        const double p = median(programMs), f = median(floorMs);
+        const double ratio = p / f;
+        std::printf("%-34s %10lld %9.1fms %9.1fms %7.2fx %5.1fx  %s   (floor reads %lld rows)\n",
+                    qPrintable(step.name), qlonglong(rows), p, f, ratio, step.goal,
+                    ratio <= step.goal ? "met" : "MISSED", qlonglong(floorRows));
+        for (const FloorStatement &s : step.floor) {
+            if (s.table.isEmpty())
+                continue;
+            std::printf("    floor %s:%s  [%s]\n", qPrintable(s.table),
+                        qPrintable(s.chosenPath.isEmpty() ? QStringLiteral(" planner's choice") : s.chosenPath),
+                        qPrintable(raw.plan(sqlOf(s, s.chosenPath, s.chosenForm), s.params)));
+        }
+    }
+
+    if (literal) {
+        for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByEmployee, SummaryTab::ByOther}) {
+            SummarySelection s;
+            s.tab = tab;
+            s.firstDay = kFirst;
+            s.lastDay = kLast;
+            for (QTreeWidgetItemIterator it(summary.groupTree(tab)); *it; ++it)
+                s.groups.append({NodeCode(*it), (*it)->text(0)});
+            s.itemCodes = SummaryItemCodes(TickedKeys(summary.itemTree(tab)));
+            SummaryResult grouped, oneByOne;
+            const double groupedMs = msOf([&] { grouped = RunSummary(s); });
+            const double literalMs = msOf([&] { oneByOne = RunSummaryOneByOne(s); });
+            const bool same = grouped.rows == oneByOne.rows && grouped.totals == oneByOne.totals;
+            std::printf("tab %d: grouped engine %.1f ms, one query per sum %.1f ms; same grid: %s\n", int(tab),
+                        groupedMs, literalMs, same ? "yes" : "NO");
+        }
+    }
+    summary.close();
+    other.close();
+    DbConnection::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int movements = 1000000, runs = 5;
+    bool literal = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--movements") && i + 1 < args.size())
+            movements = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QStringLiteral("--literal"))
+            literal = true;
+    }
     try {
-        const ReportSite site = EnsureReportSite();
-        OpenReportSite(site);
-        const SummarySelection s = everyOfficeAndItem(site);
-        std::printf("summary by owner office: %lld offices x %lld items, %s to %s, site %s\n",
-                    qlonglong(s.groups.size()), qlonglong(s.itemCodes.size()), qPrintable(kFirst.toString(Qt::ISODate)),
-                    qPrintable(kLast.toString(Qt::ISODate)), qPrintable(site.path));
-
-        floorQuery(s); // warms the file cache for every form alike
-        SummaryResult grouped;
-        qint64 floorGroups = 0;
-        const double floorMs = bestOf(runs, [&] { floorGroups = floorQuery(s); });
-        const double groupedMs = bestOf(runs, [&] { grouped = RunSummary(s); });
-        int queries = 0;
-        SummaryResult oneByOne;
-        const double oneByOneMs = bestOf(1, [&] { oneByOne = RunSummaryOneByOne(s); });
-        queries = int(s.groups.size()) * (2 + 2 * int(s.itemCodes.size()));
-
-        std::printf("%-34s %12s %10s\n", "form", "ms (best)", "x floor");
-        std::printf("%-34s %12.1f %10.2f   %lld grouped sums\n", "floor: one GROUP BY query", floorMs, 1.0,
-                    qlonglong(floorGroups));
-        std::printf("%-34s %12.1f %10.2f   %lld grid rows\n", "summary run (grouped)", groupedMs,
-                    groupedMs / floorMs, qlonglong(grouped.rows.size()));
-        std::printf("%-34s %12.1f %10.2f   about %d queries\n", "one query per sum (literal loop)", oneByOneMs,
-                    oneByOneMs / floorMs, queries);
-        const bool same = grouped.rows == oneByOne.rows && grouped.totals == oneByOne.totals;
-        std::printf("grouped run vs literal loop: %.1fx faster; same grid: %s\n", oneByOneMs / groupedMs,
-                    same ? "yes" : "NO");
-        std::printf("goals: run <= 1.5x floor: %s; >= 30x faster than the literal loop: %s\n",
-                    groupedMs <= 1.5 * floorMs ? "met" : "MISSED", oneByOneMs >= 30 * groupedMs ? "met" : "MISSED");
-        DbConnection::close();
-        return same ? 0 : 1;
+        const ReportSite site = EnsureReportSite(20261214, movements);
+        const QString bare = SiteWithoutStatistics(site);
+        std::printf("report site: %d movements of owners and employees, %d of other parties; %s to %s; "
+                    "median of %d runs, program and floor alternating\n",
+                    site.movements, site.otherMovements, qPrintable(kFirst.toString(Qt::ISODate)),
+                    qPrintable(kLast.toString(Qt::ISODate)), runs);
+        runState("with ANALYZE statistics", site, site.path, runs, literal);
+        runState("without statistics", site, bare, runs, literal);
+        return 0;
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error %s: %s\n", qPrintable(e.number()), qPrintable(e.description()));
         return 1;

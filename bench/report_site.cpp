@@ -25,7 +25,7 @@ constexpr int kRoomsPerBuilding = 100;
 constexpr int kEmployees = 2000;
 constexpr int kUserDeptEmployees = 200;
 constexpr int kDepartments = 20;
-constexpr int kMovements = 1000000;
+constexpr int kOtherPercent = 6;
 const QDate kFirstDay(2021, 1, 1);
 constexpr int kDays = 1826; // 2021-01-01 .. 2025-12-31
 
@@ -75,7 +75,7 @@ struct Item
 class Generator
 {
 public:
-    Generator(quint32 seed, int movements) : m_rng(seed), m_movements(movements) {}
+    Generator(quint32 seed, int movements) : m_rng(seed), m_others(seed ^ 0x5a5a5a5au), m_movements(movements) {}
 
     void run(ReportSite &site)
     {
@@ -87,6 +87,7 @@ public:
         items(db);
         places(db, site);
         movements(db, site);
+        others(db, site);
         if (!db.commit())
             throw DbError(QStringLiteral("0"), db.lastError().text());
         conn.execute(QStringLiteral("ANALYZE"));
@@ -243,6 +244,49 @@ private:
         site.movements = m_movements;
     }
 
+    // Receipts and payments of other parties at every office, some dated without a
+    // time; none of them has advance receipts.
+    void others(QSqlDatabase &db, ReportSite &site)
+    {
+        Insert receipt(db, QStringLiteral(
+            "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, 摘要, 开票类型, 开票号, 收款方式, "
+            "票据号, 收款人, 备注, CzyDH, updatedate, SC, 管理处) VALUES (?, '其他', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '9001', ?, ?, ?)"));
+        Insert payment(db, QStringLiteral(
+            "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, 开票类型, 开票号, 付款方式, "
+            "票据号, 付款人, 预收支付, 备注, CzyDH, updatedate, SC, 管理处) "
+            "VALUES (?, '其他', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, '9001', ?, ?, ?)"));
+        const QVariant none;
+        auto pick = [this](int n) { return int(m_others.bounded(n)); };
+        const int count = int(qint64(m_movements) * kOtherPercent / 100);
+        for (int m = 0; m < count; ++m) {
+            const QString name = QStringLiteral("商户%1").arg(1 + pick(500));
+            const QString office = OfficeCode(pick(kOffices));
+            const QDate day = kFirstDay.addDays(pick(kDays));
+            const QString stamp = pick(20) == 0 ? day.toString(QStringLiteral("yyyy-MM-dd"))
+                : QDateTime(day, QTime(8 + pick(10), pick(60), pick(60))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const double amount = double(pick(500000) - 20000) / 100.0;
+            const QVariant invoice = pick(2) ? QVariant(QStringLiteral("0%1").arg(1 + pick(3))) : none;
+            const QVariant method = QStringLiteral("0%1").arg(1 + pick(4));
+            const QVariant person = pick(10) < 7 ? QVariant(m_staff[pick(int(m_staff.size()))]) : none;
+            const QVariant summary = QStringLiteral("摘要%1").arg(m);
+            const QVariant invoiceNo = pick(10) < 4 ? QVariant(QStringLiteral("FP%1").arg(m)) : none;
+            const QVariant billNo = pick(10) < 4 ? QVariant(QStringLiteral("PZ%1").arg(m)) : none;
+            const QVariant remark = pick(10) == 0 ? QVariant(QStringLiteral("备注%1").arg(m)) : none;
+            const int sc = pick(50) == 0 ? 1 : 0;
+            if (pick(100) < 55) {
+                const QString top = pick(10) < 8 ? QStringLiteral("收入") : QStringLiteral("代收代付");
+                const Item &item = itemOf(top);
+                receipt.run({name, item.code, stamp, amount, summary, invoice, invoiceNo, method, billNo, person, remark,
+                             stamp, sc, office});
+            } else {
+                const Item &item = m_items[size_t(pick(int(m_items.size())))];
+                payment.run({name, item.code, stamp, amount, summary, invoice, invoiceNo, method, billNo, person, remark,
+                             stamp, sc, office});
+            }
+        }
+        site.otherMovements = count;
+    }
+
     const Item &itemOf(const QString &top)
     {
         for (;;) {
@@ -260,7 +304,8 @@ private:
         QString office;
     };
     QRandomGenerator m_rng;
-    int m_movements = kMovements;
+    QRandomGenerator m_others;
+    int m_movements;
     QStringList m_staff;
     std::vector<Item> m_items;
     std::vector<Owner> m_owners;
@@ -280,6 +325,7 @@ ReportSite Describe(quint32 seed, int movements, const QString &path)
     site.owners = kOwners;
     site.employees = kEmployees;
     site.movements = movements;
+    site.otherMovements = int(qint64(movements) * kOtherPercent / 100);
     return site;
 }
 
@@ -288,10 +334,11 @@ ReportSite Describe(quint32 seed, int movements, const QString &path)
 ReportSite EnsureReportSite(quint32 seed, int movements)
 {
     QDir().mkpath(CacheFolder());
-    QString path = QStringLiteral("%1/report-site-v%2-%3").arg(CacheFolder()).arg(kGeneratorVersion).arg(seed);
-    if (movements != kMovements)
-        path += QStringLiteral("-%1").arg(movements);
-    path += QStringLiteral(".db");
+    const QString path = QStringLiteral("%1/report-site-others-v%2-%3-%4.db")
+                             .arg(CacheFolder())
+                             .arg(kGeneratorVersion)
+                             .arg(movements)
+                             .arg(seed);
     ReportSite site = Describe(seed, movements, path);
     if (QFileInfo(path).isFile())
         return site;
@@ -321,4 +368,27 @@ void OpenReportSite(const ReportSite &site)
     LoginGlobals::assign({site.userId, QStringLiteral("员工1"), site.userDept, QStringLiteral("财务部"),
                           QStringLiteral("P1"), QStringLiteral("岗位")});
     CanSeeAllOffices = true;
+}
+
+QString SiteWithoutStatistics(const ReportSite &site)
+{
+    const QString path = site.path.left(site.path.size() - 3) + QStringLiteral("-nostat.db");
+    if (QFileInfo(path).isFile())
+        return path;
+    const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    if (!QFile::copy(site.path, building))
+        throw DbError(QStringLiteral("0"), QStringLiteral("cannot copy ") + site.path);
+    {
+        DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, building});
+        DbConnection::current().execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+        DbConnection::current().execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat4"));
+        DbConnection::close();
+    }
+    if (!QFile::rename(building, path)) {
+        QFile::remove(building);
+        if (!QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("0"), QStringLiteral("cannot place ") + path);
+    }
+    return path;
 }

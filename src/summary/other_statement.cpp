@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,11 +37,12 @@ BlockPolicy policyOf(OtherStatementBlock block)
             QStringLiteral("DSDF付款记录New_party")};
 }
 
-struct Record
+// Where a record goes in the listing: by stored date and time, then by key.
+struct Place
 {
     qint64 stamp = 0; // yyyyMMddHHmmss; a date stored without a time is that day at 00:00:00
     qint64 key = 0;
-    OtherStatementRow row;
+    qsizetype index = 0;
 };
 
 QString text(const QVariant &value)
@@ -90,9 +92,10 @@ void readStamp(const QVariant &value, qint64 &stamp, QString &day)
     stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
 }
 
-QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementRequest &request)
+QVector<OtherStatementRow> readRecords(const BlockPolicy &policy, const OtherStatementRequest &request)
 {
-    QVector<Record> records;
+    QVector<OtherStatementRow> records;
+    std::vector<Place> places;
     const QSet<QString> items(request.itemCodes.cbegin(), request.itemCodes.cend());
     if (items.isEmpty())
         return records;
@@ -132,10 +135,9 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
         while (q.next()) {
             if (!items.contains(q.value(1).toString()))
                 continue;
-            Record record;
-            record.key = q.value(0).toLongLong();
-            OtherStatementRow &row = record.row;
-            readStamp(q.value(5), record.stamp, row.cells[5]);
+            Place place{0, q.value(0).toLongLong(), records.size()};
+            OtherStatementRow row;
+            readStamp(q.value(5), place.stamp, row.cells[5]);
             row.cells[1] = policy.label;
             row.cells[2] = text(q.value(2));
             row.cells[3] = text(q.value(3));
@@ -144,25 +146,31 @@ QVector<Record> readRecords(const BlockPolicy &policy, const OtherStatementReque
             row.cells[4] = row.amount.value_or(Money()).toString();
             for (int column = 6; column < OtherStatementRow::kColumns; ++column)
                 row.cells[column] = text(q.value(column));
-            records.append(std::move(record));
+            records.append(std::move(row));
+            places.push_back(place);
         }
         // A read that ends early is an error, never a shorter list.
         db.checkRead(q);
     }
-    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
+    // The places are sorted, not the rows, which are moved once into their order.
+    std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.key < b.key;
     });
-    return records;
+    QVector<OtherStatementRow> ordered;
+    ordered.reserve(records.size());
+    for (const Place &place : places)
+        ordered.append(std::move(records[place.index]));
+    return ordered;
 }
 
 } // namespace
 
 void OtherStatement::appendBlock(OtherStatementBlock block, const OtherStatementRequest &request)
 {
-    const QVector<Record> records = readRecords(policyOf(block), request);
+    QVector<OtherStatementRow> records = readRecords(policyOf(block), request);
     Money subtotal;
-    for (const Record &record : records) {
-        OtherStatementRow row = record.row;
+    m_rows.reserve(m_rows.size() + records.size() + 2);
+    for (OtherStatementRow &row : records) {
         row.cells[0] = nextIndex();
         const Money amount = row.amount.value_or(Money());
         subtotal += amount;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -290,11 +291,26 @@ void SummaryWindow::runReport()
         const RunScope busy(*this, {.hourglass = tab != SummaryTab::ByOther});
         progressBar()->setRange(0, std::max(1, selection.nodeCount));
         progressBar()->setValue(0);
+        // The bar takes every node's step but paints at most every 50 ms: a
+        // synchronous paint per step would cost more than the steps themselves.
+        QElapsedTimer sincePaint;
+        sincePaint.start();
+        progressBar()->setUpdatesEnabled(false);
+        const auto step = [this, &sincePaint](int index, int count) {
+            progressBar()->setValue(index);
+            if (sincePaint.elapsed() >= 50 || index == count) {
+                progressBar()->setUpdatesEnabled(true);
+                progressBar()->repaint();
+                progressBar()->setUpdatesEnabled(false);
+                sincePaint.restart();
+            }
+        };
         try {
-            showResult(RunSummary(selection, [this](int index, int) { progressBar()->setValue(index); }));
+            showResult(RunSummary(selection, step));
         } catch (const DbError &e) {
             failure = e;
         }
+        progressBar()->setUpdatesEnabled(true);
     }
     if (focus && focus->isVisible() && focus->isEnabled())
         focus->setFocus();
