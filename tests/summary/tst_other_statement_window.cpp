@@ -4,7 +4,7 @@
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
 #include "summary/other_statement_window.h"
-#include "summary/read_cut.h"
+#include "support/read_cut.h"
 #include "summary/summary_window_fixture.h"
 #include "support/test_env.h"
 
@@ -191,14 +191,14 @@ private slots:
         FindNodeByKey(w.itemTree(), "Root")->setCheckState(0, Qt::Checked);
         qint64 steps = 0;
         {
-            const ReadCut count;
+            const StepCut count;
             w.runReport();
             steps = count.steps();
         }
         QVERIFY(m_prompts->messages.isEmpty());
         QVERIFY(lines().last().contains("总计"));
         {
-            const ReadCut cut(steps * percent / 100);
+            const StepCut cut(steps * percent / 100);
             w.runReport();
         }
         QCOMPARE(m_prompts->messages.size(), 1);

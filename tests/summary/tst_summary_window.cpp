@@ -3,7 +3,7 @@
 #include "common/office_scope.h"
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
-#include "summary/read_cut.h"
+#include "support/read_cut.h"
 #include "summary/summary_window.h"
 #include "summary/summary_window_fixture.h"
 #include "support/test_env.h"
@@ -270,14 +270,14 @@ private slots:
         tickAll(w.itemTree(SummaryTab(tab)));
         qint64 steps = 0;
         {
-            const ReadCut count;
+            const StepCut count;
             w.runReport();
             steps = count.steps();
         }
         QVERIFY(m_prompts->messages.isEmpty());
         QVERIFY(lines().last().contains("合计"));
         {
-            const ReadCut cut(steps * percent / 100);
+            const StepCut cut(steps * percent / 100);
             w.runReport();
         }
         QCOMPARE(m_prompts->messages.size(), 1);

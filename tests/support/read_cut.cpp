@@ -5,11 +5,22 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-ReadCut::ReadCut(const QString &marker, qint64 afterSteps) : m_marker(marker.toUtf8()), m_afterSteps(afterSteps)
+namespace {
+
+// The open connection's SQLite handle, or null under another driver.
+sqlite3 *OpenSqliteHandle()
 {
     const QVariant handle = DbConnection::current().database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_db = *static_cast<sqlite3 *const *>(handle.data());
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+} // namespace
+
+ReadCut::ReadCut(const QString &marker, qint64 afterSteps)
+    : m_db(OpenSqliteHandle()), m_marker(marker.toUtf8()), m_afterSteps(afterSteps)
+{
     if (m_db)
         sqlite3_progress_handler(m_db, 1, &ReadCut::onProgress, this);
 }
@@ -45,4 +56,27 @@ int ReadCut::onProgress(void *self)
         }
     }
     return 0;
+}
+
+StepCut::StepCut(qint64 cutAt) : m_db(OpenSqliteHandle()), m_cutAt(cutAt)
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, 1, &StepCut::onProgress, this);
+}
+
+StepCut::~StepCut()
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int StepCut::onProgress(void *self)
+{
+    auto *cut = static_cast<StepCut *>(self);
+    return ++cut->m_steps == cut->m_cutAt ? 1 : 0;
+}
+
+QString NumbersUpTo(int n)
+{
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n);
 }

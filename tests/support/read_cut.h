@@ -35,3 +35,28 @@ private:
     qint64 m_mostSteps = 0;  // the most steps one marked statement was seen at
     int m_cuts = 0;
 };
+
+// Cuts a whole run once, at its n-th SQLite step over every statement, so a run of
+// several reads can be cut at any point of any of them. Without a step it only
+// counts the steps, to measure the run first.
+class StepCut
+{
+public:
+    explicit StepCut(qint64 cutAt = -1);
+    ~StepCut();
+    StepCut(const StepCut &) = delete;
+    StepCut &operator=(const StepCut &) = delete;
+
+    qint64 steps() const { return m_steps; }
+
+private:
+    static int onProgress(void *self);
+
+    sqlite3 *m_db = nullptr;
+    qint64 m_cutAt;
+    qint64 m_steps = 0;
+};
+
+// Rows enough that a cut falls inside a read rather than before its first row:
+// the values 1 to n as the column x, to put before a SELECT.
+QString NumbersUpTo(int n);
