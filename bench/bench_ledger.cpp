@@ -40,6 +40,9 @@ struct Step
     double goalHeldMb; // 0 when the step has no memory goal
     std::function<qint64(const QString &site, ProbeResult &out)> window;
     std::function<qint64(const FloorDb &)> floor;
+    // What the window read before the measured part, read by the floor as well so
+    // that both start from the same pages in memory.
+    std::function<void(const FloorDb &)> floorBefore = {};
 };
 
 // Steps quicker than this are run at least kShortStepRuns times.
@@ -156,6 +159,10 @@ int main(int argc, char **argv)
              qint64 rows = 0;
              ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
          }},
         {"month switch, normal owner", 2.0, 0,
          [&](const QString &file, ProbeResult &out) {
@@ -209,6 +216,12 @@ int main(int argc, char **argv)
              ReadOtherMonthFloor(db, false, {parties.office}, parties.busyMonth,
                                  Toucher{kOtherMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             for (bool payments : {false, true})
+                 ReadOtherMonthFloor(db, payments, offices, parties.busyMonth,
+                                     Toucher{kOtherMonthFloorColumns, &rows});
          }},
     };
 
@@ -245,6 +258,8 @@ int main(int argc, char **argv)
                 }
                 flo.merge(InChild([&](ProbeResult &out) {
                     const FloorDb db(file);
+                    if (step.floorBefore)
+                        step.floorBefore(db);
                     out.startMeasure();
                     out.rows = step.floor(db);
                     out.stopMeasure();
