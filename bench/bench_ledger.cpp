@@ -181,6 +181,11 @@ int main(int argc, char **argv)
              qint64 rows = 0;
              ReadOwnerMonthFloor(db, normal, parties.normalMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             for (const PeriodMonth &month : {parties.otherMonth, parties.normalMonth})
+                 ReadOwnerMonthFloor(db, normal, month, Toucher{kOwnerMonthFloorColumns, &rows});
          }},
         {"office tree, every building", 1.5, 0,
          [&](const QString &file, ProbeResult &out) {
