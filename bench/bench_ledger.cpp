@@ -38,8 +38,13 @@ struct Step
     const char *name;
     double goalRatio;
     double goalHeldMb; // 0 when the step has no memory goal
+    // Runs the window's step on the site; stops the measure itself, before the
+    // window is torn down.
     std::function<qint64(const QString &site, ProbeResult &out)> window;
     std::function<qint64(const FloorDb &)> floor;
+    // What the window read before the measured part, read by the floor as well so
+    // that both start from the same pages in memory.
+    std::function<void(const FloorDb &)> floorBefore = {};
 };
 
 // Steps quicker than this are run at least kShortStepRuns times.
@@ -139,7 +144,9 @@ int main(int argc, char **argv)
         {"owner click, busy month (3 grids)", 2.0, 0,
          [&](const QString &file, ProbeResult &out) {
              WindowSteps w(file);
-             return w.ownerClick(parties, [&out] { out.startMeasure(); });
+             const qint64 rows = w.ownerClick(parties, [&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
@@ -149,28 +156,43 @@ int main(int argc, char **argv)
         {"owner click, 5th time (held MB)", 2.0, 100.0,
          [&](const QString &file, ProbeResult &out) {
              WindowSteps w(file);
-             return w.ownerClicks(parties, kRepeatedClicks, [&out] { out.startMeasure(); },
-                                  [&out] { out.restartClock(); });
+             const qint64 rows = w.ownerClicks(parties, kRepeatedClicks, [&out] { out.startMeasure(); },
+                                               [&out] { out.restartClock(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
              ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             ReadOwnerMonthFloor(db, busy, parties.busyMonth, Toucher{kOwnerMonthFloorColumns, &rows});
          }},
         {"month switch, normal owner", 2.0, 0,
          [&](const QString &file, ProbeResult &out) {
              WindowSteps w(file);
-             return w.monthSwitch(parties, [&out] { out.startMeasure(); });
+             const qint64 rows = w.monthSwitch(parties, [&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
              ReadOwnerMonthFloor(db, normal, parties.normalMonth, Toucher{kOwnerMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             for (const PeriodMonth &month : {parties.otherMonth, parties.normalMonth})
+                 ReadOwnerMonthFloor(db, normal, month, Toucher{kOwnerMonthFloorColumns, &rows});
          }},
         {"office tree, every building", 1.5, 0,
          [&](const QString &file, ProbeResult &out) {
              WindowSteps w(file);
-             return w.officeTree(parties, [&out] { out.startMeasure(); });
+             const qint64 rows = w.officeTree(parties, [&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
@@ -180,7 +202,9 @@ int main(int argc, char **argv)
         {"write-off dialog, open receipts", 1.5, 0,
          [&](const QString &file, ProbeResult &out) {
              WindowSteps w(file);
-             return w.writeOffDialog(parties, [&out] { out.startMeasure(); });
+             const qint64 rows = w.writeOffDialog(parties, [&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
@@ -190,7 +214,9 @@ int main(int argc, char **argv)
         {"other-party window open", 2.0, 0,
          [&](const QString &file, ProbeResult &out) {
              OtherWindowSteps w(file, parties.busyMonth);
-             return w.open([&out] { out.startMeasure(); });
+             const qint64 rows = w.open([&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
@@ -202,13 +228,21 @@ int main(int argc, char **argv)
         {"other-party office pick + refresh", 2.0, 0,
          [&](const QString &file, ProbeResult &out) {
              OtherWindowSteps w(file, parties.busyMonth);
-             return w.officePickAndRefresh(parties, [&out] { out.startMeasure(); });
+             const qint64 rows = w.officePickAndRefresh(parties, [&out] { out.startMeasure(); });
+             out.stopMeasure(); // the window still stands: its memory counts, its teardown does not
+             return rows;
          },
          [&](const FloorDb &db) {
              qint64 rows = 0;
              ReadOtherMonthFloor(db, false, {parties.office}, parties.busyMonth,
                                  Toucher{kOtherMonthFloorColumns, &rows});
              return rows;
+         },
+         [&](const FloorDb &db) {
+             qint64 rows = 0;
+             for (bool payments : {false, true})
+                 ReadOtherMonthFloor(db, payments, offices, parties.busyMonth,
+                                     Toucher{kOtherMonthFloorColumns, &rows});
          }},
     };
 
@@ -234,10 +268,7 @@ int main(int argc, char **argv)
             bool repeatWindow = true;
             for (int r = 0; r < stepRuns; ++r) {
                 if (repeatWindow) {
-                    const ProbeResult run = InChild([&](ProbeResult &out) {
-                        out.rows = step.window(file, out);
-                        out.stopMeasure();
-                    }, cpu);
+                    const ProbeResult run = InChild([&](ProbeResult &out) { out.rows = step.window(file, out); }, cpu);
                     win.merge(run);
                     repeatWindow = run.ms <= 5000 && !run.failed;
                     if (r == 0 && run.ms < kShortStepMs)
@@ -245,6 +276,8 @@ int main(int argc, char **argv)
                 }
                 flo.merge(InChild([&](ProbeResult &out) {
                     const FloorDb db(file);
+                    if (step.floorBefore)
+                        step.floorBefore(db);
                     out.startMeasure();
                     out.rows = step.floor(db);
                     out.stopMeasure();

@@ -195,10 +195,12 @@ void ReadOtherMonthFloor(const FloorDb &db, bool payments, const QStringList &of
         params << office;
         marks << QStringLiteral("?%1").arg(params.size());
     }
-    // The office index: the offices' days of the month, and nothing else.
+    // The kind's index: other parties' rows are few beside the owners', which fill
+    // the office's and the month's index entries.
     Statement(db,
               QStringLiteral("SELECT R.%1, R.名称, R.项目, X.名称, R.金额, R.%2, R.摘要, R.开票类型, K.名称, R.开票号, "
                              "R.%3, M.名称, R.票据号, R.%4, E.姓名, R.备注, R.管理处, G.GYD_Name FROM %5 R "
+                             "INDEXED BY %5_party "
                              "LEFT JOIN DSDF项目类别 X ON X.代号 = R.项目 "
                              "LEFT JOIN DSDF开票类型New K ON K.代号 = R.开票类型 "
                              "LEFT JOIN DSDF收款方式New M ON M.代号 = R.%3 "

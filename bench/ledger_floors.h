@@ -76,7 +76,7 @@ void ReadWriteOffFloor(const FloorDb &db, qint64 ownerId, const FloorVisitor &vi
 constexpr int kWriteOffFloorColumns = 7;
 
 // Other parties' live receipts (payments when payments is set) of the month in the
-// offices, by date and key: 0 key, 1 名称, 2 item code, 3 item name, 4 amount,
+// offices, by date and key, found through the index of their kind: 0 key, 1 名称, 2 item code, 3 item name, 4 amount,
 // 5 date, 6 summary, 7 invoice-type code, 8 invoice-type name, 9 invoice no,
 // 10 method code, 11 method name, 12 voucher no, 13 person code, 14 person name,
 // 15 remark, 16 office, 17 office name. Throws DbError.

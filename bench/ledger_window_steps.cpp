@@ -9,10 +9,12 @@
 #include "owner/owner_window.h"
 #include "owner/owner_navigator.h"
 #include "owner/owner_payment_dialogs.h"
+#include "shell/ui_units.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QTreeWidget>
 
 namespace {
@@ -190,6 +192,10 @@ OtherWindowSteps::OtherWindowSteps(const QString &siteFile, const PeriodMonth &t
 {
     DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, siteFile});
     LogIn();
+    // The main window is up before this window opens: the fonts are found and
+    // loaded by then, Chinese and Latin alike.
+    for (const QFont &font : {QApplication::font(), YaHei9()})
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("其他收支管理 0123456789.-"));
 }
 
 OtherWindowSteps::~OtherWindowSteps()

@@ -257,8 +257,8 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key)
     return r;
 }
 
-std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
-                                      const std::function<void()> &executed)
+LedgerRows LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
+                          const std::function<LedgerRows()> &executed)
 {
     return LoadMovements(PartyMovements(policy, partyId).month(month), executed);
 }

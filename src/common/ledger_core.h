@@ -9,6 +9,7 @@
 #include "common/stored_text.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -165,6 +166,9 @@ struct LedgerRow
     QString office;     // 管理处 as stored
     QString officeName; // its GYD_Name
 };
+// Texts, codes and numbers only: a list of rows grows by moving its memory as a whole.
+Q_DECLARE_TYPEINFO(LedgerRow, Q_RELOCATABLE_TYPE);
+using LedgerRows = QList<LedgerRow>;
 
 enum class LedgerFocus { None, Amount, Office, Person };
 
@@ -200,8 +204,8 @@ LedgerRow LedgerRowFromEntry(const LedgerEntry &entry, qint64 key);
 // The party's live rows of the month (see MovementQuery for other selections).
 // Throws DbError.
 // executed runs as with LoadMovements.
-std::vector<LedgerRow> LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
-                                      const std::function<void()> &executed = {});
+LedgerRows LoadLedgerRows(const LedgerPolicy &policy, const QString &partyId, const PeriodMonth &month,
+                          const std::function<LedgerRows()> &executed = {});
 
 // What a row stores in 名称 for the entry: the party's key, or for a party known
 // only by name, the name without blanks around it.

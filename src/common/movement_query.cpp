@@ -17,6 +17,15 @@ QString InList(const QString &column, const QStringList &values, QVariantList &p
     return column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
+// A column that a condition compares but whose index must not be the way in.
+// SQLite chooses an index by its shape alone until ANALYZE has gathered statistics,
+// and a unary + takes a column out of its choice; SQL Server plans from the
+// statistics it keeps itself.
+QString NotAnIndex(const Dialect &dialect, const QString &column)
+{
+    return dialect.kind() == Dialect::Kind::Sqlite ? u'+' + column : column;
+}
+
 } // namespace
 
 MovementQuery &MovementQuery::month(const PeriodMonth &m)
@@ -44,7 +53,7 @@ MovementQuery OfficeMovements(const LedgerPolicy &policy, const QStringList &off
     return q;
 }
 
-std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::function<void()> &executed)
+LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerRows()> &executed)
 {
     const auto emptyList = [](const std::optional<QStringList> &l) { return l && l->isEmpty(); };
     if (query.kinds.empty() || emptyList(query.partyKeys) || emptyList(query.offices)
@@ -69,23 +78,28 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
         params << *key;
     }
 
+    // Parties named on the row are a small share of the rows: the index of their kind
+    // finds a month of theirs faster than the office's or the date's, which hold every
+    // owner's rows too. The plan must not turn on whether statistics were gathered.
+    const bool byKind = single && !query.partyKeys && !firstTraits.hasPartyTable();
+    const auto column = [&](const QString &name) { return byKind ? NotAnIndex(db.dialect(), name) : name; };
     QStringList where{QStringLiteral("R.SC = 0")};
     QStringList kinds;
     for (PartyKind k : query.kinds)
         kinds << TraitsOf(k).storedKind;
     where << InList(QStringLiteral("R.对象类型"), kinds, params);
     if (query.from.isValid()) {
-        where << QStringLiteral("R.%1 >= ?").arg(t.dateColumn);
+        where << column(QStringLiteral("R.") + t.dateColumn) + QStringLiteral(" >= ?");
         params << db.date(query.from);
     }
     if (query.until.isValid()) {
-        where << QStringLiteral("R.%1 < ?").arg(t.dateColumn);
+        where << column(QStringLiteral("R.") + t.dateColumn) + QStringLiteral(" < ?");
         params << db.date(query.until);
     }
     if (query.partyKeys)
         where << InList(QStringLiteral("R.名称"), *query.partyKeys, params);
     if (query.offices)
-        where << InList(QStringLiteral("R.管理处"), *query.offices, params);
+        where << InList(column(QStringLiteral("R.管理处")), *query.offices, params);
     if (t.hasItem && query.itemCodes)
         where << InList(QStringLiteral("R.项目"), *query.itemCodes, params);
     if (query.advanceFunded)
@@ -96,15 +110,22 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
     // its bound key above, and the names of several are read afterwards by key.
     // The driver turns every selected text into a string of its own for every row,
     // so nothing is selected that the rows already know: the kind when there is one,
-    // the party's key and name when there is one party.
+    // the party's key and name when there is one party, and no office for one
+    // party's ledger, which never shows it.
     QStringList columns{QStringLiteral("R.金额"), QStringLiteral("R.%1").arg(t.dateColumn), QStringLiteral("R.摘要"),
                         QStringLiteral("R.开票号"), QStringLiteral("R.票据号"), QStringLiteral("R.备注"),
                         QStringLiteral("R.%1").arg(t.keyColumn), QStringLiteral("E.工号"), QStringLiteral("E.姓名"),
                         QStringLiteral("M.代号"), QStringLiteral("M.名称"), QStringLiteral("K.代号"),
-                        QStringLiteral("K.名称"), QStringLiteral("R.管理处"), QStringLiteral("G.GYD_Name")};
+                        QStringLiteral("K.名称")};
     enum : int { Amount, Date, Summary, InvoiceNo, VoucherNo, Remark, Key, PersonCode, PersonName, MethodCode,
-                 MethodName, InvoiceCode, InvoiceName, Office, OfficeName, Fixed };
+                 MethodName, InvoiceCode, InvoiceName, Fixed };
     int next = Fixed;
+    // One party's ledger shows no office.
+    const int officeCol = oneParty ? -1 : next;
+    if (!oneParty) {
+        columns << QStringLiteral("R.管理处") << QStringLiteral("G.GYD_Name");
+        next += 2;
+    }
     const int itemCol = t.hasItem ? next++ : -1;
     if (t.hasItem)
         columns << QStringLiteral("R.项目") << QStringLiteral("X.名称");
@@ -121,17 +142,17 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
                        "LEFT JOIN DSDF收款方式New M ON R.%4 = M.代号 "
                        "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
                        "LEFT JOIN 员工档案 E ON R.%5 = E.工号 "
-                       "LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH ")
+                       "%6")
             .arg(columns.join(QStringLiteral(", ")), t.table,
                  (t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString()) + partyJoin,
-                 t.methodColumn, t.personColumn)
+                 t.methodColumn, t.personColumn,
+                 oneParty ? QString() : QStringLiteral("LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH "))
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
     // A ledger runs the same text at every click: prepared once.
     QSqlQuery &q = db.reusedQuery(sql, params);
-    if (executed)
-        executed();
-    std::vector<LedgerRow> out;
+    LedgerRows out = executed ? executed() : LedgerRows();
+    out.clear();
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
     // Codes, names, offices and often summaries and remarks repeat from row to row:
     // one shared copy of each.
@@ -144,7 +165,7 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
     };
     const QString onePartyKey = oneParty ? query.partyKeys->front() : QString();
     while (q.next()) {
-        LedgerRow r;
+        LedgerRow &r = out.emplace_back();
         if (!single)
             rowKinds.push_back(rowKindTexts(q.value(kindCol)));
         if (t.hasItem) {
@@ -164,15 +185,13 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
         r.method = codeOf(methodCodes, methodNames, q.value(MethodCode), q.value(MethodName));
         r.invoiceType = codeOf(invoiceCodes, invoiceNames, q.value(InvoiceCode), q.value(InvoiceName));
         r.partyKey = oneParty ? onePartyKey : partyKeys(q.value(partyCol));
-        r.office = offices(q.value(Office));
-        r.officeName = officeNames(q.value(OfficeName));
-        out.push_back(std::move(r));
+        if (officeCol >= 0) {
+            r.office = offices(q.value(officeCol));
+            r.officeName = officeNames(q.value(officeCol + 1));
+        }
     }
     db.checkRead(q);
     q.finish();
-    // A grid keeps these rows for long: no room for more of them.
-    if (out.capacity() - out.size() > out.size() / 8)
-        out.shrink_to_fit();
     if (oneParty && !out.empty()) {
         // The joined party's name, the same on every row: read once.
         const QVariant name = db.scalar(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")
@@ -187,38 +206,38 @@ std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::func
 
     // Names from the party tables. With one kind a row whose party is missing is left
     // out, as it has no party to show; with several the stored name stands in.
-    std::vector<bool> named(out.size(), false);
+    std::vector<bool> named(size_t(out.size()), false);
     for (PartyKind kind : query.kinds) {
         const PartyTraits &traits = TraitsOf(kind);
         if (!traits.hasPartyTable())
             continue;
         QStringList keys;
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (single || rowKinds[i] == traits.storedKind)
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (single || rowKinds[size_t(i)] == traits.storedKind)
                 keys << out[i].partyKey;
         }
         keys.removeDuplicates();
         const QHash<QString, QString> names = LoadPartyNames(traits, keys);
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (!single && rowKinds[i] != traits.storedKind)
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (!single && rowKinds[size_t(i)] != traits.storedKind)
                 continue;
             const auto it = names.constFind(out[i].partyKey);
             if (it == names.cend() || (!single && it->isNull()))
                 continue;
             out[i].partyName = *it;
-            named[i] = true;
+            named[size_t(i)] = true;
         }
     }
     if (single && TraitsOf(query.kinds.front()).hasPartyTable()) {
-        size_t kept = 0;
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (named[i])
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (named[size_t(i)])
                 out[kept++] = std::move(out[i]);
         }
         out.resize(kept);
     } else {
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (!named[i])
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (!named[size_t(i)])
                 out[i].partyName = out[i].partyKey;
         }
     }

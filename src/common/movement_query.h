@@ -37,6 +37,9 @@ MovementQuery PartyMovements(const LedgerPolicy &policy, const QString &partyKey
 MovementQuery OfficeMovements(const LedgerPolicy &policy, const QStringList &offices);
 
 // The rows, by date and then key, each with its codes' names, its party's name and
-// its office's name. executed, when given, runs once the statement has run and
-// before its first row is read, as a grid is emptied before it is filled. Throws DbError.
-std::vector<LedgerRow> LoadMovements(const MovementQuery &query, const std::function<void()> &executed = {});
+// its office's name (left empty on one party's rows of a kind with a party table:
+// that party's ledger shows no office). executed, when given, runs once the
+// statement has run and before its first row is read, as a grid is emptied before
+// it is filled; the list it hands back, emptied, lends its room to the rows.
+// Throws DbError.
+LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerRows()> &executed = {});

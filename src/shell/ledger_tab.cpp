@@ -274,11 +274,11 @@ void LedgerTab::ClearGrid()
 
 LedgerTab::Load LedgerTab::LoadGrid()
 {
-    std::vector<LedgerRow> rows;
+    LedgerRows rows;
     // The statement runs first: one that fails leaves the grid as it was. Then the
-    // grid is emptied before the rows are read, so that the old rows are gone
-    // before the new ones take their room.
-    const auto emptied = [this] { m_model->clear(); };
+    // grid is emptied before the rows are read, and the new rows take the old ones'
+    // room.
+    const auto emptied = [this] { return m_model->takeRows(); };
     try {
         rows = NamedOnRow() ? LoadMovements(OfficeMovements(m_policy, m_host.LedgerOffices()).month(m_host.LedgerMonth()),
                                             emptied)

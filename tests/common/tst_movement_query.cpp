@@ -65,7 +65,7 @@ void TestMovementQuery::listsEveryRowOfTheOffices()
     QFETCH(QStringList, names);
     QFETCH(QStringList, officeTexts);
     TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows));
-    const std::vector<LedgerRow> rows =
+    const LedgerRows rows =
         LoadMovements(OfficeMovements(OtherReceipts(), offices).month(PeriodMonth(2026, 11)));
     QStringList gotNames, gotOffices;
     for (const LedgerRow &r : rows) {

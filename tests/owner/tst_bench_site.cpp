@@ -172,6 +172,8 @@ private slots:
         w.chooseOffice(p.office);
         w.click(QStringLiteral("$%1").arg(p.building));
         w.chooseMonth(period);
+        // Another owner's rows first: the grids' new rows take the room of theirs.
+        w.click(RoomKey(who == 0 ? p.normalRoom : p.busyRoom, who == 0 ? p.normalOwner : p.busyOwner));
         w.click(RoomKey(room, owner));
 
         std::vector<LedgerRow> floor[3];

@@ -212,7 +212,7 @@ void TestLedgerCore::employeeStylePolicyStoresTextsAsTyped()
     QVERIFY(!rows.front().value(1).isNull());
     QVERIFY(rows.front().value(2).isNull());
     const auto listed = LoadLedgerRows(p, QStringLiteral("1004"), PeriodMonth(2026, 11));
-    QCOMPARE(listed.size(), size_t(2));
+    QCOMPARE(listed.size(), qsizetype(2));
     QCOMPARE(listed.back().partyName, QStringLiteral("赵丽"));
 }
 
@@ -226,7 +226,7 @@ void TestLedgerCore::paymentsListOnlyTheOwnersLiveRows()
                                    "('1', '业主', '201', '2026-12-01', 9, 0)"));
     const LedgerPolicy p = OwnerPaymentPolicy();
     const auto rows = LoadLedgerRows(p, QStringLiteral("1"), PeriodMonth(2026, 11));
-    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows.size(), qsizetype(2));
     QCOMPARE(rows[0].amount.toString(), QStringLiteral("350.00"));
     QCOMPARE(rows[0].itemName, QStringLiteral("物业服务费"));
     QCOMPARE(rows[0].person, (CodeListEntry{QStringLiteral("1004"), QStringLiteral("赵丽")}));
@@ -234,7 +234,7 @@ void TestLedgerCore::paymentsListOnlyTheOwnersLiveRows()
     QCOMPARE(LedgerColumns(p)[4].header, QStringLiteral("付款日期"));
     QCOMPARE(VoidLedgerRecord(p, rows[1].key), LedgerWrite::Done);
     QCOMPARE(VoidLedgerRecord(p, rows[1].key), LedgerWrite::Gone);
-    QCOMPARE(LoadLedgerRows(p, QStringLiteral("1"), PeriodMonth(2026, 11)).size(), size_t(1));
+    QCOMPARE(LoadLedgerRows(p, QStringLiteral("1"), PeriodMonth(2026, 11)).size(), qsizetype(1));
     QVERIFY(LoadLedgerRows(p, QStringLiteral("统一付款"), PeriodMonth(2026, 11)).empty());
 }
 

@@ -137,7 +137,7 @@ private slots:
         auto *grid = MakeLedgerGrid(&window, QStringLiteral("MSFlexGrid1"), &model);
         InitLedgerGrid(grid);
         QRandomGenerator rng(7);
-        std::vector<LedgerRow> records;
+        LedgerRows records;
         for (int i = 0; i < rows; ++i)
             records.push_back(RandomRow(rng));
         model.setRows(std::move(records));
