@@ -33,6 +33,7 @@ public:
         return index.isEmpty() ? QStringLiteral("%1 %2 NOT INDEXED").arg(table, alias)
                                : QStringLiteral("%1 %2 INDEXED BY %3").arg(table, alias, index);
     }
+    QString notAnIndex(const QString &column) const override { return u'+' + column; }
     QString joinInOrder() const override { return QStringLiteral("CROSS JOIN"); }
     QString dayText(const QString &expr) const override
     {
@@ -78,6 +79,7 @@ public:
     {
         return table + u' ' + alias;
     }
+    QString notAnIndex(const QString &column) const override { return column; }
     QString joinInOrder() const override { return QStringLiteral("JOIN"); }
     QString dayText(const QString &expr) const override { return QStringLiteral("CONVERT(CHAR(8), %1, 112)").arg(expr); }
     QVariant bindDate(const QDate &date) const override { return date.isValid() ? QVariant(date) : QVariant(); }

@@ -40,6 +40,10 @@ public:
     // otherwise choose by whatever statistics the file holds; SQL Server's own
     // choice stands.
     virtual QString tableReadBy(const QString &table, const QString &alias, const QString &index) const = 0;
+    // A column that a condition compares but whose index must not be the way in:
+    // SQLite takes a column under a unary + out of its choice of index; SQL Server
+    // plans from the statistics it keeps itself.
+    virtual QString notAnIndex(const QString &column) const = 0;
     // An inner join whose left side SQLite reads first (the outer loop), so that the
     // order of a report's joins does not follow the statistics either.
     virtual QString joinInOrder() const = 0;

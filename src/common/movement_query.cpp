@@ -17,15 +17,6 @@ QString InList(const QString &column, const QStringList &values, QVariantList &p
     return column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
-// A column that a condition compares but whose index must not be the way in.
-// SQLite chooses an index by its shape alone until ANALYZE has gathered statistics,
-// and a unary + takes a column out of its choice; SQL Server plans from the
-// statistics it keeps itself.
-QString NotAnIndex(const Dialect &dialect, const QString &column)
-{
-    return dialect.kind() == Dialect::Kind::Sqlite ? u'+' + column : column;
-}
-
 } // namespace
 
 MovementQuery &MovementQuery::month(const PeriodMonth &m)
@@ -82,7 +73,7 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     // finds a month of theirs faster than the office's or the date's, which hold every
     // owner's rows too. The plan must not turn on whether statistics were gathered.
     const bool byKind = single && !query.partyKeys && !firstTraits.hasPartyTable();
-    const auto column = [&](const QString &name) { return byKind ? NotAnIndex(db.dialect(), name) : name; };
+    const auto column = [&](const QString &name) { return byKind ? db.dialect().notAnIndex(name) : name; };
     QStringList where{QStringLiteral("R.SC = 0")};
     QStringList kinds;
     for (PartyKind k : query.kinds)

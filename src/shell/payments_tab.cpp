@@ -76,7 +76,7 @@ bool PaymentsTab::LoadPayments()
         ClearGrid();
         return true;
     }
-    std::vector<LedgerRow> rows;
+    LedgerRows rows;
     try {
         rows = LoadLedgerRows(m_party.ledger, party.key, m_host.LedgerMonth());
     } catch (const DbError &e) {
