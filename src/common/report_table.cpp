@@ -3,19 +3,24 @@
 void ReportTable::reserve(int rows)
 {
     m_rows.reserve(size_t(rows));
-    m_cells.reserve(size_t(rows) * size_t(m_columns));
+    m_blocks.reserve((size_t(rows) + kBlockRows - 1) / kBlockRows);
 }
 
 void ReportTable::clear()
 {
     m_rows.clear();
-    m_cells.clear();
+    m_blocks.clear();
 }
 
 int ReportTable::appendRow(ReportRowKind kind)
 {
+    if (m_rows.size() % kBlockRows == 0) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlockRows * size_t(m_columns));
+    }
     m_rows.push_back({kind, 0, Money(), true});
-    m_cells.resize(m_cells.size() + size_t(m_columns));
+    std::vector<QString> &block = m_blocks.back();
+    block.resize(block.size() + size_t(m_columns)); // within the block's room: nothing moves
     return int(m_rows.size()) - 1;
 }
 

@@ -10,9 +10,10 @@
 // What a report row is: a record, a subtotal, the unified payments, the grand total.
 enum class ReportRowKind : std::uint8_t { Detail, Subtotal, Unified, Total };
 
-// The rows of a report grid without widgets: one flat array of cell texts, so that
-// 100,000 rows cost one allocation per non-empty, non-shared text. Column 0 (序)
-// is not stored: it is the row's own number, which the grid model shows.
+// The rows of a report grid without widgets: the cell texts in blocks of a fixed
+// number of rows, so that 100,000 rows cost one allocation per non-empty,
+// non-shared text and a growing report never moves the cells it already holds.
+// Column 0 (序) is not stored: it is the row's own number, which the grid model shows.
 class ReportTable
 {
 public:
@@ -25,9 +26,12 @@ public:
 
     // Appends a row of empty cells and returns its index.
     int appendRow(ReportRowKind kind);
-    void setText(int row, int column, const QString &text) { m_cells[index(row, column)] = text; }
-    void setText(int row, int column, QString &&text) { m_cells[index(row, column)] = std::move(text); }
-    const QString &text(int row, int column) const { return m_cells[index(row, column)]; }
+    void setText(int row, int column, const QString &text) { cell(row, column) = text; }
+    void setText(int row, int column, QString &&text) { cell(row, column) = std::move(text); }
+    const QString &text(int row, int column) const
+    {
+        return m_blocks[size_t(row) / kBlockRows][size_t(row) % kBlockRows * size_t(m_columns) + size_t(column)];
+    }
     // The row's amount as a value, beside its "0.00" text.
     void setAmount(int row, Money amount) { m_rows[size_t(row)].amount = amount; }
     Money amount(int row) const { return m_rows[size_t(row)].amount; }
@@ -50,9 +54,14 @@ private:
         Money amount;
         bool numbered = true;
     };
-    size_t index(int row, int column) const { return size_t(row) * size_t(m_columns) + size_t(column); }
+    static constexpr size_t kBlockRows = 4096;
+    QString &cell(int row, int column)
+    {
+        return m_blocks[size_t(row) / kBlockRows][size_t(row) % kBlockRows * size_t(m_columns) + size_t(column)];
+    }
 
     int m_columns = 0;
     std::vector<RowInfo> m_rows;
-    std::vector<QString> m_cells;
+    std::vector<std::vector<QString>> m_blocks; // each holds kBlockRows rows once full
+
 };

@@ -372,7 +372,7 @@ private:
     {
         rec.item = item;
         rec.key = q.value(1).toLongLong();
-        ReadDate(q.value(2), rec.stamp, rec.day);
+        ReadDate(q.value(2), rec.stamp, rec.day, &m_days);
         rec.amount = Money::fromVariant(q.value(3));
         rec.summary = q.value(4).toString();
         rec.invoiceType = nameOf(m_lookups.invoiceTypes, q.value(5));
@@ -391,6 +391,7 @@ private:
     const StatementRequest &m_request;
     const DbConnection &m_db;
     Lookups m_lookups;
+    mutable DayTexts m_days;
     QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
     QStringList m_keys;               // distinct party keys of the nodes being listed
     QHash<QString, int> m_partyIndex; // key -> index in m_keys

@@ -4,6 +4,7 @@
 #include "common/report_table.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -103,8 +104,11 @@ struct Record
     QString item, summary, invoiceType, invoiceNo, method, billNo, person, remark;
 };
 
-// The date as an orderable number and as its day text.
-void ReadDate(const QVariant &value, qint64 &stamp, QString &day);
+// The day texts a run has made, by yyyymmdd: a statement of many records over a
+// few years holds each day's text once.
+using DayTexts = QHash<int, QString>;
+// The date as an orderable number and as its day text (taken from days when given).
+void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days = nullptr);
 void SortRecords(QVector<Record> &records);
 
 // Writes the records of one party and kind, with a 合计 row when they do not sum to

@@ -69,7 +69,7 @@ int Digits(QStringView s, qsizetype from, qsizetype count)
 
 } // namespace
 
-void ReadDate(const QVariant &value, qint64 &stamp, QString &day)
+void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days)
 {
     if (value.isNull()) {
         stamp = 0;
@@ -80,12 +80,21 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day)
         // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": read the digits directly.
         const QString text = value.toString();
         if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
-            const qint64 ymd = Digits(text, 0, 4) * 10000 + Digits(text, 5, 2) * 100 + Digits(text, 8, 2);
+            const int ymd = Digits(text, 0, 4) * 10000 + Digits(text, 5, 2) * 100 + Digits(text, 8, 2);
             if (text.size() >= 19)
-                stamp = ymd * 1000000 + Digits(text, 11, 2) * 10000 + Digits(text, 14, 2) * 100 + Digits(text, 17, 2);
+                stamp = qint64(ymd) * 1000000 + Digits(text, 11, 2) * 10000 + Digits(text, 14, 2) * 100
+                    + Digits(text, 17, 2);
             else
-                stamp = ymd * 1000000; // a date alone is that day at 00:00:00
-            day = text.left(10);
+                stamp = qint64(ymd) * 1000000; // a date alone is that day at 00:00:00
+            if (!days) {
+                day = text.left(10);
+                return;
+            }
+            const QStringView text10 = QStringView(text).left(10);
+            auto it = days->constFind(ymd);
+            if (it == days->constEnd())
+                it = days->insert(ymd, text10.toString());
+            day = *it == text10 ? *it : text10.toString(); // digits that are not digits share nothing
             return;
         }
     }

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 QColor SubtotalBackColour()
 {
@@ -28,11 +30,28 @@ void ReportGridModel::setColumns(const QVector<ReportColumn> &columns)
     endResetModel();
 }
 
+namespace {
+
+// Letting go of a large report frees a text per cell; a worker does it, so that
+// the next run starts at once. The texts' counts are atomic, and texts the new
+// rows share stay alive.
+void ReleaseAside(ReportTable table)
+{
+    constexpr int kRowsWorthAWorker = 2000;
+    if (table.rowCount() < kRowsWorthAWorker)
+        return;
+    auto rows = std::make_shared<ReportTable>(std::move(table));
+    QThreadPool::globalInstance()->start([rows]() mutable { rows.reset(); });
+}
+
+} // namespace
+
 void ReportGridModel::setTable(ReportTable table)
 {
     beginResetModel();
-    m_table = std::move(table);
+    ReportTable old = std::exchange(m_table, std::move(table));
     endResetModel();
+    ReleaseAside(std::move(old));
 }
 
 void ReportGridModel::clear()

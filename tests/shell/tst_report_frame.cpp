@@ -256,6 +256,40 @@ private slots:
         QVERIFY(!grid.reportModel()->mergedWithAbove(1, 2)); // only the first data column merges
     }
 
+    // The cells live in blocks of rows: every text stays with its row and column
+    // past the ends of blocks, with or without room reserved, and in a copy.
+    void tableKeepsEveryCellPastItsBlocks_data()
+    {
+        QTest::addColumn<int>("reserved");
+        QTest::newRow("no room reserved") << 0;
+        QTest::newRow("room for some rows") << 5000;
+    }
+    void tableKeepsEveryCellPastItsBlocks()
+    {
+        QFETCH(int, reserved);
+        ReportTable t(3);
+        t.reserve(reserved);
+        constexpr int kRows = 10000;
+        for (int r = 0; r < kRows; ++r) {
+            const int row = t.appendRow(r % 2 ? ReportRowKind::Subtotal : ReportRowKind::Detail);
+            t.setText(row, 1, QString::number(r));
+            t.setText(row, 2, QString::number(-r));
+            t.setAmount(row, Money::fromUnits(r));
+        }
+        const ReportTable copy = t;
+        t.setText(kRows - 1, 1, QStringLiteral("changed"));
+        QCOMPARE(copy.rowCount(), kRows);
+        for (int r = 0; r < kRows; ++r) {
+            QCOMPARE(copy.text(r, 0), QString());
+            QCOMPARE(copy.text(r, 1), QString::number(r));
+            QCOMPARE(copy.text(r, 2), QString::number(-r));
+            QCOMPARE(copy.amount(r), Money::fromUnits(r));
+            QCOMPARE(copy.kind(r), r % 2 ? ReportRowKind::Subtotal : ReportRowKind::Detail);
+        }
+        QCOMPARE(t.text(kRows - 2, 1), QString::number(kRows - 2));
+        QCOMPARE(t.lines().last(), QStringLiteral("10000|changed|-9999"));
+    }
+
     // 序 stays at the left edge while the other columns scroll, follows the rows up
     // and down, and is wide enough for six-digit numbers.
     void numberColumnIsFixedAndFitsItsNumbers()
