@@ -8,8 +8,10 @@
 // first). The program's figure is the window's own run: its 统计 handler, the
 // grid included, and the pending paint after it.
 //
-//   bench_summary [--movements N] [--runs R] [--literal]
+//   bench_summary [--movements N] [--runs R] [--literal] [--only TEXT] [--state with|without]
 //
+// --only runs the steps whose name starts with TEXT ("summary tab 2", "other");
+// --state runs one of the two states of the file; both narrow a profile.
 // --literal also runs the one-query-per-sum form of the summary once per tab and
 // checks that it gives the same grid as the grouped run.
 
@@ -335,6 +337,8 @@ struct Step
     std::vector<FloorStatement> floor;
 };
 
+QString onlySteps;
+
 void runState(const char *state, const ReportSite &site, const QString &path, int runs, bool literal)
 {
     DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, path});
@@ -396,6 +400,8 @@ void runState(const char *state, const ReportSite &site, const QString &path, in
     std::printf("\n[%s] %s\n", state, qPrintable(path));
     std::printf("%-34s %10s %10s %10s %8s %6s  %s\n", "step", "rows", "program", "floor", "ratio", "goal", "");
     for (Step &step : steps) {
+        if (!step.name.startsWith(onlySteps))
+            continue;
         calibrate(raw, step.floor);
         step.program(); // warms the caches for both alike
         std::vector<double> programMs, floorMs;
@@ -450,12 +456,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int movements = 1000000, runs = 5;
     bool literal = false;
+    QString state;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--movements") && i + 1 < args.size())
             movements = args[++i].toInt();
         else if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QStringLiteral("--only") && i + 1 < args.size())
+            onlySteps = args[++i];
+        else if (args[i] == QStringLiteral("--state") && i + 1 < args.size())
+            state = args[++i];
         else if (args[i] == QStringLiteral("--literal"))
             literal = true;
     }
@@ -466,8 +477,10 @@ int main(int argc, char **argv)
                     "median of %d runs, program and floor alternating\n",
                     site.movements, site.otherMovements, qPrintable(kFirst.toString(Qt::ISODate)),
                     qPrintable(kLast.toString(Qt::ISODate)), runs);
-        runState("with ANALYZE statistics", site, site.path, runs, literal);
-        runState("without statistics", site, bare, runs, literal);
+        if (state != QStringLiteral("without"))
+            runState("with ANALYZE statistics", site, site.path, runs, literal);
+        if (state != QStringLiteral("with"))
+            runState("without statistics", site, bare, runs, literal);
         return 0;
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error %s: %s\n", qPrintable(e.number()), qPrintable(e.description()));

@@ -92,13 +92,15 @@ void readStamp(const QVariant &value, qint64 &stamp, QString &day)
     stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
 }
 
-QVector<OtherStatementRow> readRecords(const BlockPolicy &policy, const OtherStatementRequest &request)
+// Appends the block's records to rows in the listing's order; on an error the
+// rows read so far are taken off again before it reaches the caller.
+void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request, QVector<OtherStatementRow> &rows)
 {
-    QVector<OtherStatementRow> records;
+    const qsizetype first = rows.size();
     std::vector<Place> places;
     const QSet<QString> items(request.itemCodes.cbegin(), request.itemCodes.cend());
     if (items.isEmpty())
-        return records;
+        return;
     QStringList offices;
     QSet<QString> seen;
     for (const QString &code : request.officeCodes) {
@@ -110,72 +112,90 @@ QVector<OtherStatementRow> readRecords(const BlockPolicy &policy, const OtherSta
     const DbConnection &db = DbConnection::current();
     const QString topCondition = policy.topCategory.isEmpty() ? QStringLiteral("c.代号 IS NOT NULL")
                                                               : QStringLiteral("c.顶级类别 = ?");
-    for (qsizetype from = 0; from < offices.size(); from += kChunk) {
-        const QStringList chunk = offices.mid(from, kChunk);
-        const QString sql =
-            QStringLiteral("SELECT r.%1, c.代号, r.名称, c.名称, r.金额, r.%2, r.摘要, t.名称, r.开票号, m.名称, "
-                           "r.票据号, e.姓名, r.备注 FROM %3 "
-                           "LEFT JOIN DSDF项目类别 c ON c.代号 = r.项目 "
-                           "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
-                           "LEFT JOIN DSDF开票类型New t ON t.代号 = r.开票类型 "
-                           "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
-                           "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
-                           "AND r.管理处 IN (%7)")
-                .arg(policy.key, policy.dateColumn,
-                     db.dialect().tableReadBy(policy.table, QStringLiteral("r"), policy.partyIndex),
-                     policy.methodColumn, policy.personColumn,
-                     topCondition, InListMarks(chunk.size()));
-        QVariantList params;
-        if (!policy.topCategory.isEmpty())
-            params << policy.topCategory;
-        params << TraitsOf(PartyKind::Other).storedKind << db.date(request.firstDay) << db.date(request.lastDay.addDays(1));
-        for (const QString &code : chunk)
-            params << code;
-        QSqlQuery q = db.query(sql, params);
-        while (q.next()) {
-            if (!items.contains(q.value(1).toString()))
-                continue;
-            Place place{0, q.value(0).toLongLong(), records.size()};
-            OtherStatementRow row;
-            readStamp(q.value(5), place.stamp, row.cells[5]);
-            row.cells[1] = policy.label;
-            row.cells[2] = text(q.value(2));
-            row.cells[3] = text(q.value(3));
-            if (!q.value(4).isNull())
-                row.amount = Money::fromVariant(q.value(4));
-            row.cells[4] = row.amount.value_or(Money()).toString();
-            for (int column = 6; column < OtherStatementRow::kColumns; ++column)
-                row.cells[column] = text(q.value(column));
-            records.append(std::move(row));
-            places.push_back(place);
+    try {
+        for (qsizetype from = 0; from < offices.size(); from += kChunk) {
+            const QStringList chunk = offices.mid(from, kChunk);
+            const QString sql =
+                QStringLiteral("SELECT r.%1, c.代号, r.名称, c.名称, r.金额, r.%2, r.摘要, t.名称, r.开票号, m.名称, "
+                               "r.票据号, e.姓名, r.备注 FROM %3 "
+                               "LEFT JOIN DSDF项目类别 c ON c.代号 = r.项目 "
+                               "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
+                               "LEFT JOIN DSDF开票类型New t ON t.代号 = r.开票类型 "
+                               "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
+                               "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
+                               "AND r.管理处 IN (%7)")
+                    .arg(policy.key, policy.dateColumn,
+                         db.dialect().tableReadBy(policy.table, QStringLiteral("r"), policy.partyIndex),
+                         policy.methodColumn, policy.personColumn, topCondition, InListMarks(chunk.size()));
+            QVariantList params;
+            if (!policy.topCategory.isEmpty())
+                params << policy.topCategory;
+            params << TraitsOf(PartyKind::Other).storedKind << db.date(request.firstDay)
+                   << db.date(request.lastDay.addDays(1));
+            for (const QString &code : chunk)
+                params << code;
+            QSqlQuery q = db.query(sql, params);
+            while (q.next()) {
+                if (!items.contains(q.value(1).toString()))
+                    continue;
+                Place place{0, q.value(0).toLongLong(), rows.size() - first};
+                OtherStatementRow &row = rows.emplace_back();
+                readStamp(q.value(5), place.stamp, row.cells[5]);
+                row.cells[1] = policy.label;
+                row.cells[2] = text(q.value(2));
+                row.cells[3] = text(q.value(3));
+                if (!q.value(4).isNull())
+                    row.amount = Money::fromVariant(q.value(4));
+                row.cells[4] = row.amount.value_or(Money()).toString();
+                for (int column = 6; column < OtherStatementRow::kColumns; ++column)
+                    row.cells[column] = text(q.value(column));
+                places.push_back(place);
+            }
+            // A read that ends early is an error, never a shorter list.
+            db.checkRead(q);
         }
-        // A read that ends early is an error, never a shorter list.
-        db.checkRead(q);
+    } catch (...) {
+        rows.resize(first);
+        throw;
     }
-    // The places are sorted, not the rows, which are moved once into their order.
+    // The places are sorted, not the rows; each row then moves once, along the
+    // cycles of the order, within the rows themselves.
     std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.key < b.key;
     });
-    QVector<OtherStatementRow> ordered;
-    ordered.reserve(records.size());
-    for (const Place &place : places)
-        ordered.append(std::move(records[place.index]));
-    return ordered;
+    OtherStatementRow *block = rows.data() + first;
+    std::vector<bool> done(places.size(), false);
+    for (size_t start = 0; start < places.size(); ++start) {
+        if (done[start])
+            continue;
+        OtherStatementRow held = std::move(block[start]);
+        size_t to = start;
+        for (;;) {
+            done[to] = true;
+            const size_t from = size_t(places[to].index);
+            if (from == start) {
+                block[to] = std::move(held);
+                break;
+            }
+            block[to] = std::move(block[from]);
+            to = from;
+        }
+    }
 }
 
 } // namespace
 
 void OtherStatement::appendBlock(OtherStatementBlock block, const OtherStatementRequest &request)
 {
-    QVector<OtherStatementRow> records = readRecords(policyOf(block), request);
+    const qsizetype first = m_rows.size();
+    readRecords(policyOf(block), request, m_rows);
     Money subtotal;
-    m_rows.reserve(m_rows.size() + records.size() + 2);
-    for (OtherStatementRow &row : records) {
-        row.cells[0] = nextIndex();
+    for (qsizetype i = first; i < m_rows.size(); ++i) {
+        OtherStatementRow &row = m_rows[i];
+        row.cells[0] = QString::number(i + 1);
         const Money amount = row.amount.value_or(Money());
         subtotal += amount;
         m_grandTotal += amount;
-        m_rows.append(std::move(row));
     }
     if (!subtotal.isZero())
         appendTotal(OtherStatementRow::Kind::Subtotal, QStringLiteral("合计"), subtotal);

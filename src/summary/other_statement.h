@@ -8,6 +8,7 @@
 #include <QVector>
 #include <array>
 #include <optional>
+#include <utility>
 
 // One row of the other-party statement: 序, 类型, 名称, 代收代付项目, 金额,
 // 收(付)款日期, 摘要, 开票类型, 开票号, 收(付)款方式, 票据号, 收(付)款人, 备注.
@@ -22,6 +23,8 @@ struct OtherStatementRow
     std::optional<Money> amount; // the amount of column 4; empty on a record without one
     bool operator==(const OtherStatementRow &) const = default;
 };
+// Texts and a plain amount: a growing list moves its rows as bytes.
+Q_DECLARE_TYPEINFO(OtherStatementRow, Q_RELOCATABLE_TYPE);
 
 // The two blocks of the statement.
 enum class OtherStatementBlock { Income, Payments };
@@ -47,6 +50,8 @@ public:
     void appendGrandTotal();
 
     const QVector<OtherStatementRow> &rows() const { return m_rows; }
+    // Hands the rows over, leaving the statement without rows.
+    QVector<OtherStatementRow> takeRows() { return std::exchange(m_rows, {}); }
     Money grandTotal() const { return m_grandTotal; }
 
 private:

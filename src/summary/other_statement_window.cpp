@@ -70,14 +70,15 @@ ReportRowKind kindOf(OtherStatementRow::Kind kind)
     return ReportRowKind::Detail;
 }
 
-ReportTable tableOf(const QVector<OtherStatementRow> &rows)
+// The texts move into the table: the rows are not needed after it.
+ReportTable tableOf(QVector<OtherStatementRow> rows)
 {
     ReportTable table(OtherStatementRow::kColumns);
     table.reserve(int(rows.size()));
-    for (const OtherStatementRow &row : rows) {
+    for (OtherStatementRow &row : rows) {
         const int r = table.appendRow(kindOf(row.kind));
         for (int c = 1; c < OtherStatementRow::kColumns; ++c)
-            table.setText(r, c, row.cells[size_t(c)]);
+            table.setText(r, c, std::move(row.cells[size_t(c)]));
         table.setAmount(r, row.amount.value_or(Money()));
         if (row.kind == OtherStatementRow::Kind::Subtotal) {
             table.setColoured(r, 2);
@@ -189,7 +190,7 @@ void OtherStatementWindow::runReport()
             // The rows listed so far stay, without a 总计 row that would look complete.
             failure = e;
         }
-        gridModel()->setTable(tableOf(statement.rows()));
+        gridModel()->setTable(tableOf(statement.takeRows()));
         if (!failure)
             grid()->setCurrentIndex(gridModel()->index(gridModel()->rowCount() - 1, 0));
     }

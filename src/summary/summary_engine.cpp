@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <array>
 
 namespace {
 
@@ -143,16 +144,20 @@ public:
 
     std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) override
     {
-        const auto it = m_sums.constFind(key(table, group.code, item));
-        if (it == m_sums.cend())
+        const auto &byGroup = m_sums[slotOf(table)];
+        const auto groupSums = byGroup.constFind(group.code);
+        if (groupSums == byGroup.cend())
+            return std::nullopt;
+        const auto it = groupSums->constFind(item);
+        if (it == groupSums->cend())
             return std::nullopt;
         return *it;
     }
 
 private:
-    static QString key(const RecordTable &table, const QString &group, const QString &item)
+    static size_t slotOf(const RecordTable &table)
     {
-        return table.name + u'\x1f' + group + u'\x1f' + item;
+        return &table == &kReceipts ? 0 : &table == &kPayments ? 1 : 2;
     }
 
     void load(const SummarySelection &selection, const RecordTable &table, const QStringList &groupCodes)
@@ -193,14 +198,15 @@ private:
         QSqlQuery q = db.query(sql, params);
         while (q.next()) {
             if (auto value = unitsOrEmpty(q.value(2)))
-                m_sums.insert(key(table, q.value(0).toString(), q.value(1).toString()), *value);
+                m_sums[slotOf(table)][q.value(0).toString()].insert(q.value(1).toString(), *value);
         }
         // A read that ends early is an error, never a smaller sum.
         db.checkRead(q);
     }
 
     QVector<Category> m_categories;
-    QHash<QString, Money> m_sums;
+    // Per table (receipts, payments, advances): the sums by group, then by item.
+    std::array<QHash<QString, QHash<QString, Money>>, 3> m_sums;
 };
 
 // One query per group and category, and the categories again for every group.

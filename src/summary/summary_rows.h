@@ -20,6 +20,8 @@ struct SummaryRow
     bool hasAmount() const { return income || expenditure || advance; }
     bool operator==(const SummaryRow &) const = default;
 };
+// Texts and plain amounts: a growing list moves its rows as bytes.
+Q_DECLARE_TYPEINFO(SummaryRow, Q_RELOCATABLE_TYPE);
 
 // The totals of the 合计 row.
 struct SummaryTotals

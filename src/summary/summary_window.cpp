@@ -84,11 +84,21 @@ int nodeCount(QTreeWidget *tree)
 }
 
 // Keeps the tabs, the trees and the select-all boxes still while a run is going.
+// They are not redrawn in their disabled look: a run is short, and drawing the
+// trees twice would cost a small run more than its sums.
 class TabsLock
 {
 public:
-    explicit TabsLock(QTabWidget *tabs) : m_tabs(tabs) { m_tabs->setEnabled(false); }
-    ~TabsLock() { m_tabs->setEnabled(true); }
+    explicit TabsLock(QTabWidget *tabs) : m_tabs(tabs)
+    {
+        m_tabs->setUpdatesEnabled(false);
+        m_tabs->setEnabled(false);
+    }
+    ~TabsLock()
+    {
+        m_tabs->setEnabled(true);
+        m_tabs->setUpdatesEnabled(true);
+    }
     TabsLock(const TabsLock &) = delete;
     TabsLock &operator=(const TabsLock &) = delete;
 
@@ -293,12 +303,13 @@ void SummaryWindow::runReport()
         progressBar()->setValue(0);
         // The bar takes every node's step but paints at most every 50 ms: a
         // synchronous paint per step would cost more than the steps themselves.
+        // Its last step is not painted: the bar hides right after it.
         QElapsedTimer sincePaint;
         sincePaint.start();
         progressBar()->setUpdatesEnabled(false);
         const auto step = [this, &sincePaint](int index, int count) {
             progressBar()->setValue(index);
-            if (sincePaint.elapsed() >= 50 || index == count) {
+            if (sincePaint.elapsed() >= 50 && index < count) {
                 progressBar()->setUpdatesEnabled(true);
                 progressBar()->repaint();
                 progressBar()->setUpdatesEnabled(false);
