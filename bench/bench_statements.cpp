@@ -12,6 +12,7 @@
 //
 // Without --movements both sites are measured: 1,000,000 and 100,000 movements.
 
+#include "raw_sqlite.h"
 #include "report_site.h"
 
 #include "common/db_connection.h"
@@ -82,77 +83,6 @@ double Median(QVector<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
-// A copy of the site without the planner's statistics, made once.
-QString WithoutStatistics(const QString &path)
-{
-    const QString copy = path.chopped(3) + QStringLiteral("-nostat.db");
-    if (QFile::exists(copy))
-        return copy;
-    const QString building = copy + QStringLiteral(".tmp");
-    QFile::remove(building);
-    if (!QFile::copy(path, building))
-        throw DbError(QStringLiteral("0"), QStringLiteral("cannot copy ") + path);
-    sqlite3 *db = nullptr;
-    sqlite3_open(building.toUtf8().constData(), &db);
-    char *error = nullptr;
-    if (sqlite3_exec(db, "DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4;", nullptr, nullptr, &error)
-        != SQLITE_OK) {
-        const QString text = QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        throw DbError(QStringLiteral("0"), text);
-    }
-    sqlite3_close(db);
-    QFile::rename(building, copy);
-    return copy;
-}
-
-// The floor's own connection: read-only, through the C API.
-class RawConnection
-{
-public:
-    explicit RawConnection(const QString &path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw DbError(QStringLiteral("0"), QStringLiteral("cannot open ") + path);
-    }
-    ~RawConnection() { sqlite3_close(m_db); }
-
-    // Runs the statement with text parameters and reads every column of every row
-    // as text; gives the rows and, through `visit`, each row's statement.
-    qint64 read(const QByteArray &sql, const QList<QByteArray> &params,
-                const std::function<void(sqlite3_stmt *)> &visit = {}) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-            throw DbError(QStringLiteral("0"), QString::fromUtf8(sqlite3_errmsg(m_db)));
-        for (int i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(stmt, i + 1, params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-        qint64 rows = 0;
-        size_t bytes = 0;
-        int rc;
-        const int columns = sqlite3_column_count(stmt);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_column_text(stmt, c);
-                bytes += size_t(sqlite3_column_bytes(stmt, c));
-            }
-            if (visit)
-                visit(stmt);
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::number(rc), QString::fromUtf8(sqlite3_errmsg(m_db)));
-        m_sink += bytes;
-        return rows;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    mutable size_t m_sink = 0;
-};
-
 // What a statement's floor reads: the parties' records of the range, the records
 // whose items the kinds list, and the small code tables that name them.
 struct FloorQuery
@@ -183,7 +113,7 @@ const char *AccessName(Access a)
 
 // Reads the records once per table; counts a payment listed under 代付 and 预付
 // twice, as the statement lists it. Gives the rows as the statement lists them.
-qint64 ReadFloor(const RawConnection &raw, const FloorQuery &f, Access access)
+qint64 ReadFloor(const RawSqlite &raw, const FloorQuery &f, Access access)
 {
     if (access == Access::OfficeIndex && f.office.isEmpty())
         return -1;
@@ -239,7 +169,7 @@ struct Floor
     qint64 rows = 0;
     double byAccess[3] = {0, 0, 0}; // each way's wall time, 0 when it does not apply
 };
-Floor MeasureFloor(const RawConnection &raw, const FloorQuery &f)
+Floor MeasureFloor(const RawSqlite &raw, const FloorQuery &f)
 {
     Floor best;
     for (Access a : {Access::PartyIndex, Access::OfficeIndex, Access::Scan}) {
@@ -332,7 +262,7 @@ struct Line
 };
 
 // The click on 统计 against the floor, alternating; medians.
-Line Compare(const QString &step, StatementWindow &w, const RawConnection &raw, const FloorQuery &f)
+Line Compare(const QString &step, StatementWindow &w, const RawSqlite &raw, const FloorQuery &f)
 {
     QVector<double> program, floor, programCpu, floorCpu, ways3[3];
     QMap<Access, int> ways;
@@ -396,11 +326,11 @@ double ResidentMb()
 void MeasureSite(const ReportSite &site, bool quick)
 {
     for (const bool statistics : {true, false}) {
-        const QString path = statistics ? site.path : WithoutStatistics(site.path);
+        const QString path = statistics ? site.path : SiteWithoutStatistics(site);
         ReportSite opened = site;
         opened.path = path;
         OpenReportSite(opened);
-        RawConnection raw(path);
+        RawSqlite raw(path);
         std::printf("\n%d movements, %s ANALYZE statistics\n", site.movements, statistics ? "with" : "without");
         std::printf("%-40s %-30s | %-30s |\n", "seconds, median of 5 turns", "wall: program, floor, ratio",
                     "thread cpu: program, floor, ratio");
@@ -464,7 +394,12 @@ int main(int argc, char **argv)
         sizes = {args[at + 1].toInt()};
         args.remove(at, 2);
     }
-    const quint32 seed = args.isEmpty() ? 20261214u : args.first().toUInt();
+    bool seedIsNumber = true;
+    const quint32 seed = args.isEmpty() ? 20261214u : args.first().toUInt(&seedIsNumber);
+    if (!seedIsNumber || args.size() > 1) {
+        std::fprintf(stderr, "usage: bench_statements [--quick] [--movements N] [seed]\n");
+        return 2;
+    }
     try {
         for (int movements : sizes)
             MeasureSite(EnsureReportSite(seed, movements), quick);

@@ -15,6 +15,7 @@
 // --literal also runs the one-query-per-sum form of the summary once per tab and
 // checks that it gives the same grid as the grouped run.
 
+#include "raw_sqlite.h"
 #include "report_site.h"
 
 #include "common/db_connection.h"
@@ -37,7 +38,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -47,95 +47,13 @@ const QDate kLast(2025, 12, 31);
 const char *kFirstText = "2021-01-01";
 const char *kEndText = "2026-01-01"; // the day after the last
 
-// A read-only second connection through SQLite's own interface.
-class RawDb
-{
-public:
-    explicit RawDb(const QString &path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw DbError(QStringLiteral("0"), QStringLiteral("cannot open ") + path);
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-
-    // Reads after this interrupt themselves once they run longer than ms (0: never),
-    // so that a hopeless access path is given up during calibration.
-    void setLimit(double ms)
-    {
-        m_limitNs = qint64(ms * 1e6);
-        m_clock.start();
-        sqlite3_progress_handler(m_db, ms > 0 ? 10000 : 0, ms > 0 ? &RawDb::overLimit : nullptr, this);
-    }
-    RawDb(const RawDb &) = delete;
-    RawDb &operator=(const RawDb &) = delete;
-
-    // Runs a statement with text parameters and reads every column of every row as
-    // text; returns the rows, or -1 when the statement cannot be prepared (an index
-    // the planner cannot use for it).
-    qint64 readAll(const QByteArray &sql, const std::vector<QByteArray> &params) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return -1;
-        }
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-        const int columns = sqlite3_column_count(stmt);
-        qint64 rows = 0;
-        size_t bytes = 0;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_column_text(stmt, c);
-                bytes += size_t(sqlite3_column_bytes(stmt, c));
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        if (rc == SQLITE_INTERRUPT)
-            return -1;
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::number(rc), QString::fromUtf8(sqlite3_errmsg(m_db)));
-        m_sink += bytes;
-        return rows;
-    }
-
-    QString plan(const QByteArray &sql, const std::vector<QByteArray> &params) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
-        if (sqlite3_prepare_v2(m_db, explain.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return QStringLiteral("(no plan)");
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-        QStringList steps;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
-        sqlite3_finalize(stmt);
-        return steps.join(QStringLiteral("; "));
-    }
-
-private:
-    static int overLimit(void *self)
-    {
-        auto *raw = static_cast<RawDb *>(self);
-        return raw->m_clock.nsecsElapsed() > raw->m_limitNs ? 1 : 0;
-    }
-
-    sqlite3 *m_db = nullptr;
-    mutable size_t m_sink = 0;
-    QElapsedTimer m_clock;
-    qint64 m_limitNs = 0;
-};
-
 // One statement of a floor with the access paths to try for its record table.
 struct FloorStatement
 {
     QStringList forms;        // the statement's equivalent forms, each with %1 where the table's access path goes
     QString table;            // empty: the statement is taken as it stands
     QStringList indexes;      // the table's indexes worth trying
-    std::vector<QByteArray> params;
+    QList<QByteArray> params;
     QString chosenPath;       // after calibration
     int chosenForm = 0;
     qint64 rows = 0;
@@ -168,7 +86,7 @@ double msOf(const std::function<void()> &f)
 
 // Picks the fastest path of each statement (the better of two reads after a
 // first one); a path slower than twice the best so far is given up early.
-void calibrate(RawDb &raw, std::vector<FloorStatement> &floor)
+void calibrate(RawSqlite &raw, std::vector<FloorStatement> &floor)
 {
     for (FloorStatement &s : floor) {
         double best = 1e300;
@@ -179,7 +97,7 @@ void calibrate(RawDb &raw, std::vector<FloorStatement> &floor)
                 double ms = 1e300;
                 for (int i = 0; i < 3 && (i == 0 || rows >= 0); ++i) {
                     raw.setLimit(best < 1e300 ? 2 * best : 20000);
-                    const double t = msOf([&] { rows = raw.readAll(sql, s.params); });
+                    const double t = msOf([&] { rows = raw.tryRead(sql, s.params); });
                     if (i > 0)
                         ms = std::min(ms, t);
                 }
@@ -197,11 +115,11 @@ void calibrate(RawDb &raw, std::vector<FloorStatement> &floor)
     }
 }
 
-qint64 runFloor(const RawDb &raw, const std::vector<FloorStatement> &floor)
+qint64 runFloor(const RawSqlite &raw, const std::vector<FloorStatement> &floor)
 {
     qint64 rows = 0;
     for (const FloorStatement &s : floor)
-        rows += raw.readAll(sqlOf(s, s.chosenPath, s.chosenForm), s.params);
+        rows += raw.read(sqlOf(s, s.chosenPath, s.chosenForm), s.params);
     return rows;
 }
 
@@ -213,9 +131,9 @@ QString inMarks(qsizetype n)
     return marks.join(u',');
 }
 
-std::vector<QByteArray> bytesOf(const QStringList &values)
+QList<QByteArray> bytesOf(const QStringList &values)
 {
-    std::vector<QByteArray> out;
+    QList<QByteArray> out;
     for (const QString &v : values)
         out.push_back(v.toUtf8());
     return out;
@@ -345,7 +263,7 @@ void runState(const char *state, const ReportSite &site, const QString &path, in
     LoginGlobals::assign({site.userId, QStringLiteral("员工1"), site.userDept, QStringLiteral("财务部"),
                           QStringLiteral("P1"), QStringLiteral("岗位")});
     CanSeeAllOffices = true;
-    RawDb raw(path);
+    RawSqlite raw(path);
 
     SummaryWindow summary;
     summary.load();
