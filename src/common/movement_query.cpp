@@ -51,29 +51,48 @@ public:
         m_rows.push_back(m_last);
     }
 
-    // Reads the table's code and name for every code: both NULL where the table
-    // has no such code.
-    void readTable(const DbConnection &db, const QString &table, const QString &codeColumn, const QString &nameColumn)
+    // Where the code table's code and name are read from.
+    void setTable(const QString &table, const QString &codeColumn, const QString &nameColumn)
     {
-        // One row, two columns per code; a few hundred codes to a statement.
-        constexpr size_t kBatch = 200;
-        m_found.reserve(m_codes.size());
-        for (size_t first = 0; first < m_codes.size(); first += kBatch) {
-            const size_t count = std::min(kBatch, m_codes.size() - first);
-            QStringList columns;
+        m_lookup = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = ?), (SELECT %4 FROM %2 WHERE %3 = ?)")
+                       .arg(codeColumn, table, codeColumn, nameColumn);
+    }
+    size_t codeCount() const { return m_codes.size(); }
+
+    // Reads the table's code and name for the columns' codes, both NULL where the
+    // table has no such code: one row, two columns per code. A few statement sizes
+    // serve every read, so each is prepared once; the places a read does not use
+    // look up NULL, which finds nothing.
+    static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
+    {
+        size_t most = 0;
+        for (const CodeColumn *c : columns)
+            most = std::max(most, c->codeCount());
+        for (size_t first = 0; first == 0 || first < most; first += kBatch) {
+            const size_t left = most - std::min(most, first);
+            const size_t size = left <= 8 ? 8 : left <= 64 ? 64 : kBatch;
+            QStringList parts;
             QVariantList params;
-            for (size_t i = 0; i < count; ++i) {
-                for (const QString &column : {codeColumn, nameColumn}) {
-                    columns << QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = ?)").arg(column, table, codeColumn);
-                    params << m_codes[first + i];
+            for (const CodeColumn *c : columns) {
+                for (size_t i = first; i < first + size; ++i) {
+                    parts << c->m_lookup;
+                    const QVariant code =
+                        i < c->m_codes.size() ? QVariant(c->m_codes[i]) : QVariant(QMetaType::fromType<QString>());
+                    params << code << code;
                 }
             }
-            QSqlQuery q = db.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
+            QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
             const bool found = q.next();
             db.checkRead(q);
-            for (size_t i = 0; i < count; ++i)
-                m_found.push_back(found ? std::pair{q.value(int(2 * i)), q.value(int(2 * i + 1))}
-                                        : std::pair{QVariant(), QVariant()});
+            int at = 0;
+            for (CodeColumn *c : columns) {
+                for (size_t i = first; i < first + size; ++i, at += 2) {
+                    if (i < c->m_codes.size())
+                        c->m_found.push_back(found ? std::pair{q.value(at), q.value(at + 1)}
+                                                   : std::pair{QVariant(), QVariant()});
+                }
+            }
+            q.finish();
         }
     }
 
@@ -87,6 +106,8 @@ public:
     }
 
 private:
+    static constexpr size_t kBatch = 200;
+    QString m_lookup;
     int m_last = -1;
     std::vector<int> m_rows;
     std::vector<QString> m_codes;
@@ -260,11 +281,15 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
 
     // The codes' names. A code its table does not have, or whose table code is
     // empty, shows as no code; an item shows its stored code and its table's name.
-    persons.readTable(db, QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("姓名"));
-    methods.readTable(db, QStringLiteral("DSDF收款方式New"), QStringLiteral("代号"), QStringLiteral("名称"));
-    invoiceTypes.readTable(db, QStringLiteral("DSDF开票类型New"), QStringLiteral("代号"), QStringLiteral("名称"));
+    persons.setTable(QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("姓名"));
+    methods.setTable(QStringLiteral("DSDF收款方式New"), QStringLiteral("代号"), QStringLiteral("名称"));
+    invoiceTypes.setTable(QStringLiteral("DSDF开票类型New"), QStringLiteral("代号"), QStringLiteral("名称"));
+    items.setTable(QStringLiteral("DSDF项目类别"), QStringLiteral("代号"), QStringLiteral("名称"));
+    std::vector<CodeColumn *> codeColumns{&persons, &methods, &invoiceTypes};
     if (t.hasItem)
-        items.readTable(db, QStringLiteral("DSDF项目类别"), QStringLiteral("代号"), QStringLiteral("名称"));
+        codeColumns.push_back(&items);
+    if (!out.empty())
+        CodeColumn::readTables(db, codeColumns);
     const auto codeOf = [](const std::pair<QVariant, QVariant> &found) {
         const auto &[code, name] = found;
         if (code.isNull() || code.toString().isEmpty())
