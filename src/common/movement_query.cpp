@@ -4,6 +4,10 @@
 #include "common/party_names.h"
 #include "common/repeated_texts.h"
 
+#include <QHash>
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // "column IN (?, ?, ...)" with one parameter per value.
@@ -16,6 +20,100 @@ QString InList(const QString &column, const QStringList &values, QVariantList &p
     }
     return column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
 }
+
+// The distinct codes of one code column of the rows and each row's place among
+// them (-1: NULL). The code table's code and name for each are read after the
+// rows, with the database's own comparison of the row's code with the table's, as
+// a join would, but once per code rather than once per row: joining the code
+// tables made every row seek through each of them and read their texts again.
+class CodeColumn
+{
+public:
+    void add(const QVariant &value)
+    {
+        if (value.isNull()) {
+            m_rows.push_back(-1);
+            return;
+        }
+        QString code = value.toString();
+        if (m_last >= 0 && m_codes[size_t(m_last)] == code) {
+            m_rows.push_back(m_last);
+            return;
+        }
+        const auto it = m_places.constFind(code);
+        if (it != m_places.cend()) {
+            m_last = *it;
+        } else {
+            m_last = int(m_codes.size());
+            m_places.insert(code, m_last);
+            m_codes.push_back(std::move(code));
+        }
+        m_rows.push_back(m_last);
+    }
+
+    // Where the code table's code and name are read from.
+    void setTable(const QString &table, const QString &codeColumn, const QString &nameColumn)
+    {
+        m_lookup = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = ?), (SELECT %4 FROM %2 WHERE %3 = ?)")
+                       .arg(codeColumn, table, codeColumn, nameColumn);
+    }
+    size_t codeCount() const { return m_codes.size(); }
+
+    // Reads the table's code and name for the columns' codes, both NULL where the
+    // table has no such code: one row, two columns per code. A few statement sizes
+    // serve every read, so each is prepared once; the places a read does not use
+    // look up NULL, which finds nothing.
+    static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
+    {
+        size_t most = 0;
+        for (const CodeColumn *c : columns)
+            most = std::max(most, c->codeCount());
+        for (size_t first = 0; first == 0 || first < most; first += kBatch) {
+            const size_t left = most - std::min(most, first);
+            const size_t size = left <= 8 ? 8 : left <= 64 ? 64 : kBatch;
+            QStringList parts;
+            QVariantList params;
+            for (const CodeColumn *c : columns) {
+                for (size_t i = first; i < first + size; ++i) {
+                    parts << c->m_lookup;
+                    const QVariant code =
+                        i < c->m_codes.size() ? QVariant(c->m_codes[i]) : QVariant(QMetaType::fromType<QString>());
+                    params << code << code;
+                }
+            }
+            QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
+            const bool found = q.next();
+            db.checkRead(q);
+            int at = 0;
+            for (CodeColumn *c : columns) {
+                for (size_t i = first; i < first + size; ++i, at += 2) {
+                    if (i < c->m_codes.size())
+                        c->m_found.push_back(found ? std::pair{q.value(at), q.value(at + 1)}
+                                                   : std::pair{QVariant(), QVariant()});
+                }
+            }
+            q.finish();
+        }
+    }
+
+    // The table's code and name that row's code found: NULL, NULL for a row
+    // without a code or one the table does not have.
+    const std::pair<QVariant, QVariant> &found(qsizetype row) const
+    {
+        static const std::pair<QVariant, QVariant> none;
+        const int place = m_rows[size_t(row)];
+        return place < 0 ? none : m_found[size_t(place)];
+    }
+
+private:
+    static constexpr size_t kBatch = 200;
+    QString m_lookup;
+    int m_last = -1;
+    std::vector<int> m_rows;
+    std::vector<QString> m_codes;
+    QHash<QString, int> m_places;
+    std::vector<std::pair<QVariant, QVariant>> m_found;
+};
 
 } // namespace
 
@@ -103,13 +201,13 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     // so nothing is selected that the rows already know: the kind when there is one,
     // the party's key and name when there is one party, and no office for one
     // party's ledger, which never shows it.
+    // The code tables are not joined: each distinct code's name is read after the
+    // rows (CodeColumn).
     QStringList columns{QStringLiteral("R.金额"), QStringLiteral("R.%1").arg(t.dateColumn), QStringLiteral("R.摘要"),
                         QStringLiteral("R.开票号"), QStringLiteral("R.票据号"), QStringLiteral("R.备注"),
-                        QStringLiteral("R.%1").arg(t.keyColumn), QStringLiteral("E.工号"), QStringLiteral("E.姓名"),
-                        QStringLiteral("M.代号"), QStringLiteral("M.名称"), QStringLiteral("K.代号"),
-                        QStringLiteral("K.名称")};
-    enum : int { Amount, Date, Summary, InvoiceNo, VoucherNo, Remark, Key, PersonCode, PersonName, MethodCode,
-                 MethodName, InvoiceCode, InvoiceName, Fixed };
+                        QStringLiteral("R.%1").arg(t.keyColumn), QStringLiteral("R.%1").arg(t.personColumn),
+                        QStringLiteral("R.%1").arg(t.methodColumn), QStringLiteral("R.开票类型")};
+    enum : int { Amount, Date, Summary, InvoiceNo, VoucherNo, Remark, Key, Person, Method, InvoiceType, Fixed };
     int next = Fixed;
     // One party's ledger shows no office.
     const int officeCol = oneParty ? -1 : next;
@@ -119,8 +217,7 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     }
     const int itemCol = t.hasItem ? next++ : -1;
     if (t.hasItem)
-        columns << QStringLiteral("R.项目") << QStringLiteral("X.名称");
-    next += t.hasItem ? 1 : 0;
+        columns << QStringLiteral("R.项目");
     const int partyCol = oneParty ? -1 : next++;
     if (!oneParty)
         columns << QStringLiteral("R.名称");
@@ -130,16 +227,18 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2 R "
                        "%3"
-                       "LEFT JOIN DSDF收款方式New M ON R.%4 = M.代号 "
-                       "LEFT JOIN DSDF开票类型New K ON R.开票类型 = K.代号 "
-                       "LEFT JOIN 员工档案 E ON R.%5 = E.工号 "
-                       "%6")
-            .arg(columns.join(QStringLiteral(", ")), t.table,
-                 (t.hasItem ? QStringLiteral("LEFT JOIN DSDF项目类别 X ON R.项目 = X.代号 ") : QString()) + partyJoin,
-                 t.methodColumn, t.personColumn,
+                       "%4")
+            .arg(columns.join(QStringLiteral(", ")), t.table, partyJoin,
                  oneParty ? QString() : QStringLiteral("LEFT JOIN 设置管理处 G ON R.管理处 = G.GYD_DH "))
         + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
+    // The code tables are read after the rows, once the caller has let its old rows
+    // go: a code table that cannot be read fails here, before that, as a join would.
+    db.reusedQuery(QStringLiteral("SELECT E.工号, E.姓名, M.代号, M.名称, K.代号, K.名称%1 "
+                                  "FROM 员工档案 E, DSDF收款方式New M, DSDF开票类型New K%2 WHERE 1 = 0")
+                       .arg(t.hasItem ? QStringLiteral(", X.代号, X.名称") : QString(),
+                            t.hasItem ? QStringLiteral(", DSDF项目类别 X") : QString()))
+        .finish();
     // A ledger runs the same text at every click: prepared once.
     QSqlQuery &q = db.reusedQuery(sql, params);
     LedgerRows out = executed ? executed() : LedgerRows();
@@ -147,21 +246,17 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
     // Codes, names, offices and often summaries and remarks repeat from row to row:
     // one shared copy of each.
-    RepeatedTexts rowKindTexts, itemNames, itemCodes, partyKeys, offices, officeNames, summaries, remarks;
-    RepeatedTexts personCodes, personNames, methodCodes, methodNames, invoiceCodes, invoiceNames;
-    auto codeOf = [](RepeatedTexts &codes, RepeatedTexts &names, const QVariant &code, const QVariant &name) {
-        if (code.isNull() || code.toString().isEmpty())
-            return CodeListEntry::none();
-        return LedgerCode{codes(code), name.isNull() ? kNoChoiceEntry : names(name)};
-    };
+    RepeatedTexts rowKindTexts, itemCodes, partyKeys, offices, officeNames, summaries, remarks;
+    CodeColumn persons, methods, invoiceTypes, items;
     const QString onePartyKey = oneParty ? query.partyKeys->front() : QString();
     while (q.next()) {
         LedgerRow &r = out.emplace_back();
         if (!single)
             rowKinds.push_back(rowKindTexts(q.value(kindCol)));
         if (t.hasItem) {
-            r.itemCode = itemCodes(q.value(itemCol));
-            r.itemName = itemNames(q.value(itemCol + 1));
+            const QVariant item = q.value(itemCol);
+            r.itemCode = itemCodes(item);
+            items.add(item);
         }
         const QVariant amount = q.value(Amount);
         r.amount = Money::fromVariant(amount);
@@ -172,9 +267,9 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         r.voucherNo = q.value(VoucherNo).toString();
         r.remark = remarks(q.value(Remark));
         r.key = q.value(Key).toLongLong();
-        r.person = codeOf(personCodes, personNames, q.value(PersonCode), q.value(PersonName));
-        r.method = codeOf(methodCodes, methodNames, q.value(MethodCode), q.value(MethodName));
-        r.invoiceType = codeOf(invoiceCodes, invoiceNames, q.value(InvoiceCode), q.value(InvoiceName));
+        persons.add(q.value(Person));
+        methods.add(q.value(Method));
+        invoiceTypes.add(q.value(InvoiceType));
         r.partyKey = oneParty ? onePartyKey : partyKeys(q.value(partyCol));
         if (officeCol >= 0) {
             r.office = offices(q.value(officeCol));
@@ -183,6 +278,32 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     }
     db.checkRead(q);
     q.finish();
+
+    // The codes' names. A code its table does not have, or whose table code is
+    // empty, shows as no code; an item shows its stored code and its table's name.
+    persons.setTable(QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("姓名"));
+    methods.setTable(QStringLiteral("DSDF收款方式New"), QStringLiteral("代号"), QStringLiteral("名称"));
+    invoiceTypes.setTable(QStringLiteral("DSDF开票类型New"), QStringLiteral("代号"), QStringLiteral("名称"));
+    items.setTable(QStringLiteral("DSDF项目类别"), QStringLiteral("代号"), QStringLiteral("名称"));
+    std::vector<CodeColumn *> codeColumns{&persons, &methods, &invoiceTypes};
+    if (t.hasItem)
+        codeColumns.push_back(&items);
+    if (!out.empty())
+        CodeColumn::readTables(db, codeColumns);
+    const auto codeOf = [](const std::pair<QVariant, QVariant> &found) {
+        const auto &[code, name] = found;
+        if (code.isNull() || code.toString().isEmpty())
+            return CodeListEntry::none();
+        return LedgerCode{code.toString(), name.isNull() ? kNoChoiceEntry : name.toString()};
+    };
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        LedgerRow &r = out[i];
+        r.person = codeOf(persons.found(i));
+        r.method = codeOf(methods.found(i));
+        r.invoiceType = codeOf(invoiceTypes.found(i));
+        if (t.hasItem)
+            r.itemName = items.found(i).second.toString();
+    }
     if (oneParty && !out.empty()) {
         // The joined party's name, the same on every row: read once.
         const QVariant name = db.scalar(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")

@@ -22,6 +22,25 @@ const char *const kRows =
     "(8, '8', '业主', '101', '2026-11-08', 80, 0, '03'),"
     "(9, '7', '业主', '101', '2026-11-09', 90, 0, '03')";
 
+// Rows of owner 7 whose codes the code tables have, lack, name with NULL, or leave
+// empty; 250 employees each on a row of their own.
+const char *const kCodedRows =
+    "INSERT INTO 业主表 (ZH_ID, 姓名) VALUES (7, '刘伟');"
+    "INSERT INTO 员工档案 (工号, 姓名) VALUES ('e1', '张三'), ('e2', NULL), ('', '空号');"
+    "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('m1', '现金'), ('M2', '转账');"
+    "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('k1', '发票');"
+    "INSERT INTO DSDF项目类别 (代号, 名称) VALUES ('101', '物业费'), ('102', NULL);"
+    "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 收款人, 收款方式, 开票类型) VALUES "
+    "(1, '7', '业主', '101', '2026-11-02', 1, 0, 'e1', 'm1', 'k1'),"
+    "(2, '7', '业主', '102', '2026-11-02', 2, 0, 'e2', 'm2', 'zz'),"
+    "(3, '7', '业主', '999', '2026-11-02', 3, 0, '', NULL, ''),"
+    "(4, '7', '业主', NULL, '2026-11-02', 4, 0, NULL, 'M2', 'k1');"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+    "INSERT INTO 员工档案 (工号, 姓名) SELECT 'p' || i, '员工' || i FROM n;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+    "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 收款日期, 金额, SC, 收款人) "
+    "SELECT 100 + i, '7', '业主', '2026-11-03', 0, 0, 'p' || i FROM n";
+
 LedgerPolicy OtherReceipts()
 {
     LedgerPolicy p = OwnerReceiptPolicy();
@@ -42,6 +61,8 @@ private slots:
     void severalKindsShowTheirNames();
     void onePartysRowsCarryItsName_data();
     void onePartysRowsCarryItsName();
+    void codesCarryTheirTablesNames_data();
+    void codesCarryTheirTablesNames();
 };
 
 void TestMovementQuery::listsEveryRowOfTheOffices_data()
@@ -109,6 +130,41 @@ void TestMovementQuery::onePartysRowsCarryItsName()
     for (const LedgerRow &r : LoadMovements(PartyMovements(OwnerReceiptPolicy(), key).month(PeriodMonth(2026, 11))))
         got << r.partyName + u'/' + r.amount.toString();
     QCOMPARE(got, rows);
+}
+
+void TestMovementQuery::codesCarryTheirTablesNames_data()
+{
+    QTest::addColumn<bool>("oneParty");
+    QTest::newRow("one party") << true;
+    QTest::newRow("an office") << false;
+}
+
+// Each code shows its table's code and name, "无" for a missing name, and no code
+// at all when its table lacks it or it is empty; an item shows its stored code.
+void TestMovementQuery::codesCarryTheirTablesNames()
+{
+    QFETCH(bool, oneParty);
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kCodedRows));
+    db.exec(QStringLiteral("UPDATE DSDF收款记录New SET 管理处 = 'A1'"));
+    const LedgerRows rows = LoadMovements((oneParty ? PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7"))
+                                                    : OfficeMovements(OwnerReceiptPolicy(), {QStringLiteral("A1")}))
+                                              .month(PeriodMonth(2026, 11)));
+    QCOMPARE(rows.size(), 254);
+    QStringList got;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const LedgerRow &r = rows[i];
+        got << QStringList{r.person.code,      r.person.name,      r.method.code, r.method.name,
+                           r.invoiceType.code, r.invoiceType.name, r.itemCode,    r.itemName}
+                   .join(u'|');
+    }
+    const QStringList expected{"e1|张三|m1|现金|k1|发票|101|物业费", "e2|无||无||无|102|",
+                               "|无||无||无|999|", "|无|M2|转账|k1|发票||"};
+    QCOMPARE(got, expected);
+    for (qsizetype i = 4; i < rows.size(); ++i) {
+        const QString n = QString::number(i - 3);
+        QCOMPARE(rows[i].person.code, QStringLiteral("p") + n);
+        QCOMPARE(rows[i].person.name, QStringLiteral("员工") + n);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMovementQuery)
