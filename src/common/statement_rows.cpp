@@ -59,50 +59,58 @@ namespace StatementRows {
 
 namespace {
 
-int Digits(QStringView s, qsizetype from, qsizetype count)
+// Two digits of a time, or -1 where they are not digits.
+int TimeDigits(QStringView text, qsizetype from)
 {
-    int v = 0;
-    for (qsizetype i = from; i < from + count; ++i)
-        v = v * 10 + (s[i].unicode() - u'0');
-    return v;
+    const char16_t high = text[from].unicode(), low = text[from + 1].unicode();
+    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+        return -1;
+    return (high - u'0') * 10 + (low - u'0');
 }
 
 } // namespace
 
 void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days)
 {
-    if (value.isNull()) {
-        stamp = 0;
-        day.clear();
+    stamp = 0;
+    day.clear();
+    if (value.isNull())
         return;
-    }
+    QDate date;
+    int hms = 0; // hhmmss; a date alone is that day at 00:00:00
     if (value.typeId() == QMetaType::QString) {
-        // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": read the digits directly.
+        // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": the digits are read
+        // directly, as a statement reads one date per record. A text that is no
+        // date sorts first and shows an empty day.
         const QString text = value.toString();
-        if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
-            const int ymd = Digits(text, 0, 4) * 10000 + Digits(text, 5, 2) * 100 + Digits(text, 8, 2);
-            if (text.size() >= 19)
-                stamp = qint64(ymd) * 1000000 + Digits(text, 11, 2) * 10000 + Digits(text, 14, 2) * 100
-                    + Digits(text, 17, 2);
-            else
-                stamp = qint64(ymd) * 1000000; // a date alone is that day at 00:00:00
-            if (!days) {
-                day = text.left(10);
-                return;
-            }
-            const QStringView text10 = QStringView(text).left(10);
-            auto it = days->constFind(ymd);
-            if (it == days->constEnd())
-                it = days->insert(ymd, text10.toString());
-            day = *it == text10 ? *it : text10.toString(); // digits that are not digits share nothing
+        date = Dialect::isoDate(text);
+        if (!date.isValid())
+            return;
+        if (text.size() >= 19 && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':') {
+            const int h = TimeDigits(text, 11), m = TimeDigits(text, 14), s = TimeDigits(text, 17);
+            if (h >= 0 && m >= 0 && s >= 0)
+                hms = h * 10000 + m * 100 + s;
+        }
+        const int ymd = date.year() * 10000 + date.month() * 100 + date.day();
+        stamp = qint64(ymd) * 1000000 + hms;
+        if (!days) {
+            day = text.left(10);
             return;
         }
+        auto it = days->constFind(ymd);
+        if (it == days->constEnd())
+            it = days->insert(ymd, text.left(10));
+        day = *it;
+        return;
     }
     const QDateTime dt = Dialect::readDateTime(value);
-    const QDate d = dt.date();
-    stamp = (qint64(d.year()) * 10000 + d.month() * 100 + d.day()) * 1000000 + dt.time().hour() * 10000
-        + dt.time().minute() * 100 + dt.time().second();
-    day = d.toString(QStringLiteral("yyyy-MM-dd"));
+    date = dt.date();
+    if (!date.isValid())
+        return;
+    if (dt.time().isValid())
+        hms = dt.time().hour() * 10000 + dt.time().minute() * 100 + dt.time().second();
+    stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
+    day = date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void SortRecords(QVector<Record> &records)

@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/party_kind.h"
+#include "common/statement_engine.h"
 #include "summary/in_list_marks.h"
 
 #include <QSet>
@@ -48,48 +49,6 @@ struct Place
 QString text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
-}
-
-int timeDigits(QStringView text, qsizetype from)
-{
-    const char16_t high = text[from].unicode(), low = text[from + 1].unicode();
-    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
-        return -1;
-    return (high - u'0') * 10 + (low - u'0');
-}
-
-// The stored date and time of a record and the day the grid shows. The digits are
-// read directly (a statement reads one date per record); a text that is no date
-// sorts first and shows an empty day.
-void readStamp(const QVariant &value, qint64 &stamp, QString &day)
-{
-    stamp = 0;
-    day.clear();
-    if (value.isNull())
-        return;
-    QDate date;
-    int seconds = 0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        date = Dialect::isoDate(text);
-        if (!date.isValid())
-            return;
-        day = text.left(10);
-        if (text.size() >= 19 && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':') {
-            const int h = timeDigits(text, 11), m = timeDigits(text, 14), s = timeDigits(text, 17);
-            if (h >= 0 && m >= 0 && s >= 0)
-                seconds = h * 3600 + m * 60 + s;
-        }
-    } else {
-        const QDateTime dt = Dialect::readDateTime(value);
-        date = dt.date();
-        if (!date.isValid())
-            return;
-        day = date.toString(QStringLiteral("yyyy-MM-dd"));
-        seconds = dt.time().isValid() ? dt.time().msecsSinceStartOfDay() / 1000 : 0;
-    }
-    const int hms = seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
-    stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
 }
 
 // Appends the block's records to rows in the listing's order; on an error the
@@ -140,7 +99,7 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
                     continue;
                 Place place{0, q.value(0).toLongLong(), rows.size() - first};
                 OtherStatementRow &row = rows.emplace_back();
-                readStamp(q.value(5), place.stamp, row.cells[5]);
+                StatementRows::ReadDate(q.value(5), place.stamp, row.cells[5]);
                 row.cells[1] = policy.label;
                 row.cells[2] = text(q.value(2));
                 row.cells[3] = text(q.value(3));
