@@ -83,26 +83,48 @@ int nodeCount(QTreeWidget *tree)
     return count;
 }
 
-// Keeps the tabs, the trees and the select-all boxes still while a run is going.
-// They are not redrawn in their disabled look: a run is short, and drawing the
-// trees twice would cost a small run more than its sums.
-class TabsLock
+// Keeps the tabs, the trees and the select-all boxes still while a run lets window
+// events through: the user's input to them is dropped until the run ends. They keep
+// their look, so a run draws nothing of them again: drawing the trees twice would
+// cost a small run more than its sums.
+class TabsLock final : public QObject
 {
 public:
-    explicit TabsLock(QTabWidget *tabs) : m_tabs(tabs)
-    {
-        m_tabs->setUpdatesEnabled(false);
-        m_tabs->setEnabled(false);
-    }
-    ~TabsLock()
-    {
-        m_tabs->setEnabled(true);
-        m_tabs->setUpdatesEnabled(true);
-    }
+    explicit TabsLock(QTabWidget *tabs) : m_tabs(tabs) { qApp->installEventFilter(this); }
+    ~TabsLock() override { qApp->removeEventFilter(this); }
     TabsLock(const TabsLock &) = delete;
     TabsLock &operator=(const TabsLock &) = delete;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isInput(event->type()) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return widget == m_tabs || m_tabs->isAncestorOf(widget);
+    }
+
 private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QTabWidget *m_tabs;
 };
 
@@ -292,7 +314,7 @@ void SummaryWindow::runReport()
     const QPointer<QWidget> focus = QApplication::focusWidget();
     std::optional<DbError> failure;
     {
-        // The tabs and trees keep still while the run lets window events through.
+        // The tabs and trees take no input while the run lets window events through.
         const TabsLock lock(m_tabs);
         // The owner and employee summaries are drawn once, at the end; the scope's end shows the grid again.
         if (tab != SummaryTab::ByOther)

@@ -184,29 +184,41 @@ private slots:
         QCOMPARE(header().value(1), tab == 0 ? QString("部门名称") : QString("小区名称"));
     }
 
-    // The run lets window events through once: a click on another tab then finds
-    // the tabs locked, and the run's rows stay under their own header.
+    // The run lets window events through once: a click on another tab and a tick
+    // by keyboard then find the tabs locked, and the run's rows stay under their own
+    // header. The locked tabs keep their look (enabled) and take input again after it.
     void tabsLockedWhileRunning()
     {
         SummaryWindow &w = open();
         tickAll(w.groupTree(SummaryTab::ByOwner));
         tick(w.itemTree(SummaryTab::ByOwner), "Root");
+        QTreeWidget *items = w.itemTree(SummaryTab::ByOwner);
+        QTreeWidgetItem *repair = FindNodeByKey(items, "$C1");
+        repair->setCheckState(0, Qt::Unchecked);
+        items->setCurrentItem(repair);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool enabledDuringRun = true;
+        bool enabledDuringRun = false;
         bool buttonsHidden = false;
         QTimer::singleShot(0, &w, [&] {
-            enabledDuringRun = w.tabs()->isEnabled();
+            enabledDuringRun = w.tabs()->isEnabled() && items->isEnabled();
             buttonsHidden = !w.runButton()->isVisible() && w.progressBar()->isVisible() && !w.grid()->isVisible();
             QTabBar *bar = w.tabs()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            QTest::keyClick(items, Qt::Key_Space);
         });
         w.runReport();
-        QVERIFY(!enabledDuringRun);
+        QVERIFY(enabledDuringRun);
         QVERIFY(buttonsHidden);
         QCOMPARE(w.tabs()->currentIndex(), 0);
+        QCOMPARE(repair->checkState(0), Qt::Unchecked);
         QCOMPARE(w.gridModel()->rowCount(), 5);
-        QVERIFY(w.tabs()->isEnabled());
         QVERIFY(w.grid()->isVisible());
+        // After the run the same input reaches them.
+        QTest::keyClick(items, Qt::Key_Space);
+        QCOMPARE(repair->checkState(0), Qt::Checked);
+        QTabBar *bar = w.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCOMPARE(w.tabs()->currentIndex(), 1);
     }
 
     void errorRestoresIdle()
