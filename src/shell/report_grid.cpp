@@ -138,13 +138,16 @@ public:
         const bool mergedAbove = model->mergedWithAbove(row, column);
         const bool mergedBelow = model->mergedWithAbove(row + 1, column);
         const bool topOfView = row == m_view->rowAt(0);
-        if (!mergedAbove || topOfView) {
-            QStyledItemDelegate::paint(painter, option, index);
-        } else {
-            QStyleOptionViewItem blank = option;
-            initStyleOption(&blank, index);
-            blank.text.clear();
-            m_view->style()->drawControl(QStyle::CE_ItemViewItem, &blank, painter, m_view);
+        const bool withText = !mergedAbove || topOfView;
+        if (!paintPlain(painter, option, row, column, withText)) {
+            if (withText) {
+                QStyledItemDelegate::paint(painter, option, index);
+            } else {
+                QStyleOptionViewItem blank = option;
+                initStyleOption(&blank, index);
+                blank.text.clear();
+                m_view->style()->drawControl(QStyle::CE_ItemViewItem, &blank, painter, m_view);
+            }
         }
         painter->save();
         painter->setPen(QColor(192, 192, 192));
@@ -156,6 +159,45 @@ public:
     }
 
 private:
+    // A cell that is neither selected, current nor under the pointer, with one line
+    // of text, is drawn as the style draws it (its background, its text inside the
+    // text margins, elided on the right) without building the style's item layout,
+    // which costs a full grid's repaint more than the rest of it. False: the cell
+    // is left to the style.
+    bool paintPlain(QPainter *painter, const QStyleOptionViewItem &option, int row, int column, bool withText) const
+    {
+        constexpr QStyle::State kStyled = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+        if ((option.state & kStyled) || option.direction != Qt::LeftToRight)
+            return false;
+        const ReportTable &table = m_model->table();
+        if (row >= table.rowCount() || column >= table.columnCount())
+            return false;
+        QString text;
+        if (withText) {
+            text = column == 0 ? (table.isNumbered(row) ? QString::number(row + 1) : QString()) : table.text(row, column);
+            if (text.contains(u'\n'))
+                return false;
+        }
+        const bool coloured = table.isColoured(row, column);
+        if (coloured)
+            painter->fillRect(option.rect, SubtotalBackColour());
+        if (text.isEmpty())
+            return true;
+        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+        const QFontMetrics &metrics = option.fontMetrics;
+        if (metrics.horizontalAdvance(text) > box.width())
+            text = metrics.elidedText(text, Qt::ElideRight, box.width());
+        QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setFont(option.font);
+        painter->setPen(coloured ? SubtotalForeColour() : option.palette.color(group, QPalette::Text));
+        const Qt::Alignment alignment = m_model->columns()[column].alignment | Qt::AlignVCenter;
+        painter->drawText(box, int(alignment) | Qt::TextSingleLine, text);
+        return true;
+    }
+
     QTableView *m_view;
     const ReportGridModel *m_model;
 };

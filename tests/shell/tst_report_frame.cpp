@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -254,6 +255,62 @@ private slots:
         QVERIFY(grid.reportModel()->mergedWithAbove(1, 1));
         QVERIFY(!grid.reportModel()->mergedWithAbove(3, 1));
         QVERIFY(!grid.reportModel()->mergedWithAbove(1, 2)); // only the first data column merges
+    }
+
+    // The grid draws its cells itself, without the style's item layout: each cell
+    // (its lines apart) looks as the style draws it, with its colours, alignment
+    // and a text too long for its column elided.
+    void gridDrawsCellsAsTheStyleDoes()
+    {
+        const QVector<ReportColumn> columns{{"序", 500, Qt::AlignHCenter},
+                                            {"类型", 800, Qt::AlignLeft},
+                                            {"摘要", 1200, Qt::AlignLeft},
+                                            {"金额", 1600, Qt::AlignRight}};
+        ReportGrid grid;
+        grid.setColumns(columns);
+        ReportTable t(4);
+        const char *texts[][3] = {{"代收", "物业费 abc", "1,234.50"},
+                                  {"代付", "一段很长很长的摘要文字 that does not fit", "-50.00"},
+                                  {"", "合计", "99.00"},
+                                  {"x", "", ""}};
+        for (const auto &row : texts) {
+            const int r = t.appendRow(ReportRowKind::Detail);
+            for (int c = 0; c < 3; ++c)
+                t.setText(r, c + 1, QString::fromUtf8(row[c]));
+        }
+        t.setColoured(2, 2);
+        t.setColoured(2, 3);
+        grid.reportModel()->setTable(std::move(t));
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.clearSelection();
+        grid.setCurrentIndex({});
+
+        // The same cells through the style alone, in a plain view of the same model.
+        QTableView styled;
+        styled.setModel(grid.model());
+        styled.setShowGrid(false);
+        styled.setFont(grid.font());
+        styled.verticalHeader()->hide();
+        styled.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        styled.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
+        for (int c = 0; c < columns.size(); ++c)
+            styled.setColumnWidth(c, grid.columnWidth(c));
+        styled.resize(grid.size());
+        styled.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&styled));
+        styled.setCurrentIndex({});
+
+        const QImage drawn = grid.viewport()->grab().toImage();
+        const QImage expected = styled.viewport()->grab().toImage();
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 1; c < 4; ++c) {
+                const QRect cell = grid.visualRect(grid.model()->index(r, c)).adjusted(0, 0, -1, -1);
+                QCOMPARE(styled.visualRect(styled.model()->index(r, c)).adjusted(0, 0, -1, -1), cell);
+                QVERIFY2(drawn.copy(cell) == expected.copy(cell), qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+            }
+        }
     }
 
     // The cells live in blocks of rows: every text stays with its row and column
