@@ -5,6 +5,7 @@
 #include "common/direct_statements.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 RowReader::RowReader(sqlite3_stmt *stmt, std::shared_ptr<DirectStatements> owner, QString sql)
@@ -53,6 +54,13 @@ bool RowReader::next()
     m_owner->giveBack(m_sql, m_stmt);
     m_stmt = nullptr;
     throw error;
+}
+
+int RowReader::columnCount() const
+{
+    if (m_stmt)
+        return sqlite3_column_count(m_stmt);
+    return m_query->record().count();
 }
 
 bool RowReader::isNull(int column) const

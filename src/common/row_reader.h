@@ -35,6 +35,7 @@ public:
     // The next row; false after the last one.
     bool next();
 
+    int columnCount() const;
     bool isNull(int column) const;
     // A whole number; 0 for NULL or a text that is none.
     qint64 toInt64(int column) const;
