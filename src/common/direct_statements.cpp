@@ -62,12 +62,15 @@ sqlite3 *DirectStatements::handleOf(const QVariant &driverHandle, const QString 
 {
     if (qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
         return nullptr;
-    // The driver's library and ours must be one: the same version, and a handle our
-    // library recognises as an open connection.
-    if (driverVersion != QLatin1String(sqlite3_libversion()))
-        return nullptr;
     sqlite3 *db = *static_cast<sqlite3 *const *>(driverHandle.constData());
-    if (!db || sqlite3_db_filename(db, "main") == nullptr)
+    // The driver's library and ours must be one copy: the same version, and the
+    // connection's file layer is our library's own (a second copy of SQLite built
+    // into the driver would have its own).
+    if (!db || driverVersion != QLatin1String(sqlite3_libversion()) || sqlite3_initialize() != SQLITE_OK)
+        return nullptr;
+    sqlite3_vfs *connectionVfs = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &connectionVfs) != SQLITE_OK
+        || connectionVfs == nullptr || connectionVfs != sqlite3_vfs_find(connectionVfs->zName))
         return nullptr;
     return db;
 }
