@@ -1,12 +1,13 @@
 #include "summary/other_statement.h"
 
 #include "common/db_connection.h"
+#include "common/row_reader.h"
 #include "common/party_kind.h"
 #include "common/statement_engine.h"
 #include "summary/in_list_marks.h"
+#include "summary/shared_texts.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 #include <vector>
 
@@ -46,9 +47,42 @@ struct Place
     qsizetype index = 0;
 };
 
-QString text(const QVariant &value)
+// The 收(付)款日期 of a record as SQLite stores it, "yyyy-MM-dd" or "yyyy-MM-dd
+// HH:mm:ss" (a T for the blank too), taken from its UTF-8 digits by the rule the
+// statements read a stored date with: stamp yyyyMMddHHmmss, a date alone at
+// 00:00:00; a text that is no date gives stamp 0 and an empty day. The day texts
+// are shared through days.
+void readStoredDate(QByteArrayView text, qint64 &stamp, QString &day, StatementRows::DayTexts &days)
 {
-    return value.isNull() ? QString() : value.toString();
+    stamp = 0;
+    day.clear();
+    const auto digits = [&text](qsizetype from, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+        return;
+    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || !QDate(year, month, dayOfMonth).isValid())
+        return;
+    int hms = 0;
+    if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
+        const int h = digits(11, 2), m = digits(14, 2), sec = digits(17, 2);
+        if (h >= 0 && m >= 0 && sec >= 0)
+            hms = h * 10000 + m * 100 + sec;
+    }
+    const int ymd = year * 10000 + month * 100 + dayOfMonth;
+    stamp = qint64(ymd) * 1000000 + hms;
+    auto it = days.constFind(ymd);
+    if (it == days.constEnd())
+        it = days.insert(ymd, QString::fromLatin1(text.first(10)));
+    day = *it;
 }
 
 // Appends the block's records to rows in the listing's order; on an error the
@@ -57,7 +91,9 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
 {
     const qsizetype first = rows.size();
     std::vector<Place> places;
-    const QSet<QString> items(request.itemCodes.cbegin(), request.itemCodes.cend());
+    QSet<QByteArray> items;
+    for (const QString &code : request.itemCodes)
+        items.insert(code.toUtf8());
     if (items.isEmpty())
         return;
     QStringList offices;
@@ -71,6 +107,10 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
     const DbConnection &db = DbConnection::current();
     const QString topCondition = policy.topCategory.isEmpty() ? QStringLiteral("c.代号 IS NOT NULL")
                                                               : QStringLiteral("c.顶级类别 = ?");
+    // The names of parties, categories, invoice types, methods and staff repeat from
+    // record to record: each is made once. The other texts are the records' own.
+    SharedTexts names, categories, invoiceTypes, methods, people;
+    StatementRows::DayTexts days;
     try {
         for (qsizetype from = 0; from < offices.size(); from += kChunk) {
             const QStringList chunk = offices.mid(from, kChunk);
@@ -93,25 +133,34 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
                    << db.date(request.lastDay.addDays(1));
             for (const QString &code : chunk)
                 params << code;
-            QSqlQuery q = db.query(sql, params);
-            while (q.next()) {
-                if (!items.contains(q.value(1).toString()))
+            // A read that ends early throws, never a shorter list.
+            RowReader r = db.read(sql, params);
+            while (r.next()) {
+                const QByteArrayView item = r.utf8(1);
+                if (!items.contains(QByteArray::fromRawData(item.data(), item.size())))
                     continue;
-                Place place{0, q.value(0).toLongLong(), rows.size() - first};
+                Place place{0, r.toInt64(0), rows.size() - first};
                 OtherStatementRow &row = rows.emplace_back();
-                StatementRows::ReadDate(q.value(5), place.stamp, row.cells[5]);
+                // SQLite gives the stored text; another driver its own date value.
+                if (r.isDirect())
+                    readStoredDate(r.utf8(5), place.stamp, row.cells[5], days);
+                else
+                    StatementRows::ReadDate(r.value(5), place.stamp, row.cells[5], &days);
                 row.cells[1] = policy.label;
-                row.cells[2] = text(q.value(2));
-                row.cells[3] = text(q.value(3));
-                if (!q.value(4).isNull())
-                    row.amount = Money::fromVariant(q.value(4));
+                row.cells[2] = names(r.utf8(2));
+                row.cells[3] = categories(r.utf8(3));
+                if (!r.isNull(4))
+                    row.amount = r.money(4);
                 row.cells[4] = row.amount.value_or(Money()).toString();
-                for (int column = 6; column < OtherStatementRow::kColumns; ++column)
-                    row.cells[column] = text(q.value(column));
+                row.cells[6] = r.toString(6);
+                row.cells[7] = invoiceTypes(r.utf8(7));
+                row.cells[8] = r.toString(8);
+                row.cells[9] = methods(r.utf8(9));
+                row.cells[10] = r.toString(10);
+                row.cells[11] = people(r.utf8(11));
+                row.cells[12] = r.toString(12);
                 places.push_back(place);
             }
-            // A read that ends early is an error, never a shorter list.
-            db.checkRead(q);
         }
     } catch (...) {
         rows.resize(first);

@@ -75,13 +75,17 @@ private slots:
         QFETCH(QStringList, rows);
         TestDatabase db(TestDatabase::SchemaOnly, kFixture);
         const OtherStatementRequest request{offices, QDate(2026, 3, 1), QDate(2026, 3, 31), items};
-        OtherStatement statement;
-        if (income)
-            statement.appendBlock(OtherStatementBlock::Income, request);
-        if (payments)
-            statement.appendBlock(OtherStatementBlock::Payments, request);
-        statement.appendGrandTotal();
-        QCOMPARE(rowTexts(statement), rows);
+        // Straight from SQLite and through QSqlQuery, as on SQL Server: the same rows.
+        for (bool direct : {true, false}) {
+            DbConnection::current().setDirectReads(direct);
+            OtherStatement statement;
+            if (income)
+                statement.appendBlock(OtherStatementBlock::Income, request);
+            if (payments)
+                statement.appendBlock(OtherStatementBlock::Payments, request);
+            statement.appendGrandTotal();
+            QCOMPARE(rowTexts(statement), rows);
+        }
     }
 
     void blockSummingToZeroHasNoSubtotal()
@@ -100,7 +104,9 @@ private slots:
     }
 
     // Records of one day come by stored date and time, then by key: a date stored
-    // without a time is the same instant as that day at 00:00:00.
+    // without a time is the same instant as that day at 00:00:00; a text that is no
+    // date comes first with an empty day, and a time that is no time counts as none.
+    // Read straight from SQLite and through QSqlQuery alike.
     void sameDayOrder_data()
     {
         QTest::addColumn<QStringList>("stored"); // 收款日期 in key order
@@ -114,6 +120,9 @@ private slots:
         QTest::newRow("a T between date and time")
             << QStringList{"2026-03-10T09:30:00", "2026-03-10 09:29:59", "2026-03-10"}
             << QStringList{"r3", "r2", "r1"};
+        QTest::newRow("texts that are no date or no time")
+            << QStringList{"2026-03-10 07:00:00", "2026-03-1x", "2026-03-10 0x:00:00", "2026-03-32", "2026-03-10 06:00"}
+            << QStringList{"r2", "r4", "r3", "r5", "r1"};
     }
     void sameDayOrder()
     {
@@ -126,16 +135,20 @@ private slots:
                                    "VALUES ('r%1', '其他', 'A1', '%2', 1, 0, 'O1')")
                         .arg(i + 1)
                         .arg(stored[i]));
-        OtherStatement statement;
-        statement.appendBlock(OtherStatementBlock::Income, {{"O1"}, QDate(2026, 3, 1), QDate(2026, 3, 31), {"A1"}});
-        QStringList listed;
-        for (const OtherStatementRow &row : statement.rows()) {
-            if (row.kind == OtherStatementRow::Kind::Record) {
-                listed << row.cells[2];
-                QCOMPARE(row.cells[5], stored[row.cells[2].mid(1).toInt() - 1].left(10));
+        for (bool direct : {true, false}) {
+            DbConnection::current().setDirectReads(direct);
+            OtherStatement statement;
+            statement.appendBlock(OtherStatementBlock::Income, {{"O1"}, QDate(2026, 3, 1), QDate(2026, 3, 31), {"A1"}});
+            QStringList listed;
+            for (const OtherStatementRow &row : statement.rows()) {
+                if (row.kind == OtherStatementRow::Kind::Record) {
+                    listed << row.cells[2];
+                    const QString day = stored[row.cells[2].mid(1).toInt() - 1].left(10);
+                    QCOMPARE(row.cells[5], QDate::fromString(day, Qt::ISODate).isValid() ? day : QString());
+                }
             }
+            QCOMPARE(listed, names);
         }
-        QCOMPARE(listed, names);
     }
 
     void errorAppendsNothingOfItsBlock()
