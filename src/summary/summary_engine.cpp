@@ -1,6 +1,7 @@
 #include "summary/summary_engine.h"
 
 #include "common/db_connection.h"
+#include "common/row_reader.h"
 #include "common/party_kind.h"
 #include "summary/in_list_marks.h"
 
@@ -73,13 +74,16 @@ std::optional<Money> unitsOrEmpty(const QVariant &value)
     return Money::fromUnits(value.toLongLong());
 }
 
-// Where the amounts come from; the row loop is the same for both forms.
+// Where the amounts come from; the row loop is the same for both forms. A sum is
+// asked for by the group (and its place among the selection's groups) and by the
+// category (and its place in categories(), -1 for the advance sum without item).
 class SumSource
 {
 public:
     virtual ~SumSource() = default;
     virtual QVector<Category> categories(const SummaryGroup &group) = 0;
-    virtual std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) = 0;
+    virtual std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, qsizetype groupIndex,
+                                     const QString &item, qsizetype itemIndex) = 0;
 };
 
 SummaryResult buildRows(const SummarySelection &selection, SumSource &source, const SummaryProgress &progress)
@@ -89,49 +93,65 @@ SummaryResult buildRows(const SummarySelection &selection, SumSource &source, co
     const auto nodeOf = [&groups](qsizetype i) { return groups[i].node > 0 ? groups[i].node : int(i) + 1; };
     const int count = selection.nodeCount > 0 ? selection.nodeCount : int(groups.size());
     qsizetype next = 0;
-    const auto total = [&](const SummaryGroup &group) {
+    const auto total = [&](qsizetype g) {
+        const SummaryGroup &group = groups[g];
         grid.beginGroup(group.text);
-        for (const Category &category : source.categories(group))
-            grid.addCategory(group.text, category.name, source.sum(kReceipts, group, category.code),
-                             source.sum(kPayments, group, category.code));
-        grid.addAdvance(group.text, source.sum(kAdvances, group, QString()));
+        const QVector<Category> categories = source.categories(group);
+        for (qsizetype c = 0; c < categories.size(); ++c) {
+            const Category &category = categories[c];
+            grid.addCategory(group.text, category.name, source.sum(kReceipts, group, g, category.code, c),
+                             source.sum(kPayments, group, g, category.code, c));
+        }
+        grid.addAdvance(group.text, source.sum(kAdvances, group, g, QString(), -1));
     };
     // Every node advances the progress, ticked or not; the groups are the ticked ones.
     for (int node = 1; node <= count; ++node) {
         if (progress)
             progress(node, count);
         while (next < groups.size() && nodeOf(next) <= node)
-            total(groups[next++]);
+            total(next++);
     }
     while (next < groups.size())
-        total(groups[next++]);
+        total(next++);
     grid.finish();
     return {grid.rows(), grid.totals()};
 }
 
-// Every group's sums at once: one grouped query per table (per chunk of groups).
+// Every group's sums at once: one grouped query per table (per chunk of groups),
+// read straight into a table of sums by group and category.
 class GroupedSums final : public SumSource
 {
 public:
     explicit GroupedSums(const SummarySelection &selection)
     {
         const DbConnection &db = DbConnection::current();
-        const QSet<QString> wanted(selection.itemCodes.cbegin(), selection.itemCodes.cend());
-        QSqlQuery items = db.query(QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 ORDER BY 代号"));
+        QSet<QByteArray> wanted;
+        for (const QString &code : selection.itemCodes)
+            wanted.insert(code.toUtf8());
+        RowReader items = db.read(QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 ORDER BY 代号"));
         while (items.next()) {
-            const QString code = items.value(0).toString();
-            if (wanted.contains(code))
-                m_categories.append({code, items.value(1).toString()});
+            const QByteArrayView code = items.utf8(0);
+            const QByteArray key = QByteArray::fromRawData(code.data(), code.size());
+            if (!wanted.contains(key) || m_itemPlaces.contains(key))
+                continue;
+            m_itemPlaces.insert(QByteArray(code.data(), code.size()), m_categories.size());
+            m_categories.append({items.toString(0), items.toString(1)});
         }
-        db.checkRead(items);
+        // Each distinct code once, in the order of the groups; a group's sums are its code's.
         QStringList codes;
-        QSet<QString> seen;
+        m_groupPlaces.reserve(selection.groups.size());
         for (const SummaryGroup &group : selection.groups) {
-            if (!seen.contains(group.code)) {
-                seen.insert(group.code);
+            const QByteArray code = group.code.toUtf8();
+            auto it = m_codePlaces.constFind(code);
+            if (it == m_codePlaces.cend()) {
+                it = m_codePlaces.insert(code, codes.size());
                 codes << group.code;
             }
+            m_groupPlaces.append(*it);
         }
+        m_width = m_categories.size() + 1; // the categories, then the advance sum
+        for (auto &sums : m_sums)
+            sums.assign(size_t(codes.size() * m_width), std::nullopt);
         for (qsizetype from = 0; from < codes.size(); from += kChunk) {
             const QStringList chunk = codes.mid(from, kChunk);
             load(selection, kReceipts, chunk);
@@ -142,16 +162,11 @@ public:
 
     QVector<Category> categories(const SummaryGroup &) override { return m_categories; }
 
-    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) override
+    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &, qsizetype groupIndex, const QString &,
+                             qsizetype itemIndex) override
     {
-        const auto &byGroup = m_sums[slotOf(table)];
-        const auto groupSums = byGroup.constFind(group.code);
-        if (groupSums == byGroup.cend())
-            return std::nullopt;
-        const auto it = groupSums->constFind(item);
-        if (it == groupSums->cend())
-            return std::nullopt;
-        return *it;
+        const qsizetype column = itemIndex < 0 ? m_width - 1 : itemIndex;
+        return m_sums[slotOf(table)][size_t(m_groupPlaces[groupIndex] * m_width + column)];
     }
 
 private:
@@ -195,18 +210,35 @@ private:
             for (const QString &code : groupCodes)
                 params << code;
         }
-        QSqlQuery q = db.query(sql, params);
-        while (q.next()) {
-            if (auto value = unitsOrEmpty(q.value(2)))
-                m_sums[slotOf(table)][q.value(0).toString()].insert(q.value(1).toString(), *value);
+        std::vector<std::optional<Money>> &sums = m_sums[slotOf(table)];
+        // A read that ends early throws: an error, never a smaller sum.
+        RowReader r = db.read(sql, params);
+        while (r.next()) {
+            if (r.isNull(2))
+                continue;
+            const QByteArrayView group = r.utf8(0);
+            const auto groupPlace = m_codePlaces.constFind(QByteArray::fromRawData(group.data(), group.size()));
+            if (groupPlace == m_codePlaces.cend())
+                continue;
+            qsizetype column = m_width - 1;
+            if (table.hasItem) {
+                const QByteArrayView item = r.utf8(1);
+                const auto itemPlace = m_itemPlaces.constFind(QByteArray::fromRawData(item.data(), item.size()));
+                if (itemPlace == m_itemPlaces.cend())
+                    continue; // a category not asked for
+                column = *itemPlace;
+            }
+            sums[size_t(*groupPlace * m_width + column)] = Money::fromUnits(r.toInt64(2));
         }
-        // A read that ends early is an error, never a smaller sum.
-        db.checkRead(q);
     }
 
     QVector<Category> m_categories;
-    // Per table (receipts, payments, advances): the sums by group, then by item.
-    std::array<QHash<QString, QHash<QString, Money>>, 3> m_sums;
+    QHash<QByteArray, qsizetype> m_itemPlaces;  // a category's place by its code
+    QHash<QByteArray, qsizetype> m_codePlaces;  // a group code's place among the distinct codes
+    QVector<qsizetype> m_groupPlaces;           // per group of the selection: its code's place
+    qsizetype m_width = 1;                      // sums per code: the categories and the advance sum
+    // Per table (receipts, payments, advances): the sums by code's place, then category.
+    std::array<std::vector<std::optional<Money>>, 3> m_sums;
 };
 
 // One query per group and category, and the categories again for every group.
@@ -231,7 +263,8 @@ public:
         return out;
     }
 
-    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, const QString &item) override
+    std::optional<Money> sum(const RecordTable &table, const SummaryGroup &group, qsizetype, const QString &item,
+                             qsizetype) override
     {
         const DbConnection &db = DbConnection::current();
         const QString day = db.dialect().dayText(QStringLiteral("r.") + table.dateColumn);

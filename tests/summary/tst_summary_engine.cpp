@@ -162,7 +162,8 @@ private slots:
     }
 
     // Random records, groups and items: the grouped form gives the grid of the
-    // one-query-per-sum form, row for row.
+    // one-query-per-sum form, row for row, read straight from SQLite and through
+    // QSqlQuery (as on SQL Server) alike.
     void groupedEqualsOneByOne()
     {
         TestDatabase db;
@@ -242,6 +243,11 @@ private slots:
             const SummaryResult oneByOne = RunSummaryOneByOne(s);
             QCOMPARE(rowTexts(grouped), rowTexts(oneByOne));
             QCOMPARE(grouped.totals, oneByOne.totals);
+            DbConnection::current().setDirectReads(false);
+            const SummaryResult throughQueries = RunSummary(s);
+            DbConnection::current().setDirectReads(true);
+            QCOMPARE(rowTexts(throughQueries), rowTexts(grouped));
+            QCOMPARE(throughQueries.totals, grouped.totals);
             amountRows += grouped.rows.size() - 1;
         }
         QVERIFY(amountRows > 150);
