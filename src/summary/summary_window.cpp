@@ -319,10 +319,13 @@ void SummaryWindow::runReport()
         // The owner and employee summaries are drawn once, at the end; the scope's end shows the grid again.
         if (tab != SummaryTab::ByOther)
             grid()->hide();
-        // The other parties' summary leaves the pointer as it is.
-        const RunScope busy(*this, {.hourglass = tab != SummaryTab::ByOther});
+        // The bar starts at 0 of the tree's nodes. Set while it is hidden, it is drawn
+        // once, by the pending events' pass; set when shown, a progress bar draws its
+        // new value at once.
         progressBar()->setRange(0, std::max(1, selection.nodeCount));
         progressBar()->setValue(0);
+        // The other parties' summary leaves the pointer as it is.
+        const RunScope busy(*this, {.hourglass = tab != SummaryTab::ByOther});
         // The bar takes every node's step but paints at most every 50 ms: a
         // synchronous paint per step would cost more than the steps themselves.
         // Its last step is not painted: the bar hides right after it.

@@ -199,8 +199,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         bool enabledDuringRun = false;
         bool buttonsHidden = false;
+        bool barAtStart = false;
         QTimer::singleShot(0, &w, [&] {
             enabledDuringRun = w.tabs()->isEnabled() && items->isEnabled();
+            // The bar counts the office tree's two nodes from 0.
+            barAtStart = w.progressBar()->minimum() == 0 && w.progressBar()->maximum() == 2
+                && w.progressBar()->value() == 0;
             buttonsHidden = !w.runButton()->isVisible() && w.progressBar()->isVisible() && !w.grid()->isVisible();
             QTabBar *bar = w.tabs()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -209,6 +213,7 @@ private slots:
         w.runReport();
         QVERIFY(enabledDuringRun);
         QVERIFY(buttonsHidden);
+        QVERIFY(barAtStart);
         QCOMPARE(w.tabs()->currentIndex(), 0);
         QCOMPARE(repair->checkState(0), Qt::Unchecked);
         QCOMPARE(w.gridModel()->rowCount(), 5);
