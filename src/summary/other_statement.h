@@ -43,6 +43,12 @@ struct OtherStatementRequest
 class OtherStatement
 {
 public:
+    OtherStatement() = default;
+    // Starts without rows in the room of an earlier statement's list (see takeRows),
+    // so that a run like the last one appends its rows without growing the list:
+    // fresh memory costs a large statement more than filling it.
+    explicit OtherStatement(QVector<OtherStatementRow> &&room) : m_rows(std::move(room)) { m_rows.clear(); }
+
     // The records of other parties of one block, by date and then entry order, and a
     // 合计 row when they do not sum to zero. Receipts count only items under 收入.
     void appendBlock(OtherStatementBlock block, const OtherStatementRequest &request);

@@ -70,8 +70,12 @@ ReportRowKind kindOf(OtherStatementRow::Kind kind)
     return ReportRowKind::Detail;
 }
 
-// The texts move into the table: the rows are not needed after it.
-ReportTable tableOf(QVector<OtherStatementRow> rows)
+// A list of rows up to this many is kept for the next run (about 340 bytes a row);
+// the room of a larger one is let go with it.
+constexpr qsizetype kRoomRows = 65536;
+
+// The texts move into the table: the rows keep only their room.
+ReportTable tableOf(QVector<OtherStatementRow> &rows)
 {
     ReportTable table(OtherStatementRow::kColumns);
     table.reserve(int(rows.size()));
@@ -174,7 +178,7 @@ void OtherStatementWindow::runReport()
     }
     const OtherStatementRequest request{offices, startDate()->date(), endDate()->date(),
                                         SummaryItemCodes(TickedKeys(m_items))};
-    OtherStatement statement;
+    OtherStatement statement(std::move(m_room));
     std::optional<DbError> failure;
     {
         // The grid stays hidden while it fills and is drawn once at the end; the run
@@ -190,7 +194,10 @@ void OtherStatementWindow::runReport()
             // The rows listed so far stay, without a 总计 row that would look complete.
             failure = e;
         }
-        gridModel()->setTable(tableOf(statement.takeRows()));
+        QVector<OtherStatementRow> rows = statement.takeRows();
+        gridModel()->setTable(tableOf(rows));
+        if (rows.capacity() <= kRoomRows)
+            m_room = std::move(rows);
         if (!failure)
             grid()->setCurrentIndex(gridModel()->index(gridModel()->rowCount() - 1, 0));
     }

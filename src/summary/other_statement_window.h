@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/report_frame.h"
+#include "summary/other_statement.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,4 +40,7 @@ private:
     QTreeWidget *m_items;
     QCheckBox *m_income;
     QCheckBox *m_payments;
+    // The last run's list of rows, its texts handed to the grid: the next run fills
+    // the same room again.
+    QVector<OtherStatementRow> m_room;
 };

@@ -139,6 +139,12 @@ private slots:
         QVERIFY(w.grid()->isVisible());
         // The 总计 row is the current row.
         QCOMPARE(w.grid()->currentRow(), 5);
+        // A later, shorter run fills the room of the last one's rows: nothing of the
+        // last run stays.
+        box("Check2")->setChecked(false);
+        w.runReport();
+        QCOMPARE(lines(), (QStringList{"1|支出|供方甲|维修|30.00|2026-03-05|||||||", "2||合计||30.00||||||||",
+                                       "3||总计||30.00||||||||"}));
     }
 
     // Any ticked node lets the run go on; the root or a top category alone names no
