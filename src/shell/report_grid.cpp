@@ -149,13 +149,13 @@ public:
                 m_view->style()->drawControl(QStyle::CE_ItemViewItem, &blank, painter, m_view);
             }
         }
-        painter->save();
-        painter->setPen(QColor(192, 192, 192));
+        // The lines as one-pixel fills: the pixels a pen of one pixel would draw,
+        // without a pen per cell.
+        const QColor line(192, 192, 192);
         const QRect r = option.rect;
-        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
         if (!mergedBelow)
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->restore();
+            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
     }
 
 private:

@@ -259,7 +259,8 @@ private slots:
 
     // The grid draws its cells itself, without the style's item layout: each cell
     // (its lines apart) looks as the style draws it, with its colours, alignment
-    // and a text too long for its column elided.
+    // and a text too long for its column elided; each cell has its grey line on the
+    // right and at the bottom.
     void gridDrawsCellsAsTheStyleDoes()
     {
         const QVector<ReportColumn> columns{{"序", 500, Qt::AlignHCenter},
@@ -308,7 +309,13 @@ private slots:
             for (int c = 1; c < 4; ++c) {
                 const QRect cell = grid.visualRect(grid.model()->index(r, c)).adjusted(0, 0, -1, -1);
                 QCOMPARE(styled.visualRect(styled.model()->index(r, c)).adjusted(0, 0, -1, -1), cell);
-                QVERIFY2(drawn.copy(cell) == expected.copy(cell), qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+                const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
+                QVERIFY2(drawn.copy(cell) == expected.copy(cell), qPrintable(where));
+                const QColor grey(192, 192, 192);
+                for (int y = cell.top(); y <= cell.bottom() + 1; ++y)
+                    QVERIFY2(drawn.pixelColor(cell.right() + 1, y) == grey, qPrintable(where));
+                for (int x = cell.left(); x <= cell.right() + 1; ++x)
+                    QVERIFY2(drawn.pixelColor(x, cell.bottom() + 1) == grey, qPrintable(where));
             }
         }
     }
