@@ -70,8 +70,8 @@ ReportRowKind kindOf(OtherStatementRow::Kind kind)
     return ReportRowKind::Detail;
 }
 
-// A list of rows up to this many is kept for the next run (about 340 bytes a row);
-// the room of a larger one is let go with it.
+// A list of up to this many rows keeps its room, fitted to its rows (about 340 bytes
+// a row), for the next run; the room of a larger one is let go with it.
 constexpr qsizetype kRoomRows = 65536;
 
 // The texts move into the table: the rows keep only their room.
@@ -196,8 +196,10 @@ void OtherStatementWindow::runReport()
         }
         QVector<OtherStatementRow> rows = statement.takeRows();
         gridModel()->setTable(tableOf(rows));
-        if (rows.capacity() <= kRoomRows)
+        if (rows.size() <= kRoomRows) {
+            rows.squeeze(); // a list grown for this run may hold far more room than rows
             m_room = std::move(rows);
+        }
         if (!failure)
             grid()->setCurrentIndex(gridModel()->index(gridModel()->rowCount() - 1, 0));
     }
