@@ -40,8 +40,10 @@ void ReleaseAside(ReportTable table)
     constexpr int kRowsWorthAWorker = 2000;
     if (table.rowCount() < kRowsWorthAWorker)
         return;
-    auto rows = std::make_shared<ReportTable>(std::move(table));
-    QThreadPool::globalInstance()->start([rows]() mutable { rows.reset(); });
+    // The worker holds the only reference: a copy left here would free the rows on
+    // this thread whenever the worker let go of its own first.
+    QThreadPool::globalInstance()->start(
+        [rows = std::make_shared<ReportTable>(std::move(table))]() mutable { rows.reset(); });
 }
 
 } // namespace
