@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <bit>
 
 using namespace StatementRows;
 
@@ -54,33 +55,78 @@ struct StaffInfo
     bool resigned = false;
 };
 
+// Names by the stored bytes of their codes, as the rows hand the codes over: the
+// last code found is kept, since neighbouring rows often share it. A missing
+// (NULL) code has no name.
+class CodeNames
+{
+public:
+    void insert(QByteArrayView code, const QString &name)
+    {
+        m_names.insert(code.toByteArray(), name);
+        m_last = nullptr;
+    }
+    const QString &of(const RowReader &rows, int column) const
+    {
+        static const QString none;
+        const QByteArrayView code = rows.utf8(column);
+        if (code.isEmpty() && rows.isNull(column))
+            return none;
+        if (m_last && code == QByteArrayView(m_last->first))
+            return m_last->second;
+        const auto it = m_names.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        if (it == m_names.constEnd())
+            return none;
+        m_lastPair = {it.key(), it.value()};
+        m_last = &m_lastPair;
+        return m_last->second;
+    }
+
+private:
+    QHash<QByteArray, QString> m_names;
+    mutable std::pair<QByteArray, QString> m_lastPair; // shares the hash's texts
+    mutable const std::pair<QByteArray, QString> *m_last = nullptr;
+};
+
+// An item the run lists: its name and the kinds of the table read that list it, as bits.
+struct ItemSlot
+{
+    const QString *name = nullptr;
+    unsigned kinds = 0;
+};
+
 // The small code tables, read once per run.
 struct Lookups
 {
     QHash<QString, ItemInfo> items;
-    QHash<QString, QString> methods;
-    QHash<QString, QString> invoiceTypes;
+    CodeNames methods;
+    CodeNames invoiceTypes;
     QHash<QString, StaffInfo> staff;
+    CodeNames staffNames; // 工号 -> 姓名, for the person of a record
 
     void load(const DbConnection &db)
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
-        while (q.next())
-            items.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
-        db.checkRead(q);
+        {
+            RowReader r = db.read(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
+            while (r.next())
+                items.insert(r.toString(0), {r.toString(1), r.toString(2)});
+        }
         readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
         readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
-        QSqlQuery s = db.query(QStringLiteral("SELECT 工号, 姓名, 离职日期 FROM 员工档案"));
-        while (s.next())
-            staff.insert(s.value(0).toString(), {s.value(1).toString(), !s.value(2).isNull()});
-        db.checkRead(s);
+        RowReader s = db.read(QStringLiteral("SELECT 工号, 姓名, 离职日期 FROM 员工档案"));
+        while (s.next()) {
+            const QString id = s.toString(0);
+            const QString name = s.toString(1);
+            const bool resigned = !s.isNull(2);
+            staffNames.insert(s.utf8(0), name);
+            staff.insert(id, {name, resigned});
+        }
     }
-    static void readCodes(const DbConnection &db, const QString &table, QHash<QString, QString> &into)
+    static void readCodes(const DbConnection &db, const QString &table, CodeNames &into)
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
-        while (q.next())
-            into.insert(q.value(0).toString(), q.value(1).toString());
-        db.checkRead(q);
+        RowReader r = db.read(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
+        while (r.next())
+            into.insert(r.utf8(0), r.toString(1));
     }
 };
 
@@ -93,6 +139,17 @@ QString Marks(qsizetype n)
     return s;
 }
 
+// The number of parameters a list of n values is bound as: the next power of two,
+// at most `most`, the rest filled with the list's last value. A run reads through
+// a few statement texts, each prepared once, whatever its number of parties.
+qsizetype PaddedCount(qsizetype n, qsizetype most)
+{
+    qsizetype padded = 1;
+    while (padded < n)
+        padded *= 2;
+    return std::max(n, std::min(padded, most));
+}
+
 // How many rows of 业主表 each owner id has: the owner listings join it.
 QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &keys)
 {
@@ -103,19 +160,16 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
         if (ok && QString::number(id) == key)
             ids << id;
     }
-    // Chunks of a few hundred: the driver looks each parameter up by its name, so
-    // the binding of one statement grows with the square of its parameters.
-    constexpr qsizetype kIdsPerQuery = 250;
+    constexpr qsizetype kIdsPerQuery = 256;
     QHash<QString, int> counts;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
-        const QVector<qint64> chunk = ids.mid(from, kIdsPerQuery);
+        const qsizetype n = std::min(kIdsPerQuery, ids.size() - from);
         QVariantList params;
-        for (qint64 id : chunk)
-            params << id;
-        QSqlQuery q = db.query(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1)").arg(Marks(chunk.size())), params);
-        while (q.next())
-            ++counts[QString::number(q.value(0).toLongLong())];
-        db.checkRead(q);
+        for (qsizetype i = 0; i < PaddedCount(n, kIdsPerQuery); ++i)
+            params << ids[from + std::min(i, n - 1)];
+        RowReader r = db.read(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1)").arg(Marks(params.size())), params);
+        while (r.next())
+            ++counts[QString::number(r.toInt64(0))];
     }
     return counts;
 }
@@ -175,10 +229,12 @@ private:
     {
         m_keys.clear();
         m_partyIndex.clear();
+        m_partyBytes.clear();
         for (qsizetype i = from; i < to; ++i) {
             const QString &key = m_request.nodes[i].key;
             if (!m_partyIndex.contains(key)) {
                 m_partyIndex.insert(key, int(m_keys.size()));
+                m_partyBytes.insert(key.toUtf8(), int(m_keys.size()));
                 m_keys << key;
             }
         }
@@ -264,24 +320,36 @@ private:
     void readTable(const QVector<std::pair<StatementKind, QVector<QVector<Record>> *>> &targets)
     {
         const KindSource src = SourceOf(targets.first().first);
-        // The items each kind may list: ticked, known, and under its top category.
-        QVector<QSet<QString>> allowed(targets.size());
-        QSet<QString> anyAllowed;
+        // The items each kind may list: ticked, known, and under its top category;
+        // by the code's stored bytes, each with the kinds that list it as bits.
+        QHash<QByteArray, ItemSlot> listed;
+        qsizetype anyAllowed = 0;
         bool onlyAdvanceFunded = true;
-        for (qsizetype t = 0; t < targets.size(); ++t) {
-            const KindSource kindSource = SourceOf(targets[t].first);
-            onlyAdvanceFunded = onlyAdvanceFunded && kindSource.advanceFunded;
-            if (!src.hasItem)
-                continue;
+        for (const auto &target : targets)
+            onlyAdvanceFunded = onlyAdvanceFunded && SourceOf(target.first).advanceFunded;
+        QStringList allowedCodes;
+        if (src.hasItem) {
             for (const QString &code : m_request.itemCodes) {
                 const auto it = m_lookups.items.constFind(code);
-                if (it != m_lookups.items.constEnd() && (kindSource.top.isEmpty() || it->top == kindSource.top))
-                    allowed[t].insert(code);
+                if (it == m_lookups.items.constEnd())
+                    continue;
+                unsigned kinds = 0;
+                for (qsizetype t = 0; t < targets.size(); ++t) {
+                    const QString top = SourceOf(targets[t].first).top;
+                    if (top.isEmpty() || it->top == top)
+                        kinds |= 1u << t;
+                }
+                if (!kinds)
+                    continue;
+                ItemSlot &slot = listed[code.toUtf8()];
+                if (!slot.kinds)
+                    allowedCodes << code;
+                slot = {&it->name, kinds};
             }
-            anyAllowed.unite(allowed[t]);
+            anyAllowed = allowedCodes.size();
+            if (anyAllowed == 0)
+                return;
         }
-        if (src.hasItem && anyAllowed.isEmpty())
-            return;
         // When every item the kinds could list is ticked, the list would only cost
         // binding: the rows are filtered while reading all the same.
         qsizetype listable = 0;
@@ -295,7 +363,7 @@ private:
                     }
                 }
         }
-        const bool itemsInQuery = src.hasItem && anyAllowed.size() <= kItemsInQuery && anyAllowed.size() < listable;
+        const bool itemsInQuery = src.hasItem && anyAllowed <= kItemsInQuery && anyAllowed < listable;
         const bool payments = src.table == QStringLiteral("DSDF付款记录New");
         QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注, %5, %6 FROM %7 "
                                      "WHERE 对象类型 = ? AND SC = 0 AND %2 >= ? AND %2 < ?")
@@ -306,86 +374,86 @@ private:
         if (onlyAdvanceFunded)
             sql += QStringLiteral(" AND 预收支付 = 1");
         if (itemsInQuery) {
-            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(anyAllowed.size()));
-            for (const QString &code : anyAllowed)
+            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(allowedCodes.size()));
+            for (const QString &code : std::as_const(allowedCodes))
                 fixed << code;
         }
         sql += QStringLiteral(" AND 名称 IN (");
         const qsizetype chunkSize = kMaxParameters - fixed.size();
+        const unsigned allKinds = (1u << targets.size()) - 1;
+        const qsizetype advancePayments = [&] {
+            for (qsizetype t = 0; t < targets.size(); ++t)
+                if (targets[t].first == StatementKind::AdvancePayments)
+                    return t;
+            return qsizetype(-1);
+        }();
+        const bool textDates = m_db.dialect().kind() == Dialect::Kind::Sqlite;
         for (qsizetype from = 0; from < m_keys.size(); from += chunkSize) {
-            const QStringList chunk = m_keys.mid(from, chunkSize);
+            const qsizetype n = std::min(chunkSize, m_keys.size() - from);
             QVariantList params = fixed;
-            for (const QString &key : chunk)
-                params << key;
-            QSqlQuery q = m_db.query(sql + Marks(chunk.size()) + u')', params);
+            const qsizetype bound = PaddedCount(n, chunkSize);
+            for (qsizetype i = 0; i < bound; ++i)
+                params << m_keys[from + std::min(i, n - 1)];
+            RowReader r = m_db.read(sql + Marks(bound) + u')', params);
             // Rows come grouped by party, so the last party found is usually the next one.
-            QString lastKey;
+            const QByteArray *lastKey = nullptr;
             int party = -1;
-            while (q.next()) {
-                const QString key = q.value(0).toString();
-                if (party < 0 || key != lastKey) {
-                    party = m_partyIndex.value(key, -1);
-                    lastKey = key;
+            const ItemSlot *lastSlot = nullptr;
+            const QByteArray *lastCode = nullptr;
+            while (r.next()) {
+                const QByteArrayView key = r.utf8(0);
+                if (!lastKey || key != QByteArrayView(*lastKey)) {
+                    const auto it = m_partyBytes.constFind(QByteArray::fromRawData(key.data(), key.size()));
+                    party = it == m_partyBytes.constEnd() ? -1 : it.value();
+                    lastKey = it == m_partyBytes.constEnd() ? nullptr : &it.key();
                 }
                 if (party < 0)
                     continue;
-                const QString code = q.value(11).toString();
-                const bool advanceFunded = q.value(12).toInt() == 1;
                 // The kinds that list the row; most rows go to one.
-                int into[2] = {-1, -1};
-                int count = 0;
-                for (qsizetype t = 0; t < targets.size(); ++t) {
-                    if (src.hasItem && !allowed[t].contains(code))
+                unsigned kinds = allKinds;
+                const QString *item = &m_advanceItem;
+                if (src.hasItem) {
+                    const QByteArrayView code = r.utf8(11);
+                    if (!lastCode || code != QByteArrayView(*lastCode)) {
+                        const auto it = listed.constFind(QByteArray::fromRawData(code.data(), code.size()));
+                        lastSlot = it == listed.constEnd() ? nullptr : &it.value();
+                        lastCode = it == listed.constEnd() ? nullptr : &it.key();
+                    }
+                    if (!lastSlot)
                         continue;
-                    if (targets[t].first == StatementKind::AdvancePayments && !advanceFunded)
-                        continue;
-                    into[count++] = int(t);
+                    kinds = lastSlot->kinds;
+                    item = lastSlot->name;
                 }
-                if (count == 0)
+                if (advancePayments >= 0 && r.toInt64(12) != 1)
+                    kinds &= ~(1u << advancePayments);
+                if (!kinds)
                     continue;
                 Record rec;
-                fill(rec, q, src.hasItem ? itemName(code) : QStringLiteral("预收"));
-                if (count == 2)
-                    (*targets[into[1]].second)[party].push_back(rec);
-                (*targets[into[0]].second)[party].push_back(std::move(rec));
+                fill(rec, r, *item, textDates);
+                const int first = std::countr_zero(kinds);
+                if (const unsigned rest = kinds & (kinds - 1))
+                    (*targets[std::countr_zero(rest)].second)[party].push_back(rec);
+                (*targets[first].second)[party].push_back(std::move(rec));
             }
-            m_db.checkRead(q);
         }
     }
 
-    const QString &itemName(const QString &code) const
-    {
-        static const QString none;
-        const auto it = m_lookups.items.constFind(code);
-        return it == m_lookups.items.constEnd() ? none : it->name;
-    }
-
-    // The name of a code in a small table, empty when the code is missing or unknown.
-    static QString nameOf(const QHash<QString, QString> &names, const QVariant &code)
-    {
-        if (code.isNull())
-            return {};
-        return names.value(code.toString());
-    }
-
-    void fill(Record &rec, const QSqlQuery &q, const QString &item) const
+    void fill(Record &rec, const RowReader &r, const QString &item, bool textDates) const
     {
         rec.item = item;
-        rec.key = q.value(1).toLongLong();
-        ReadDate(q.value(2), rec.stamp, rec.day, &m_days);
-        rec.amount = Money::fromVariant(q.value(3));
-        rec.summary = q.value(4).toString();
-        rec.invoiceType = nameOf(m_lookups.invoiceTypes, q.value(5));
-        rec.invoiceNo = q.value(6).toString();
-        rec.method = nameOf(m_lookups.methods, q.value(7));
-        rec.billNo = q.value(8).toString();
-        const QVariant person = q.value(9);
-        if (!person.isNull()) {
-            const auto it = m_lookups.staff.constFind(person.toString());
-            if (it != m_lookups.staff.constEnd())
-                rec.person = it->name;
-        }
-        rec.remark = q.value(10).toString();
+        rec.key = r.toInt64(1);
+        if (textDates)
+            ReadDate(r.utf8(2), rec.stamp, rec.day, m_days);
+        else
+            ReadDate(r.value(2), rec.stamp, rec.day, &m_days);
+        rec.amount = r.money(3);
+        rec.summary = r.toString(4);
+        rec.invoiceType = m_lookups.invoiceTypes.of(r, 5);
+        rec.invoiceNo = r.toString(6);
+        rec.method = m_lookups.methods.of(r, 7);
+        rec.billNo = r.toString(8);
+        rec.person = m_lookups.staffNames.of(r, 9);
+        rec.remark = r.toString(10);
     }
 
     const StatementRequest &m_request;
@@ -395,6 +463,8 @@ private:
     QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
     QStringList m_keys;               // distinct party keys of the nodes being listed
     QHash<QString, int> m_partyIndex; // key -> index in m_keys
+    QHash<QByteArray, int> m_partyBytes; // the same by the key's stored bytes
+    const QString m_advanceItem = QStringLiteral("预收"); // the item an advance receipt lists
     QHash<QString, int> m_ownerRows; // rows of 业主表 per owner
     ReportTable m_table{kStatementColumns};
     qsizetype m_reserved = 0;

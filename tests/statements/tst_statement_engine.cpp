@@ -146,7 +146,9 @@ private slots:
         }
     }
 
-    // The fast path and the plain reading agree on random data, row by row.
+    // The fast path and the plain reading agree on random data, row by row; the
+    // fast path reads the same with its cells straight from SQLite or through
+    // QSqlQuery, as on SQL Server.
     void setBasedEqualsLiteral()
     {
         m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly);
@@ -157,6 +159,10 @@ private slots:
             const ReportTable fast = RunStatement(request);
             const ReportTable plain = RunStatementLiteral(request);
             const QStringList a = fast.lines(), b = plain.lines();
+            DbConnection::current().setDirectReads(false);
+            const QStringList viaQuery = RunStatement(request).lines();
+            DbConnection::current().setDirectReads(true);
+            QCOMPARE(viaQuery, a);
             QCOMPARE(a.size(), b.size());
             for (int i = 0; i < a.size(); ++i) {
                 if (a[i] != b[i])
@@ -191,6 +197,39 @@ private slots:
         QVERIFY2(steps.size() >= 16, qPrintable(QString::number(steps.size())));
         QVERIFY(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());
         QCOMPARE(steps.last(), 2 * 4400 + 2);
+    }
+
+    // A date read from its stored bytes gives the order and the day text the stored
+    // value gives, for well-formed and broken texts alike.
+    void dateFromBytesAsFromValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("stamp");
+        for (const auto &[text, stamp] : std::initializer_list<std::pair<const char *, qint64>>{
+                 {"2026-10-04 09:05:07", 20261004090507}, {"2026-10-04T23:59:59.123", 20261004235959},
+                 {"2026-10-04", 20261004000000}, {"2026-10-04 9:05:07", 20261004000000},
+                 {"2026-10-04 09:05", 20261004000000}, {"2024-02-29 12:00:00", 20240229120000},
+                 {"2026-02-29 12:00:00", 0}, {"2026-13-01", 0}, {"2026/10/04", 0}, {"20261004", 0}, {"", 0},
+                 {"2026-1０-04", 0}})
+            QTest::newRow(text) << QString::fromUtf8(text) << stamp;
+    }
+    void dateFromBytesAsFromValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, stamp);
+        qint64 fromValue = -1, fromBytes = -1, again = -1;
+        QString dayFromValue, dayFromBytes, dayAgain;
+        StatementRows::DayTexts days;
+        StatementRows::ReadDate(QVariant(text), fromValue, dayFromValue);
+        const QByteArray bytes = text.toUtf8();
+        StatementRows::ReadDate(QByteArrayView(bytes), fromBytes, dayFromBytes, days);
+        StatementRows::ReadDate(QByteArrayView(bytes), again, dayAgain, days); // the day's text now shared
+        QCOMPARE(fromValue, stamp);
+        QCOMPARE(fromBytes, stamp);
+        QCOMPARE(again, stamp);
+        QCOMPARE(dayFromBytes, dayFromValue);
+        QCOMPARE(dayAgain, dayFromValue);
+        QCOMPARE(dayFromBytes.isEmpty(), stamp == 0);
     }
 
     void databaseErrorReachesTheCaller()
@@ -280,9 +319,10 @@ private:
             const bool owner = rng.bounded(3) != 0;
             const QString party = owner ? QString::number(rng.bounded(14)) : QString::number(100 + rng.bounded(9));
             const QDate day = QDate(2026, 1, 1).addDays(rng.bounded(120));
+            // A date alone, or with a time after a blank or (as some imports store it) a T.
             const QVariant date = rng.bounded(3) == 0 ? day.toString("yyyy-MM-dd")
-                                                      : day.toString("yyyy-MM-dd")
-                                                            + QStringLiteral(" %1:00:00").arg((9 + rng.bounded(3)) % 11, 2, 10, QLatin1Char('0'));
+                                                      : day.toString("yyyy-MM-dd") + (rng.bounded(4) ? u' ' : u'T')
+                                                            + QStringLiteral("%1:00:00").arg((9 + rng.bounded(3)) % 11, 2, 10, QLatin1Char('0'));
             const QVariant amount = rng.bounded(10) == 0 ? QVariant() : QVariant(double(int(rng.bounded(2000)) - 500) / 4.0);
             const QVariantList common{party, owner ? "业主" : (rng.bounded(10) == 0 ? "其他" : "员工"), date, amount,
                                       QStringLiteral("摘要%1").arg(i), pick(codes), pick(codes), pick(staff),
