@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <optional>
 
 using namespace StatementRows;
 
@@ -25,34 +27,24 @@ struct KindSource
     QString top; // the item's 顶级类别, empty for any
 };
 
-KindSource SourceOf(StatementKind kind)
+const KindSource &SourceOf(StatementKind kind)
 {
-    const QString receipts = QStringLiteral("DSDF收款记录New"), payments = QStringLiteral("DSDF付款记录New");
-    switch (kind) {
-    case StatementKind::Income:
-        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "收入"};
-    case StatementKind::Collections:
-        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "代收代付"};
-    case StatementKind::Advances:
-        return {"DSDF预收记录", "YS_ID", "收款日期", "收款方式", "收款人", false, false, {}};
-    case StatementKind::Payments:
-        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, false, "代收代付"};
-    case StatementKind::AdvancePayments:
-        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, true, {}};
-    }
-    return {};
+    static const std::array<KindSource, 5> sources = [] {
+        const QString receipts = QStringLiteral("DSDF收款记录New"), payments = QStringLiteral("DSDF付款记录New");
+        return std::array<KindSource, 5>{
+            KindSource{receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "收入"},
+            KindSource{receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "代收代付"},
+            KindSource{"DSDF预收记录", "YS_ID", "收款日期", "收款方式", "收款人", false, false, {}},
+            KindSource{payments, "FK_ID", "付款日期", "付款方式", "付款人", true, false, "代收代付"},
+            KindSource{payments, "FK_ID", "付款日期", "付款方式", "付款人", true, true, {}}};
+    }();
+    return sources[int(kind)];
 }
 
 struct ItemInfo
 {
     QString name;
     QString top;
-};
-
-struct StaffInfo
-{
-    QString name;
-    bool resigned = false;
 };
 
 // Names by the stored bytes of their codes, as the rows hand the codes over: the
@@ -95,14 +87,75 @@ struct ItemSlot
     unsigned kinds = 0;
 };
 
+// The staff by 工号, read once per run. Each member's code and name lie in one
+// buffer, which the table's key views; the name becomes a text when a record or
+// a party first shows it.
+class StaffTable
+{
+public:
+    struct Member
+    {
+        QByteArray bytes; // the code, then the name
+        qsizetype codeSize = 0;
+        bool resigned = false;
+        mutable std::optional<QString> name;
+        const QString &text() const
+        {
+            if (!name)
+                name = QString::fromUtf8(QByteArrayView(bytes).sliced(codeSize));
+            return *name;
+        }
+    };
+
+    // Takes the code and the name from the current row of the reader.
+    void insert(const RowReader &rows, int codeColumn, int nameColumn, bool resigned)
+    {
+        Member member;
+        member.bytes.reserve(64); // a code and a name, mostly without growing
+        member.bytes.append(rows.utf8(codeColumn));
+        member.codeSize = member.bytes.size();
+        member.bytes.append(rows.utf8(nameColumn));
+        member.resigned = resigned;
+        const QByteArrayView key = QByteArrayView(member.bytes).first(member.codeSize);
+        // A later row of the same code wins, as it would in any map; its key views
+        // the new buffer.
+        m_members.remove(key);
+        m_last = nullptr;
+        m_members.insert(key, std::move(member)); // the buffer moves with the member, it is not copied
+    }
+    const Member *find(QByteArrayView code) const
+    {
+        if (m_last && code == QByteArrayView(m_last->bytes).first(m_last->codeSize))
+            return m_last;
+        const auto it = m_members.constFind(code);
+        if (it == m_members.constEnd())
+            return nullptr;
+        m_last = &it.value();
+        return m_last;
+    }
+    // The name of a record's person, empty when the code is missing or unknown.
+    const QString &nameOf(const RowReader &rows, int column) const
+    {
+        static const QString none;
+        const QByteArrayView code = rows.utf8(column);
+        if (code.isEmpty() && rows.isNull(column))
+            return none;
+        const Member *member = find(code);
+        return member ? member->text() : none;
+    }
+
+private:
+    QHash<QByteArrayView, Member> m_members;
+    mutable const Member *m_last = nullptr;
+};
+
 // The small code tables, read once per run.
 struct Lookups
 {
     QHash<QString, ItemInfo> items;
     CodeNames methods;
     CodeNames invoiceTypes;
-    QHash<QString, StaffInfo> staff;
-    CodeNames staffNames; // 工号 -> 姓名, for the person of a record
+    StaffTable staff;
 
     void load(const DbConnection &db)
     {
@@ -113,14 +166,9 @@ struct Lookups
         }
         readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
         readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
-        RowReader s = db.read(QStringLiteral("SELECT 工号, 姓名, 离职日期 FROM 员工档案"));
-        while (s.next()) {
-            const QString id = s.toString(0);
-            const QString name = s.toString(1);
-            const bool resigned = !s.isNull(2);
-            staffNames.insert(s.utf8(0), name);
-            staff.insert(id, {name, resigned});
-        }
+        RowReader s = db.read(QStringLiteral("SELECT 工号, 离职日期, 姓名 FROM 员工档案"));
+        while (s.next())
+            staff.insert(s, 0, 2, !s.isNull(1));
     }
     static void readCodes(const DbConnection &db, const QString &table, CodeNames &into)
     {
@@ -299,8 +347,8 @@ private:
     {
         if (m_request.parties == StatementParties::Owners)
             return m_ownerRows.value(key);
-        const auto it = m_lookups.staff.constFind(key);
-        if (it == m_lookups.staff.constEnd())
+        const StaffTable::Member *it = m_lookups.staff.find(key.toUtf8());
+        if (!it)
             return 0;
         // Income lists any staff member; the other kinds the chosen staff set.
         if (kind != StatementKind::Income && it->resigned != m_request.resignedStaff)
@@ -312,7 +360,8 @@ private:
     {
         if (m_request.parties == StatementParties::Owners)
             return node.label;
-        return m_lookups.staff.value(node.key).name;
+        const StaffTable::Member *member = m_lookups.staff.find(node.key.toUtf8());
+        return member ? member->text() : QString();
     }
 
     // Reads one table once for the ticked kinds it holds and puts each row into
@@ -452,7 +501,7 @@ private:
         rec.invoiceNo = r.toString(6);
         rec.method = m_lookups.methods.of(r, 7);
         rec.billNo = r.toString(8);
-        rec.person = m_lookups.staffNames.of(r, 9);
+        rec.person = m_lookups.staff.nameOf(r, 9);
         rec.remark = r.toString(10);
     }
 

@@ -238,8 +238,10 @@ Money UnifiedPaymentSum(const StatementRequest &request)
             params << code;
         }
         sql += QStringLiteral(" AND 项目 IN (%1)").arg(marks.join(u','));
-        const QVariant units = db.scalar(sql, params);
-        sum += Money::fromUnits(units.isNull() ? 0 : units.toLongLong());
+        // Read as rows: the statement is prepared once and reused by later runs.
+        RowReader units = db.read(sql, params);
+        if (units.next())
+            sum += Money::fromUnits(units.toInt64(0));
     }
     return sum;
 }
