@@ -47,16 +47,26 @@ struct ItemInfo
     QString top;
 };
 
-// Names by the stored bytes of their codes, as the rows hand the codes over: the
-// last code found is kept, since neighbouring rows often share it. A missing
-// (NULL) code has no name.
+// Names by the stored bytes of their codes, as the rows hand the codes over, for
+// the small code tables. A missing (NULL) code has no name.
 class CodeNames
 {
 public:
     void insert(QByteArrayView code, const QString &name)
     {
-        m_names.insert(code.toByteArray(), name);
-        m_last = nullptr;
+        // A later row of the same code wins, as it would in any map.
+        if (const qsizetype at = find(code); at >= 0) {
+            m_entries[size_t(at)].second = name;
+            return;
+        }
+        m_entries.emplace_back(code.toByteArray(), name);
+        if (m_entries.size() > kFew) {
+            if (m_index.isEmpty())
+                for (size_t i = 0; i < m_entries.size(); ++i)
+                    m_index.insert(m_entries[i].first, qsizetype(i));
+            else
+                m_index.insert(m_entries.back().first, qsizetype(m_entries.size() - 1));
+        }
     }
     const QString &of(const RowReader &rows, int column) const
     {
@@ -64,20 +74,25 @@ public:
         const QByteArrayView code = rows.utf8(column);
         if (code.isEmpty() && rows.isNull(column))
             return none;
-        if (m_last && code == QByteArrayView(m_last->first))
-            return m_last->second;
-        const auto it = m_names.constFind(QByteArray::fromRawData(code.data(), code.size()));
-        if (it == m_names.constEnd())
-            return none;
-        m_lastPair = {it.key(), it.value()};
-        m_last = &m_lastPair;
-        return m_last->second;
+        const qsizetype at = find(code);
+        return at < 0 ? none : m_entries[size_t(at)].second;
     }
 
 private:
-    QHash<QByteArray, QString> m_names;
-    mutable std::pair<QByteArray, QString> m_lastPair; // shares the hash's texts
-    mutable const std::pair<QByteArray, QString> *m_last = nullptr;
+    // The tables mostly hold a few codes: a look along them costs less than hashing.
+    static constexpr size_t kFew = 16;
+    qsizetype find(QByteArrayView code) const
+    {
+        if (m_entries.size() > kFew)
+            return m_index.value(QByteArray::fromRawData(code.data(), code.size()), -1);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (QByteArrayView(m_entries[i].first) == code)
+                return qsizetype(i);
+        return -1;
+    }
+
+    std::vector<std::pair<QByteArray, QString>> m_entries;
+    QHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
 };
 
 // An item the run lists: its name and the kinds of the table read that list it, as bits.

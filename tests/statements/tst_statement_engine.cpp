@@ -66,6 +66,16 @@ private slots:
                            "3|纯收入|" + kOwner2 + "|停车费|0.00|2026-10-03|||||||",
                            "4|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
                            "5||合计||420.00||||||||", "6||总计||420.00||||||||"};
+        QTest::newRow("a code table of many codes names them all")
+            << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+               "INSERT INTO DSDF收款方式New (代号, 名称) SELECT printf('M%02d', i), '方式' || i FROM n; "
+               "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 收款方式) VALUES "
+               "('2', '业主', '102', '2026-10-02', 5, 0, 'M20'), ('2', '业主', '102', '2026-10-03', 6, 0, 'M3')"
+            << OwnerRequest({{"2", kOwner2}}, {StatementKind::Income})
+            << QStringList{"1|纯收入|" + kOwner2 + "|停车费|5.00|2026-10-02||||方式20|||",
+                           "2|纯收入|" + kOwner2 + "|停车费|6.00|2026-10-03|||||||",
+                           "3|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
+                           "4||合计||431.00||||||||", "5||总计||431.00||||||||"};
         QTest::newRow("a payment out of the advance under both kinds counts twice in the total")
             << "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC, 管理处) VALUES "
                "('2', '业主', '202', '2026-12-09', 40, 1, 0, '01')"
