@@ -114,6 +114,7 @@ public:
         qsizetype codeSize = 0;
         bool resigned = false;
         mutable std::optional<QString> name;
+        QByteArrayView code() const { return QByteArrayView(bytes).first(codeSize); }
         const QString &text() const
         {
             if (!name)
@@ -131,22 +132,28 @@ public:
         member.codeSize = member.bytes.size();
         member.bytes.append(rows.utf8(nameColumn));
         member.resigned = resigned;
-        const QByteArrayView key = QByteArrayView(member.bytes).first(member.codeSize);
-        // A later row of the same code wins, as it would in any map; its key views
-        // the new buffer.
-        m_members.remove(key);
-        m_last = nullptr;
-        m_members.insert(key, std::move(member)); // the buffer moves with the member, it is not copied
+        const QByteArrayView code = member.code(); // views the buffer, which moves with the member
+        const qint64 number = DigitKey(code);
+        // A later row of the same code wins, as it would in any map.
+        if (const int at = indexOf(code, number); at >= 0) {
+            if (number < 0)
+                m_byText.remove(code);
+            m_members[size_t(at)] = std::move(member);
+            if (number < 0)
+                m_byText.insert(m_members[size_t(at)].code(), at);
+            return;
+        }
+        const int at = int(m_members.size());
+        m_members.push_back(std::move(member));
+        if (number >= 0)
+            m_byNumber.insert(number, at);
+        else
+            m_byText.insert(m_members.back().code(), at);
     }
     const Member *find(QByteArrayView code) const
     {
-        if (m_last && code == QByteArrayView(m_last->bytes).first(m_last->codeSize))
-            return m_last;
-        const auto it = m_members.constFind(code);
-        if (it == m_members.constEnd())
-            return nullptr;
-        m_last = &it.value();
-        return m_last;
+        const int at = indexOf(code, DigitKey(code));
+        return at < 0 ? nullptr : &m_members[size_t(at)];
     }
     // The name of a record's person, empty when the code is missing or unknown.
     const QString &nameOf(const RowReader &rows, int column) const
@@ -160,8 +167,29 @@ public:
     }
 
 private:
-    QHash<QByteArrayView, Member> m_members;
-    mutable const Member *m_last = nullptr;
+    // A code of up to 15 digits as a number with its length above it, so that
+    // "01" and "1" differ: staff codes are mostly such, and a number is found
+    // without reaching into each member's text. -1 for any other code.
+    static qint64 DigitKey(QByteArrayView code)
+    {
+        if (code.isEmpty() || code.size() > 15)
+            return -1;
+        qint64 value = 0;
+        for (const char c : code) {
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return (qint64(code.size()) << 56) | value;
+    }
+    int indexOf(QByteArrayView code, qint64 number) const
+    {
+        return number >= 0 ? m_byNumber.value(number, -1) : m_byText.value(code, -1);
+    }
+
+    std::vector<Member> m_members;
+    QHash<qint64, int> m_byNumber;
+    QHash<QByteArrayView, int> m_byText; // keys view the members' buffers
 };
 
 // The small code tables, read once per run.

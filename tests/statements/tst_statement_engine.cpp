@@ -315,6 +315,9 @@ private:
             db.execute(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES (?, ?, ?)"),
                        {QString::number(100 + e), QStringLiteral("员工%1").arg(e),
                         e % 3 == 0 ? QVariant(QStringLiteral("2025-01-01")) : QVariant()});
+        // Codes beside the numbers: one of letters, one with a leading zero ("07" is not "7").
+        db.execute(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('A7', '员工A7', NULL), "
+                                  "('07', '员工07', '2025-01-01'), ('7', '员工7', NULL)"));
         for (int o = 1; o <= 12; ++o)
             db.execute(QStringLiteral("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES (?, ?, ?, '新进户')"),
                        {o, o, QStringLiteral("业主%1").arg(o)});
@@ -324,7 +327,7 @@ private:
             const QString v = list[int(rng.bounded(list.size()))];
             return v.isEmpty() ? QVariant() : QVariant(v);
         };
-        const QStringList staff{"100", "101", "102", "103", "104", "105", "106", "107", "999", ""};
+        const QStringList staff{"100", "101", "102", "103", "104", "105", "106", "107", "999", "", "A7", "07", "7"};
         for (int i = 0; i < 1500; ++i) {
             const bool owner = rng.bounded(3) != 0;
             const QString party = owner ? QString::number(rng.bounded(14)) : QString::number(100 + rng.bounded(9));
