@@ -479,7 +479,6 @@ private:
                     return t;
             return qsizetype(-1);
         }();
-        const bool textDates = m_db.dialect().kind() == Dialect::Kind::Sqlite;
         for (qsizetype from = 0; from < m_keys.size(); from += chunkSize) {
             const qsizetype n = std::min(chunkSize, m_keys.size() - from);
             QVariantList params = fixed;
@@ -521,7 +520,7 @@ private:
                 if (!kinds)
                     continue;
                 Record rec;
-                fill(rec, r, *item, textDates);
+                fill(rec, r, *item);
                 const int first = std::countr_zero(kinds);
                 if (const unsigned rest = kinds & (kinds - 1))
                     (*targets[std::countr_zero(rest)].second)[party].push_back(rec);
@@ -530,11 +529,13 @@ private:
         }
     }
 
-    void fill(Record &rec, const RowReader &r, const QString &item, bool textDates) const
+    void fill(Record &rec, const RowReader &r, const QString &item) const
     {
         rec.item = item;
         rec.key = r.toInt64(1);
-        if (textDates)
+        // Straight from SQLite a date is its stored text; through a driver it may
+        // be a date value, which the value reading knows.
+        if (r.isDirect())
             ReadDate(r.utf8(2), rec.stamp, rec.day, m_days);
         else
             ReadDate(r.value(2), rec.stamp, rec.day, &m_days);
