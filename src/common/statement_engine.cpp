@@ -251,7 +251,9 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
         if (ok && QString::number(id) == key)
             ids << id;
     }
-    constexpr qsizetype kIdsPerQuery = 256;
+    // Parameters bound straight to SQLite cost little each: a few large chunks,
+    // within SQL Server's limit of 2,100.
+    constexpr qsizetype kIdsPerQuery = 1024;
     QHash<QString, int> counts;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
         const qsizetype n = std::min(kIdsPerQuery, ids.size() - from);
