@@ -413,7 +413,7 @@ private:
     // the bucket of every kind that lists it.
     void readTable(const QVector<std::pair<StatementKind, QVector<QVector<Record>> *>> &targets)
     {
-        const KindSource src = SourceOf(targets.first().first);
+        const KindSource &src = SourceOf(targets.first().first);
         // The items each kind may list: ticked, known, and under its top category;
         // by the code's stored bytes, each with the kinds that list it as bits.
         QHash<QByteArray, ItemSlot> listed;
@@ -429,7 +429,7 @@ private:
                     continue;
                 unsigned kinds = 0;
                 for (qsizetype t = 0; t < targets.size(); ++t) {
-                    const QString top = SourceOf(targets[t].first).top;
+                    const QString &top = SourceOf(targets[t].first).top;
                     if (top.isEmpty() || it->top == top)
                         kinds |= 1u << t;
                 }
@@ -450,7 +450,7 @@ private:
         if (src.hasItem) {
             for (const ItemInfo &item : std::as_const(m_lookups.items))
                 for (const auto &target : targets) {
-                    const QString top = SourceOf(target.first).top;
+                    const QString &top = SourceOf(target.first).top;
                     if (top.isEmpty() || item.top == top) {
                         ++listable;
                         break;
