@@ -54,7 +54,9 @@ private:
         Money amount;
         bool numbered = true;
     };
-    static constexpr size_t kBlockRows = 4096;
+    // A block stays below the size malloc maps afresh from the system, so that a new
+    // report reuses the room of the last one rather than faulting in new pages.
+    static constexpr size_t kBlockRows = 256;
     QString &cell(int row, int column)
     {
         return m_blocks[size_t(row) / kBlockRows][size_t(row) % kBlockRows * size_t(m_columns) + size_t(column)];

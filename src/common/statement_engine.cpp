@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
 
 using namespace StatementRows;
 
@@ -24,22 +27,18 @@ struct KindSource
     QString top; // the item's 顶级类别, empty for any
 };
 
-KindSource SourceOf(StatementKind kind)
+const KindSource &SourceOf(StatementKind kind)
 {
-    const QString receipts = QStringLiteral("DSDF收款记录New"), payments = QStringLiteral("DSDF付款记录New");
-    switch (kind) {
-    case StatementKind::Income:
-        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "收入"};
-    case StatementKind::Collections:
-        return {receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "代收代付"};
-    case StatementKind::Advances:
-        return {"DSDF预收记录", "YS_ID", "收款日期", "收款方式", "收款人", false, false, {}};
-    case StatementKind::Payments:
-        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, false, "代收代付"};
-    case StatementKind::AdvancePayments:
-        return {payments, "FK_ID", "付款日期", "付款方式", "付款人", true, true, {}};
-    }
-    return {};
+    static const std::array<KindSource, 5> sources = [] {
+        const QString receipts = QStringLiteral("DSDF收款记录New"), payments = QStringLiteral("DSDF付款记录New");
+        return std::array<KindSource, 5>{
+            KindSource{receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "收入"},
+            KindSource{receipts, "SK_ID", "收款日期", "收款方式", "收款人", true, false, "代收代付"},
+            KindSource{"DSDF预收记录", "YS_ID", "收款日期", "收款方式", "收款人", false, false, {}},
+            KindSource{payments, "FK_ID", "付款日期", "付款方式", "付款人", true, false, "代收代付"},
+            KindSource{payments, "FK_ID", "付款日期", "付款方式", "付款人", true, true, {}}};
+    }();
+    return sources[int(kind)];
 }
 
 struct ItemInfo
@@ -48,39 +47,177 @@ struct ItemInfo
     QString top;
 };
 
-struct StaffInfo
+// Names by the stored bytes of their codes, as the rows hand the codes over, for
+// the small code tables. A missing (NULL) code has no name.
+class CodeNames
 {
-    QString name;
-    bool resigned = false;
+public:
+    void insert(QByteArrayView code, const QString &name)
+    {
+        // A later row of the same code wins, as it would in any map.
+        if (const qsizetype at = find(code); at >= 0) {
+            m_entries[size_t(at)].second = name;
+            return;
+        }
+        m_entries.emplace_back(code.toByteArray(), name);
+        if (m_entries.size() > kFew) {
+            if (m_index.isEmpty())
+                for (size_t i = 0; i < m_entries.size(); ++i)
+                    m_index.insert(m_entries[i].first, qsizetype(i));
+            else
+                m_index.insert(m_entries.back().first, qsizetype(m_entries.size() - 1));
+        }
+    }
+    const QString &of(const RowReader &rows, int column) const
+    {
+        static const QString none;
+        const QByteArrayView code = rows.utf8(column);
+        if (code.isEmpty() && rows.isNull(column))
+            return none;
+        const qsizetype at = find(code);
+        return at < 0 ? none : m_entries[size_t(at)].second;
+    }
+
+private:
+    // The tables mostly hold a few codes: a look along them costs less than hashing.
+    static constexpr size_t kFew = 16;
+    qsizetype find(QByteArrayView code) const
+    {
+        if (m_entries.size() > kFew)
+            return m_index.value(QByteArray::fromRawData(code.data(), code.size()), -1);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (QByteArrayView(m_entries[i].first) == code)
+                return qsizetype(i);
+        return -1;
+    }
+
+    std::vector<std::pair<QByteArray, QString>> m_entries;
+    QHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
+};
+
+// An item the run lists: its name and the kinds of the table read that list it, as bits.
+struct ItemSlot
+{
+    const QString *name = nullptr;
+    unsigned kinds = 0;
+};
+
+// The staff by 工号, read once per run. Each member's code and name lie in one
+// buffer, which the table's key views; the name becomes a text when a record or
+// a party first shows it.
+class StaffTable
+{
+public:
+    struct Member
+    {
+        QByteArray bytes; // the code, then the name
+        qsizetype codeSize = 0;
+        bool resigned = false;
+        mutable std::optional<QString> name;
+        QByteArrayView code() const { return QByteArrayView(bytes).first(codeSize); }
+        const QString &text() const
+        {
+            if (!name)
+                name = QString::fromUtf8(QByteArrayView(bytes).sliced(codeSize));
+            return *name;
+        }
+    };
+
+    // Takes the code and the name from the current row of the reader.
+    void insert(const RowReader &rows, int codeColumn, int nameColumn, bool resigned)
+    {
+        Member member;
+        member.bytes.reserve(64); // a code and a name, mostly without growing
+        member.bytes.append(rows.utf8(codeColumn));
+        member.codeSize = member.bytes.size();
+        member.bytes.append(rows.utf8(nameColumn));
+        member.resigned = resigned;
+        const QByteArrayView code = member.code(); // views the buffer, which moves with the member
+        const qint64 number = DigitKey(code);
+        // A later row of the same code wins, as it would in any map.
+        if (const int at = indexOf(code, number); at >= 0) {
+            if (number < 0)
+                m_byText.remove(code);
+            m_members[size_t(at)] = std::move(member);
+            if (number < 0)
+                m_byText.insert(m_members[size_t(at)].code(), at);
+            return;
+        }
+        const int at = int(m_members.size());
+        m_members.push_back(std::move(member));
+        if (number >= 0)
+            m_byNumber.insert(number, at);
+        else
+            m_byText.insert(m_members.back().code(), at);
+    }
+    const Member *find(QByteArrayView code) const
+    {
+        const int at = indexOf(code, DigitKey(code));
+        return at < 0 ? nullptr : &m_members[size_t(at)];
+    }
+    // The name of a record's person, empty when the code is missing or unknown.
+    const QString &nameOf(const RowReader &rows, int column) const
+    {
+        static const QString none;
+        const QByteArrayView code = rows.utf8(column);
+        if (code.isEmpty() && rows.isNull(column))
+            return none;
+        const Member *member = find(code);
+        return member ? member->text() : none;
+    }
+
+private:
+    // A code of up to 15 digits as a number with its length above it, so that
+    // "01" and "1" differ: staff codes are mostly such, and a number is found
+    // without reaching into each member's text. -1 for any other code.
+    static qint64 DigitKey(QByteArrayView code)
+    {
+        if (code.isEmpty() || code.size() > 15)
+            return -1;
+        qint64 value = 0;
+        for (const char c : code) {
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return (qint64(code.size()) << 56) | value;
+    }
+    int indexOf(QByteArrayView code, qint64 number) const
+    {
+        return number >= 0 ? m_byNumber.value(number, -1) : m_byText.value(code, -1);
+    }
+
+    std::vector<Member> m_members;
+    QHash<qint64, int> m_byNumber;
+    QHash<QByteArrayView, int> m_byText; // keys view the members' buffers
 };
 
 // The small code tables, read once per run.
 struct Lookups
 {
     QHash<QString, ItemInfo> items;
-    QHash<QString, QString> methods;
-    QHash<QString, QString> invoiceTypes;
-    QHash<QString, StaffInfo> staff;
+    CodeNames methods;
+    CodeNames invoiceTypes;
+    StaffTable staff;
 
     void load(const DbConnection &db)
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
-        while (q.next())
-            items.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
-        db.checkRead(q);
+        {
+            RowReader r = db.read(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
+            while (r.next())
+                items.insert(r.toString(0), {r.toString(1), r.toString(2)});
+        }
         readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
         readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
-        QSqlQuery s = db.query(QStringLiteral("SELECT 工号, 姓名, 离职日期 FROM 员工档案"));
+        RowReader s = db.read(QStringLiteral("SELECT 工号, 离职日期, 姓名 FROM 员工档案"));
         while (s.next())
-            staff.insert(s.value(0).toString(), {s.value(1).toString(), !s.value(2).isNull()});
-        db.checkRead(s);
+            staff.insert(s, 0, 2, !s.isNull(1));
     }
-    static void readCodes(const DbConnection &db, const QString &table, QHash<QString, QString> &into)
+    static void readCodes(const DbConnection &db, const QString &table, CodeNames &into)
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
-        while (q.next())
-            into.insert(q.value(0).toString(), q.value(1).toString());
-        db.checkRead(q);
+        RowReader r = db.read(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
+        while (r.next())
+            into.insert(r.utf8(0), r.toString(1));
     }
 };
 
@@ -93,6 +230,17 @@ QString Marks(qsizetype n)
     return s;
 }
 
+// The number of parameters a list of n values is bound as: the next power of two,
+// at most `most`, the rest filled with the list's last value. A run reads through
+// a few statement texts, each prepared once, whatever its number of parties.
+qsizetype PaddedCount(qsizetype n, qsizetype most)
+{
+    qsizetype padded = 1;
+    while (padded < n)
+        padded *= 2;
+    return std::max(n, std::min(padded, most));
+}
+
 // How many rows of 业主表 each owner id has: the owner listings join it.
 QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &keys)
 {
@@ -103,19 +251,18 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
         if (ok && QString::number(id) == key)
             ids << id;
     }
-    // Chunks of a few hundred: the driver looks each parameter up by its name, so
-    // the binding of one statement grows with the square of its parameters.
-    constexpr qsizetype kIdsPerQuery = 250;
+    // Parameters bound straight to SQLite cost little each: a few large chunks,
+    // within SQL Server's limit of 2,100.
+    constexpr qsizetype kIdsPerQuery = 1024;
     QHash<QString, int> counts;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
-        const QVector<qint64> chunk = ids.mid(from, kIdsPerQuery);
+        const qsizetype n = std::min(kIdsPerQuery, ids.size() - from);
         QVariantList params;
-        for (qint64 id : chunk)
-            params << id;
-        QSqlQuery q = db.query(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1)").arg(Marks(chunk.size())), params);
-        while (q.next())
-            ++counts[QString::number(q.value(0).toLongLong())];
-        db.checkRead(q);
+        for (qsizetype i = 0; i < PaddedCount(n, kIdsPerQuery); ++i)
+            params << ids[from + std::min(i, n - 1)];
+        RowReader r = db.read(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1)").arg(Marks(params.size())), params);
+        while (r.next())
+            ++counts[QString::number(r.toInt64(0))];
     }
     return counts;
 }
@@ -175,10 +322,12 @@ private:
     {
         m_keys.clear();
         m_partyIndex.clear();
+        m_partyBytes.clear();
         for (qsizetype i = from; i < to; ++i) {
             const QString &key = m_request.nodes[i].key;
             if (!m_partyIndex.contains(key)) {
                 m_partyIndex.insert(key, int(m_keys.size()));
+                m_partyBytes.insert(key.toUtf8(), int(m_keys.size()));
                 m_keys << key;
             }
         }
@@ -243,8 +392,8 @@ private:
     {
         if (m_request.parties == StatementParties::Owners)
             return m_ownerRows.value(key);
-        const auto it = m_lookups.staff.constFind(key);
-        if (it == m_lookups.staff.constEnd())
+        const StaffTable::Member *it = m_lookups.staff.find(key.toUtf8());
+        if (!it)
             return 0;
         // Income lists any staff member; the other kinds the chosen staff set.
         if (kind != StatementKind::Income && it->resigned != m_request.resignedStaff)
@@ -256,46 +405,59 @@ private:
     {
         if (m_request.parties == StatementParties::Owners)
             return node.label;
-        return m_lookups.staff.value(node.key).name;
+        const StaffTable::Member *member = m_lookups.staff.find(node.key.toUtf8());
+        return member ? member->text() : QString();
     }
 
     // Reads one table once for the ticked kinds it holds and puts each row into
     // the bucket of every kind that lists it.
     void readTable(const QVector<std::pair<StatementKind, QVector<QVector<Record>> *>> &targets)
     {
-        const KindSource src = SourceOf(targets.first().first);
-        // The items each kind may list: ticked, known, and under its top category.
-        QVector<QSet<QString>> allowed(targets.size());
-        QSet<QString> anyAllowed;
+        const KindSource &src = SourceOf(targets.first().first);
+        // The items each kind may list: ticked, known, and under its top category;
+        // by the code's stored bytes, each with the kinds that list it as bits.
+        QHash<QByteArray, ItemSlot> listed;
+        qsizetype anyAllowed = 0;
         bool onlyAdvanceFunded = true;
-        for (qsizetype t = 0; t < targets.size(); ++t) {
-            const KindSource kindSource = SourceOf(targets[t].first);
-            onlyAdvanceFunded = onlyAdvanceFunded && kindSource.advanceFunded;
-            if (!src.hasItem)
-                continue;
+        for (const auto &target : targets)
+            onlyAdvanceFunded = onlyAdvanceFunded && SourceOf(target.first).advanceFunded;
+        QStringList allowedCodes;
+        if (src.hasItem) {
             for (const QString &code : m_request.itemCodes) {
                 const auto it = m_lookups.items.constFind(code);
-                if (it != m_lookups.items.constEnd() && (kindSource.top.isEmpty() || it->top == kindSource.top))
-                    allowed[t].insert(code);
+                if (it == m_lookups.items.constEnd())
+                    continue;
+                unsigned kinds = 0;
+                for (qsizetype t = 0; t < targets.size(); ++t) {
+                    const QString &top = SourceOf(targets[t].first).top;
+                    if (top.isEmpty() || it->top == top)
+                        kinds |= 1u << t;
+                }
+                if (!kinds)
+                    continue;
+                ItemSlot &slot = listed[code.toUtf8()];
+                if (!slot.kinds)
+                    allowedCodes << code;
+                slot = {&it->name, kinds};
             }
-            anyAllowed.unite(allowed[t]);
+            anyAllowed = allowedCodes.size();
+            if (anyAllowed == 0)
+                return;
         }
-        if (src.hasItem && anyAllowed.isEmpty())
-            return;
         // When every item the kinds could list is ticked, the list would only cost
         // binding: the rows are filtered while reading all the same.
         qsizetype listable = 0;
         if (src.hasItem) {
             for (const ItemInfo &item : std::as_const(m_lookups.items))
                 for (const auto &target : targets) {
-                    const QString top = SourceOf(target.first).top;
+                    const QString &top = SourceOf(target.first).top;
                     if (top.isEmpty() || item.top == top) {
                         ++listable;
                         break;
                     }
                 }
         }
-        const bool itemsInQuery = src.hasItem && anyAllowed.size() <= kItemsInQuery && anyAllowed.size() < listable;
+        const bool itemsInQuery = src.hasItem && anyAllowed <= kItemsInQuery && anyAllowed < listable;
         const bool payments = src.table == QStringLiteral("DSDF付款记录New");
         QString sql = QStringLiteral("SELECT 名称, %1, %2, 金额, 摘要, 开票类型, 开票号, %3, 票据号, %4, 备注, %5, %6 FROM %7 "
                                      "WHERE 对象类型 = ? AND SC = 0 AND %2 >= ? AND %2 < ?")
@@ -306,86 +468,87 @@ private:
         if (onlyAdvanceFunded)
             sql += QStringLiteral(" AND 预收支付 = 1");
         if (itemsInQuery) {
-            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(anyAllowed.size()));
-            for (const QString &code : anyAllowed)
+            sql += QStringLiteral(" AND 项目 IN (%1)").arg(Marks(allowedCodes.size()));
+            for (const QString &code : std::as_const(allowedCodes))
                 fixed << code;
         }
         sql += QStringLiteral(" AND 名称 IN (");
         const qsizetype chunkSize = kMaxParameters - fixed.size();
+        const unsigned allKinds = (1u << targets.size()) - 1;
+        const qsizetype advancePayments = [&] {
+            for (qsizetype t = 0; t < targets.size(); ++t)
+                if (targets[t].first == StatementKind::AdvancePayments)
+                    return t;
+            return qsizetype(-1);
+        }();
         for (qsizetype from = 0; from < m_keys.size(); from += chunkSize) {
-            const QStringList chunk = m_keys.mid(from, chunkSize);
+            const qsizetype n = std::min(chunkSize, m_keys.size() - from);
             QVariantList params = fixed;
-            for (const QString &key : chunk)
-                params << key;
-            QSqlQuery q = m_db.query(sql + Marks(chunk.size()) + u')', params);
+            const qsizetype bound = PaddedCount(n, chunkSize);
+            for (qsizetype i = 0; i < bound; ++i)
+                params << m_keys[from + std::min(i, n - 1)];
+            RowReader r = m_db.read(sql + Marks(bound) + u')', params);
             // Rows come grouped by party, so the last party found is usually the next one.
-            QString lastKey;
+            const QByteArray *lastKey = nullptr;
             int party = -1;
-            while (q.next()) {
-                const QString key = q.value(0).toString();
-                if (party < 0 || key != lastKey) {
-                    party = m_partyIndex.value(key, -1);
-                    lastKey = key;
+            const ItemSlot *lastSlot = nullptr;
+            const QByteArray *lastCode = nullptr;
+            while (r.next()) {
+                const QByteArrayView key = r.utf8(0);
+                if (!lastKey || key != QByteArrayView(*lastKey)) {
+                    const auto it = m_partyBytes.constFind(QByteArray::fromRawData(key.data(), key.size()));
+                    party = it == m_partyBytes.constEnd() ? -1 : it.value();
+                    lastKey = it == m_partyBytes.constEnd() ? nullptr : &it.key();
                 }
                 if (party < 0)
                     continue;
-                const QString code = q.value(11).toString();
-                const bool advanceFunded = q.value(12).toInt() == 1;
                 // The kinds that list the row; most rows go to one.
-                int into[2] = {-1, -1};
-                int count = 0;
-                for (qsizetype t = 0; t < targets.size(); ++t) {
-                    if (src.hasItem && !allowed[t].contains(code))
+                unsigned kinds = allKinds;
+                const QString *item = &m_advanceItem;
+                if (src.hasItem) {
+                    const QByteArrayView code = r.utf8(11);
+                    if (!lastCode || code != QByteArrayView(*lastCode)) {
+                        const auto it = listed.constFind(QByteArray::fromRawData(code.data(), code.size()));
+                        lastSlot = it == listed.constEnd() ? nullptr : &it.value();
+                        lastCode = it == listed.constEnd() ? nullptr : &it.key();
+                    }
+                    if (!lastSlot)
                         continue;
-                    if (targets[t].first == StatementKind::AdvancePayments && !advanceFunded)
-                        continue;
-                    into[count++] = int(t);
+                    kinds = lastSlot->kinds;
+                    item = lastSlot->name;
                 }
-                if (count == 0)
+                if (advancePayments >= 0 && r.toInt64(12) != 1)
+                    kinds &= ~(1u << advancePayments);
+                if (!kinds)
                     continue;
                 Record rec;
-                fill(rec, q, src.hasItem ? itemName(code) : QStringLiteral("预收"));
-                if (count == 2)
-                    (*targets[into[1]].second)[party].push_back(rec);
-                (*targets[into[0]].second)[party].push_back(std::move(rec));
+                fill(rec, r, *item);
+                const int first = std::countr_zero(kinds);
+                if (const unsigned rest = kinds & (kinds - 1))
+                    (*targets[std::countr_zero(rest)].second)[party].push_back(rec);
+                (*targets[first].second)[party].push_back(std::move(rec));
             }
-            m_db.checkRead(q);
         }
     }
 
-    const QString &itemName(const QString &code) const
-    {
-        static const QString none;
-        const auto it = m_lookups.items.constFind(code);
-        return it == m_lookups.items.constEnd() ? none : it->name;
-    }
-
-    // The name of a code in a small table, empty when the code is missing or unknown.
-    static QString nameOf(const QHash<QString, QString> &names, const QVariant &code)
-    {
-        if (code.isNull())
-            return {};
-        return names.value(code.toString());
-    }
-
-    void fill(Record &rec, const QSqlQuery &q, const QString &item) const
+    void fill(Record &rec, const RowReader &r, const QString &item) const
     {
         rec.item = item;
-        rec.key = q.value(1).toLongLong();
-        ReadDate(q.value(2), rec.stamp, rec.day, &m_days);
-        rec.amount = Money::fromVariant(q.value(3));
-        rec.summary = q.value(4).toString();
-        rec.invoiceType = nameOf(m_lookups.invoiceTypes, q.value(5));
-        rec.invoiceNo = q.value(6).toString();
-        rec.method = nameOf(m_lookups.methods, q.value(7));
-        rec.billNo = q.value(8).toString();
-        const QVariant person = q.value(9);
-        if (!person.isNull()) {
-            const auto it = m_lookups.staff.constFind(person.toString());
-            if (it != m_lookups.staff.constEnd())
-                rec.person = it->name;
-        }
-        rec.remark = q.value(10).toString();
+        rec.key = r.toInt64(1);
+        // Straight from SQLite a date is its stored text; through a driver it may
+        // be a date value, which the value reading knows.
+        if (r.isDirect())
+            ReadDate(r.utf8(2), rec.stamp, rec.day, m_days);
+        else
+            ReadDate(r.value(2), rec.stamp, rec.day, &m_days);
+        rec.amount = r.money(3);
+        rec.summary = r.toString(4);
+        rec.invoiceType = m_lookups.invoiceTypes.of(r, 5);
+        rec.invoiceNo = r.toString(6);
+        rec.method = m_lookups.methods.of(r, 7);
+        rec.billNo = r.toString(8);
+        rec.person = m_lookups.staff.nameOf(r, 9);
+        rec.remark = r.toString(10);
     }
 
     const StatementRequest &m_request;
@@ -395,6 +558,8 @@ private:
     QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
     QStringList m_keys;               // distinct party keys of the nodes being listed
     QHash<QString, int> m_partyIndex; // key -> index in m_keys
+    QHash<QByteArray, int> m_partyBytes; // the same by the key's stored bytes
+    const QString m_advanceItem = QStringLiteral("预收"); // the item an advance receipt lists
     QHash<QString, int> m_ownerRows; // rows of 业主表 per owner
     ReportTable m_table{kStatementColumns};
     qsizetype m_reserved = 0;

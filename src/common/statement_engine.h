@@ -109,6 +109,8 @@ struct Record
 using DayTexts = QHash<int, QString>;
 // The date as an orderable number and as its day text (taken from days when given).
 void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days = nullptr);
+// The same from the stored text's UTF-8 bytes, as a direct read hands them over.
+void ReadDate(QByteArrayView text, qint64 &stamp, QString &day, DayTexts &days);
 void SortRecords(QVector<Record> &records);
 
 // Writes the records of one party and kind, with a 合计 row when they do not sum to

@@ -113,11 +113,53 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days
     day = date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+void ReadDate(QByteArrayView text, qint64 &stamp, QString &day, DayTexts &days)
+{
+    stamp = 0;
+    day.clear();
+    // "yyyy-MM-dd" at the start, a real day, as Dialect::isoDate reads it; then
+    // " HH:mm:ss" or "THH:mm:ss" when all its digits are there.
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+        return;
+    auto digits = [&text](qsizetype from, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0)
+        return;
+    const int ymd = year * 10000 + month * 100 + dayOfMonth;
+    auto it = days.constFind(ymd);
+    if (it == days.constEnd()) {
+        if (!QDate::isValid(year, month, dayOfMonth))
+            return;
+        it = days.insert(ymd, QString::fromLatin1(text.first(10)));
+    }
+    int hms = 0;
+    if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
+        const int h = digits(11, 2), m = digits(14, 2), s = digits(17, 2);
+        if (h >= 0 && m >= 0 && s >= 0)
+            hms = h * 10000 + m * 100 + s;
+    }
+    stamp = qint64(ymd) * 1000000 + hms;
+    day = *it;
+}
+
 void SortRecords(QVector<Record> &records)
 {
-    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
+    // Read through the parties' index, a party's records mostly come in order already.
+    const auto before = [](const Record &a, const Record &b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.key < b.key;
-    });
+    };
+    if (std::is_sorted(records.cbegin(), records.cend(), before))
+        return;
+    std::sort(records.begin(), records.end(), before);
 }
 
 void WriteBlock(ReportTable &table, StatementKind kind, const QString &partyLabel, QVector<Record> records,
@@ -196,8 +238,10 @@ Money UnifiedPaymentSum(const StatementRequest &request)
             params << code;
         }
         sql += QStringLiteral(" AND 项目 IN (%1)").arg(marks.join(u','));
-        const QVariant units = db.scalar(sql, params);
-        sum += Money::fromUnits(units.isNull() ? 0 : units.toLongLong());
+        // Read as rows: the statement is prepared once and reused by later runs.
+        RowReader units = db.read(sql, params);
+        if (units.next())
+            sum += Money::fromUnits(units.toInt64(0));
     }
     return sum;
 }

@@ -66,6 +66,16 @@ private slots:
                            "3|纯收入|" + kOwner2 + "|停车费|0.00|2026-10-03|||||||",
                            "4|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
                            "5||合计||420.00||||||||", "6||总计||420.00||||||||"};
+        QTest::newRow("a code table of many codes names them all")
+            << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+               "INSERT INTO DSDF收款方式New (代号, 名称) SELECT printf('M%02d', i), '方式' || i FROM n; "
+               "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 收款方式) VALUES "
+               "('2', '业主', '102', '2026-10-02', 5, 0, 'M20'), ('2', '业主', '102', '2026-10-03', 6, 0, 'M3')"
+            << OwnerRequest({{"2", kOwner2}}, {StatementKind::Income})
+            << QStringList{"1|纯收入|" + kOwner2 + "|停车费|5.00|2026-10-02||||方式20|||",
+                           "2|纯收入|" + kOwner2 + "|停车费|6.00|2026-10-03|||||||",
+                           "3|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
+                           "4||合计||431.00||||||||", "5||总计||431.00||||||||"};
         QTest::newRow("a payment out of the advance under both kinds counts twice in the total")
             << "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC, 管理处) VALUES "
                "('2', '业主', '202', '2026-12-09', 40, 1, 0, '01')"
@@ -146,7 +156,9 @@ private slots:
         }
     }
 
-    // The fast path and the plain reading agree on random data, row by row.
+    // The fast path and the plain reading agree on random data, row by row; the
+    // fast path reads the same with its cells straight from SQLite or through
+    // QSqlQuery, as on SQL Server.
     void setBasedEqualsLiteral()
     {
         m_db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly);
@@ -157,6 +169,10 @@ private slots:
             const ReportTable fast = RunStatement(request);
             const ReportTable plain = RunStatementLiteral(request);
             const QStringList a = fast.lines(), b = plain.lines();
+            DbConnection::current().setDirectReads(false);
+            const QStringList viaQuery = RunStatement(request).lines();
+            DbConnection::current().setDirectReads(true);
+            QCOMPARE(viaQuery, a);
             QCOMPARE(a.size(), b.size());
             for (int i = 0; i < a.size(); ++i) {
                 if (a[i] != b[i])
@@ -191,6 +207,39 @@ private slots:
         QVERIFY2(steps.size() >= 16, qPrintable(QString::number(steps.size())));
         QVERIFY(std::is_sorted(steps.begin(), steps.end()) && std::adjacent_find(steps.begin(), steps.end()) == steps.end());
         QCOMPARE(steps.last(), 2 * 4400 + 2);
+    }
+
+    // A date read from its stored bytes gives the order and the day text the stored
+    // value gives, for well-formed and broken texts alike.
+    void dateFromBytesAsFromValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("stamp");
+        for (const auto &[text, stamp] : std::initializer_list<std::pair<const char *, qint64>>{
+                 {"2026-10-04 09:05:07", 20261004090507}, {"2026-10-04T23:59:59.123", 20261004235959},
+                 {"2026-10-04", 20261004000000}, {"2026-10-04 9:05:07", 20261004000000},
+                 {"2026-10-04 09:05", 20261004000000}, {"2024-02-29 12:00:00", 20240229120000},
+                 {"2026-02-29 12:00:00", 0}, {"2026-13-01", 0}, {"2026/10/04", 0}, {"20261004", 0}, {"", 0},
+                 {"2026-1０-04", 0}})
+            QTest::newRow(text) << QString::fromUtf8(text) << stamp;
+    }
+    void dateFromBytesAsFromValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, stamp);
+        qint64 fromValue = -1, fromBytes = -1, again = -1;
+        QString dayFromValue, dayFromBytes, dayAgain;
+        StatementRows::DayTexts days;
+        StatementRows::ReadDate(QVariant(text), fromValue, dayFromValue);
+        const QByteArray bytes = text.toUtf8();
+        StatementRows::ReadDate(QByteArrayView(bytes), fromBytes, dayFromBytes, days);
+        StatementRows::ReadDate(QByteArrayView(bytes), again, dayAgain, days); // the day's text now shared
+        QCOMPARE(fromValue, stamp);
+        QCOMPARE(fromBytes, stamp);
+        QCOMPARE(again, stamp);
+        QCOMPARE(dayFromBytes, dayFromValue);
+        QCOMPARE(dayAgain, dayFromValue);
+        QCOMPARE(dayFromBytes.isEmpty(), stamp == 0);
     }
 
     void databaseErrorReachesTheCaller()
@@ -266,6 +315,9 @@ private:
             db.execute(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES (?, ?, ?)"),
                        {QString::number(100 + e), QStringLiteral("员工%1").arg(e),
                         e % 3 == 0 ? QVariant(QStringLiteral("2025-01-01")) : QVariant()});
+        // Codes beside the numbers: one of letters, one with a leading zero ("07" is not "7").
+        db.execute(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('A7', '员工A7', NULL), "
+                                  "('07', '员工07', '2025-01-01'), ('7', '员工7', NULL)"));
         for (int o = 1; o <= 12; ++o)
             db.execute(QStringLiteral("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES (?, ?, ?, '新进户')"),
                        {o, o, QStringLiteral("业主%1").arg(o)});
@@ -275,14 +327,15 @@ private:
             const QString v = list[int(rng.bounded(list.size()))];
             return v.isEmpty() ? QVariant() : QVariant(v);
         };
-        const QStringList staff{"100", "101", "102", "103", "104", "105", "106", "107", "999", ""};
+        const QStringList staff{"100", "101", "102", "103", "104", "105", "106", "107", "999", "", "A7", "07", "7"};
         for (int i = 0; i < 1500; ++i) {
             const bool owner = rng.bounded(3) != 0;
             const QString party = owner ? QString::number(rng.bounded(14)) : QString::number(100 + rng.bounded(9));
             const QDate day = QDate(2026, 1, 1).addDays(rng.bounded(120));
+            // A date alone, or with a time after a blank or (as some imports store it) a T.
             const QVariant date = rng.bounded(3) == 0 ? day.toString("yyyy-MM-dd")
-                                                      : day.toString("yyyy-MM-dd")
-                                                            + QStringLiteral(" %1:00:00").arg((9 + rng.bounded(3)) % 11, 2, 10, QLatin1Char('0'));
+                                                      : day.toString("yyyy-MM-dd") + (rng.bounded(4) ? u' ' : u'T')
+                                                            + QStringLiteral("%1:00:00").arg((9 + rng.bounded(3)) % 11, 2, 10, QLatin1Char('0'));
             const QVariant amount = rng.bounded(10) == 0 ? QVariant() : QVariant(double(int(rng.bounded(2000)) - 500) / 4.0);
             const QVariantList common{party, owner ? "业主" : (rng.bounded(10) == 0 ? "其他" : "员工"), date, amount,
                                       QStringLiteral("摘要%1").arg(i), pick(codes), pick(codes), pick(staff),
