@@ -1,6 +1,7 @@
 #include "shell/text_widths.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <array>
 #include <cmath>
 
@@ -46,6 +47,11 @@ struct TextWidths::Glyphs
     QFontMetricsF metrics;
     std::array<qreal, kCount> advance{};
     std::array<quint8, kCount * kCount> pairs{};
+    // The shaped widths of the other texts. A grid is fitted again after every load
+    // and save, mostly to the texts it showed before; a set grown past its bound
+    // starts anew.
+    static constexpr qsizetype kShapedLimit = 8192;
+    QHash<QString, int> shaped;
 };
 
 TextWidths::TextWidths(const QFont &font) : m_metrics(font), m_glyphs(glyphsOf(font)) {}
@@ -76,11 +82,14 @@ int TextWidths::width(const QString &text)
     int w = 0;
     if (text.size() > 1 && summed(text, w))
         return w;
-    const auto it = m_shaped.constFind(text);
-    if (it != m_shaped.cend())
+    QHash<QString, int> &shaped = m_glyphs->shaped;
+    const auto it = shaped.constFind(text);
+    if (it != shaped.cend())
         return *it;
     w = m_metrics.horizontalAdvance(text);
-    m_shaped.insert(text, w);
+    if (shaped.size() >= Glyphs::kShapedLimit)
+        shaped.clear();
+    shaped.insert(text, w);
     return w;
 }
 
