@@ -2,9 +2,10 @@
 # the optional ones without failing. Sourced by run-demo.sh and run-tests.sh.
 
 # What the program needs to build and run; qt6-translations-l10n gives Qt's
-# own dialogs and buttons their Chinese texts.
+# own dialogs and buttons their Chinese texts, libsqlite3-dev the library under
+# Qt's SQLite driver, through which the program reads its rows.
 CORVANE_REQUIRED=(build-essential cmake ninja-build pkg-config
-                  qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc unixodbc-dev
+                  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libqt6sql6-odbc tdsodbc unixodbc-dev
                   libzip-dev libpugixml-dev fonts-noto-cjk qt6-translations-l10n)
 
 corvane_missing_packages() {

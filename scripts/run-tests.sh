@@ -3,8 +3,6 @@
 set -euo pipefail
 CORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$CORVANE_ROOT/scripts/deps.sh"
-# The tests cut reads part-way and read the floors through SQLite's own library.
-CORVANE_REQUIRED+=(libsqlite3-dev)
 # openpyxl and LibreOffice read the written workbooks back; the tests that need
 # them are skipped when they cannot be installed.
 corvane_install_deps python3 python3-openpyxl libreoffice-calc-nogui

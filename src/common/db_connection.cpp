@@ -5,12 +5,16 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include "common/direct_statements.h"
+
 namespace {
 
 std::unique_ptr<DbConnection> g_current;
 int g_serial = 0;
 
-DbError toDbError(const QSqlError &error)
+} // namespace
+
+DbError DbConnection::toDbError(const QSqlError &error)
 {
     QString code = error.nativeErrorCode();
     if (code.isEmpty())
@@ -22,8 +26,6 @@ DbError toDbError(const QSqlError &error)
         text = text.isEmpty() ? error.driverText() : text + QStringLiteral(" (") + error.driverText() + u')';
     return DbError(code, text.trimmed());
 }
-
-} // namespace
 
 QString DbConnection::odbcQuote(const QString &value)
 {
@@ -77,6 +79,9 @@ void DbConnection::open(const DbTarget &target)
     if (target.kind == Dialect::Kind::Sqlite) {
         // WAL lets several copies of the program share one file.
         conn->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        const QString version = conn->scalar(QStringLiteral("SELECT sqlite_version()")).toString();
+        if (sqlite3 *handle = DirectStatements::handleOf(conn->database().driver()->handle(), version))
+            conn->m_direct = std::make_shared<DirectStatements>(handle);
     }
     g_current = std::move(conn);
     // Released while the application and Qt's SQL module still exist, whoever forgets to.
@@ -109,6 +114,8 @@ DbConnection::~DbConnection()
 {
     // The prepared statements go before the connection they were made on.
     m_reused.clear();
+    if (m_direct)
+        m_direct->finalizeAll();
     if (m_name.isEmpty())
         return;
     {
@@ -165,6 +172,18 @@ QSqlQuery &DbConnection::reusedQuery(const QString &sql, const QVariantList &par
         fail(error);
     }
     return q;
+}
+
+RowReader DbConnection::read(const QString &sql, const QVariantList &params) const
+{
+    if (m_direct && m_directOn)
+        return RowReader(m_direct->take(sql, params), m_direct, sql);
+    return RowReader(query(sql, params));
+}
+
+void DbConnection::setDirectReads(bool on)
+{
+    m_directOn = on;
 }
 
 void DbConnection::checkRead(const QSqlQuery &query) const

@@ -2,6 +2,7 @@
 
 #include "common/db_error.h"
 #include "common/dialect.h"
+#include "common/row_reader.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,6 +50,13 @@ public:
     // stays the connection's: read it to its end before any other reused read runs,
     // which may run the same text again or let the statement go.
     QSqlQuery &reusedQuery(const QString &sql, const QVariantList &params = {}) const;
+    // Reads a statement's rows cell by cell: straight from SQLite where it can,
+    // through QSqlQuery otherwise (see RowReader). The reads of many rows go here.
+    RowReader read(const QString &sql, const QVariantList &params = {}) const;
+    // On SQLite, reads go straight to the library unless this is off; off, every
+    // read goes through QSqlQuery as it does on SQL Server.
+    void setDirectReads(bool on);
+    bool directReads() const { return m_direct != nullptr && m_directOn; }
     // Throws the error that ended a read early (a lost connection while rows came).
     void checkRead(const QSqlQuery &query) const;
     // Every row of a read, as records.
@@ -73,6 +81,8 @@ public:
     // The ODBC connection string for SQL Server through FreeTDS, every value braced.
     static QString odbcConnectionString(const DbTarget &target);
     static QString odbcQuote(const QString &value);
+    // A driver's error as this program reports it.
+    static DbError toDbError(const QSqlError &error);
 
     ~DbConnection();
 
@@ -82,6 +92,8 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     mutable std::map<QString, QSqlQuery> m_reused; // prepared statements by their text
+    std::shared_ptr<DirectStatements> m_direct;     // SQLite only
+    bool m_directOn = true;
 };
 
 // Rolls back on scope exit unless committed: a failure never leaves the shared

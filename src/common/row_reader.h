@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QByteArrayView>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+struct sqlite3_stmt;
+class DirectStatements;
+
+// One forward read of a statement's rows, cell by cell.
+//
+// On SQLite the cells come straight from the library, under the connection's own
+// handle: no QVariant and no new string per cell unless the caller asks for one,
+// and the statement is prepared once per connection and reused. Under any other
+// driver (and on SQLite when direct reads are off) the same calls read through a
+// forward-only QSqlQuery. Both give the same values.
+//
+// next() throws DbError when the read ends early (a lost connection, a deadlock
+// victim, an interrupted statement): a broken read never looks like a short one.
+// A cell read before the first next() or after the last is undefined.
+class RowReader
+{
+public:
+    RowReader(RowReader &&other) noexcept;
+    RowReader &operator=(RowReader &&other) = delete;
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+    ~RowReader();
+
+    // The next row; false after the last one.
+    bool next();
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    // A whole number; 0 for NULL or a text that is none.
+    qint64 toInt64(int column) const;
+    double toDouble(int column) const;
+    // The cell as text ("" for NULL), as QVariant::toString() gives it.
+    QString toString(int column) const;
+    // The same text as UTF-8 bytes, valid until the next call on this reader.
+    // For digits and codes that are parsed or compared without a QString.
+    QByteArrayView utf8(int column) const;
+    // An amount column: a number, a decimal text or NULL (0), as Money::fromVariant.
+    Money money(int column) const;
+    // The cell as QSqlQuery::value() gives it, for the odd column that needs it.
+    QVariant value(int column) const;
+
+    // True when the cells come straight from SQLite.
+    bool isDirect() const { return m_stmt != nullptr; }
+
+private:
+    friend class DbConnection;
+    RowReader(sqlite3_stmt *stmt, std::shared_ptr<DirectStatements> owner, QString sql);
+    explicit RowReader(QSqlQuery &&query);
+
+    sqlite3_stmt *m_stmt = nullptr;
+    std::shared_ptr<DirectStatements> m_owner; // where the statement goes back after the read
+    QString m_sql;
+    std::optional<QSqlQuery> m_query;
+    mutable QByteArray m_scratch; // utf8() of a QSqlQuery cell
+};
