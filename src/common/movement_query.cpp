@@ -63,21 +63,23 @@ public:
     size_t codeCount() const { return m_codes.size(); }
 
     // Reads the table's code and name for the columns' codes, both NULL where the
-    // table has no such code: one row, two columns per code. A few statement sizes
-    // serve every read, so each is prepared once; the places a read does not use
-    // look up NULL, which finds nothing.
+    // table has no such code: one row, two columns per code. Each column takes one
+    // of a few numbers of places, so that few statement texts serve every read and
+    // each is prepared once; the places a read does not use look up NULL, which
+    // finds nothing.
     static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
     {
         size_t most = 0;
         for (const CodeColumn *c : columns)
             most = std::max(most, c->codeCount());
-        for (size_t first = 0; first == 0 || first < most; first += kBatch) {
-            const size_t left = most - std::min(most, first);
-            const size_t size = left <= 8 ? 8 : left <= 64 ? 64 : kBatch;
+        for (size_t first = 0; first < most; first += kBatch) {
+            std::vector<size_t> places;
             QStringList parts;
             QVariantList params;
             for (const CodeColumn *c : columns) {
-                for (size_t i = first; i < first + size; ++i) {
+                const size_t left = c->codeCount() - std::min(c->codeCount(), first);
+                places.push_back(left == 0 ? 0 : left <= 8 ? 8 : left <= 64 ? 64 : kBatch);
+                for (size_t i = first; i < first + places.back(); ++i) {
                     parts << c->m_lookup;
                     const QVariant code = i < c->m_codes.size() ? QVariant(c->m_codes[i].second)
                                                                 : QVariant(QMetaType::fromType<QString>());
@@ -87,8 +89,9 @@ public:
             RowReader found = db.read(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
             const bool hasRow = found.next();
             int at = 0;
-            for (CodeColumn *c : columns) {
-                for (size_t i = first; i < first + size; ++i, at += 2) {
+            for (size_t col = 0; col < columns.size(); ++col) {
+                CodeColumn *c = columns[col];
+                for (size_t i = first; i < first + places[col]; ++i, at += 2) {
                     if (i >= c->m_codes.size())
                         continue;
                     Found &f = c->m_found.emplace_back();
@@ -275,12 +278,13 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         LedgerRow &r = out.emplace_back();
         if (!single)
             rowKinds.push_back(rowKindTexts(q.utf8(kindCol)));
+        // A cell's type is asked before its text: taking a number's text converts it.
         if (t.hasItem) {
-            r.itemCode = itemCodes(q.utf8(itemCol));
             items.add(q, itemCol);
+            r.itemCode = itemCodes(q.utf8(itemCol));
         }
-        r.amount = q.money(Amount);
         r.amountIsNull = q.isNull(Amount);
+        r.amount = q.money(Amount);
         if (!q.isNull(Date))
             r.date = Dialect::isoDate(q.utf8(Date));
         r.summary = summaries(q.utf8(Summary));
