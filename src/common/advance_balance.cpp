@@ -4,18 +4,16 @@
 #include "common/party_kind.h"
 #include "common/period_month.h"
 #include "common/prompts.h"
+#include "common/row_reader.h"
 
 namespace {
 
-// The first value of a read whose statement the connection keeps prepared: the
-// balance is read again at every click on a party.
-QVariant ReusedScalar(const DbConnection &db, const QString &sql, const QVariantList &params)
+// The sum a read gives, in units; its statement is prepared once, as the balance
+// is read again at every click on a party.
+qint64 SumOf(const DbConnection &db, const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &q = db.reusedQuery(sql, params);
-    const QVariant value = q.next() ? q.value(0) : QVariant();
-    db.checkRead(q);
-    q.finish();
-    return value;
+    RowReader r = db.read(sql, params);
+    return r.next() ? r.toInt64(0) : 0;
 }
 
 Money ShowingErrors(const QString &kind, const QString &key, const QString &month)
@@ -39,16 +37,18 @@ Money ComputeAdvanceBalance(const QString &partyKind, const QString &partyKey, c
     const QVariant before = db.date(period->nextFirstDay());
     const QString sum = db.dialect().moneyUnitsSum(QStringLiteral("金额"));
     // The kinds are a fixed choice of the two callers, so they stay parameters like the rest.
-    const QVariant advances = ReusedScalar(db, QStringLiteral("SELECT %1 FROM DSDF预收记录 "
-                                                       "WHERE 对象类型 = ? AND SC = 0 AND 名称 = ? AND 收款日期 < ?")
-                                            .arg(sum),
-                                        {partyKind, partyKey, before});
-    const QVariant spent = ReusedScalar(db, QStringLiteral("SELECT %1 FROM DSDF付款记录New "
-                                                    "WHERE 对象类型 = ? AND SC = 0 AND 预收支付 = 1 AND 名称 = ? "
-                                                    "AND 付款日期 < ?")
-                                         .arg(sum),
-                                     {partyKind, partyKey, before});
-    return Money::fromUnits(advances.toLongLong()) - Money::fromUnits(spent.toLongLong());
+    const qint64 advances = SumOf(db,
+                                  QStringLiteral("SELECT %1 FROM DSDF预收记录 "
+                                                 "WHERE 对象类型 = ? AND SC = 0 AND 名称 = ? AND 收款日期 < ?")
+                                      .arg(sum),
+                                  {partyKind, partyKey, before});
+    const qint64 spent = SumOf(db,
+                               QStringLiteral("SELECT %1 FROM DSDF付款记录New "
+                                              "WHERE 对象类型 = ? AND SC = 0 AND 预收支付 = 1 AND 名称 = ? "
+                                              "AND 付款日期 < ?")
+                                   .arg(sum),
+                               {partyKind, partyKey, before});
+    return Money::fromUnits(advances) - Money::fromUnits(spent);
 }
 
 Money OwnerAdvanceBalance(qint32 ownerId, const QString &month)

@@ -110,16 +110,28 @@ QDate Dialect::readDate(const QVariant &value)
     return isoDate(value.toString());
 }
 
-QDate Dialect::isoDate(QStringView text)
+namespace {
+
+// Ledgers read a date per row: the digits are taken directly rather than through
+// a format string. Exactly "yyyy-MM-dd" at the start, else invalid.
+char16_t Unit(QChar c)
 {
-    // Ledgers read a date per row: the digits are taken directly rather than
-    // through a format string. Exactly "yyyy-MM-dd" at the start, else invalid.
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    return c.unicode();
+}
+char16_t Unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+template <typename Text>
+QDate IsoDateOf(const Text &text)
+{
+    if (text.size() < 10 || Unit(text[4]) != u'-' || Unit(text[7]) != u'-')
         return {};
     auto digits = [&text](qsizetype from, qsizetype count) {
         int n = 0;
         for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = Unit(text[i]);
             if (c < u'0' || c > u'9')
                 return -1;
             n = n * 10 + (c - u'0');
@@ -130,6 +142,18 @@ QDate Dialect::isoDate(QStringView text)
     if (year < 0 || month < 0 || day < 0)
         return {};
     return QDate(year, month, day); // invalid for a day the calendar has not
+}
+
+} // namespace
+
+QDate Dialect::isoDate(QStringView text)
+{
+    return IsoDateOf(text);
+}
+
+QDate Dialect::isoDate(QByteArrayView utf8)
+{
+    return IsoDateOf(utf8);
 }
 
 QDateTime Dialect::readDateTime(const QVariant &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -56,5 +57,7 @@ public:
     static QDate readDate(const QVariant &value);
     // The date a text begins with as yyyy-MM-dd; invalid when it does not.
     static QDate isoDate(QStringView text);
+    // The same from a cell's UTF-8 bytes (RowReader::utf8).
+    static QDate isoDate(QByteArrayView utf8);
     static QDateTime readDateTime(const QVariant &value);
 };

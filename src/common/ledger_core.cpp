@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/movement_query.h"
+#include "common/row_reader.h"
 #include "common/login_globals.h"
 
 LedgerTable ReceiptLedgerTable()
@@ -401,9 +402,9 @@ LedgerWrite VoidLedgerRecord(const LedgerPolicy &policy, qint64 key)
 QVector<CodeListEntry> OperatorEntries()
 {
     QVector<CodeListEntry> out{CodeListEntry::none()};
-    QSqlQuery q = DbConnection::current().query(QStringLiteral("SELECT 工号, 姓名 FROM 员工档案 WHERE 工号 = ?"),
-                                                {CurrentUserId});
+    RowReader q = DbConnection::current().read(QStringLiteral("SELECT 工号, 姓名 FROM 员工档案 WHERE 工号 = ?"),
+                                               {CurrentUserId});
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
+        out.push_back({q.toString(0), q.toString(1)});
     return out;
 }

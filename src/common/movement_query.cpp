@@ -3,6 +3,7 @@
 #include "common/db_connection.h"
 #include "common/party_names.h"
 #include "common/repeated_texts.h"
+#include "common/row_reader.h"
 
 #include <QHash>
 #include <algorithm>
@@ -29,24 +30,26 @@ QString InList(const QString &column, const QStringList &values, QVariantList &p
 class CodeColumn
 {
 public:
-    void add(const QVariant &value)
+    // The row's code, from its cell's bytes.
+    void add(const RowReader &row, int column)
     {
-        if (value.isNull()) {
+        if (row.isNull(column)) {
             m_rows.push_back(-1);
             return;
         }
-        QString code = value.toString();
-        if (m_last >= 0 && m_codes[size_t(m_last)] == code) {
+        const QByteArrayView code = row.utf8(column);
+        if (m_last >= 0 && m_codes[size_t(m_last)].first == code) {
             m_rows.push_back(m_last);
             return;
         }
-        const auto it = m_places.constFind(code);
+        const auto it = m_places.constFind(QByteArray::fromRawData(code.data(), code.size()));
         if (it != m_places.cend()) {
             m_last = *it;
         } else {
             m_last = int(m_codes.size());
-            m_places.insert(code, m_last);
-            m_codes.push_back(std::move(code));
+            QByteArray bytes = code.toByteArray();
+            m_places.insert(bytes, m_last);
+            m_codes.emplace_back(std::move(bytes), QString::fromUtf8(code));
         }
         m_rows.push_back(m_last);
     }
@@ -60,59 +63,78 @@ public:
     size_t codeCount() const { return m_codes.size(); }
 
     // Reads the table's code and name for the columns' codes, both NULL where the
-    // table has no such code: one row, two columns per code. A few statement sizes
-    // serve every read, so each is prepared once; the places a read does not use
-    // look up NULL, which finds nothing.
+    // table has no such code: one row, two columns per code. Each column takes one
+    // of a few numbers of places, so that few statement texts serve every read and
+    // each is prepared once; the places a read does not use look up NULL, which
+    // finds nothing.
     static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
     {
         size_t most = 0;
         for (const CodeColumn *c : columns)
             most = std::max(most, c->codeCount());
-        for (size_t first = 0; first == 0 || first < most; first += kBatch) {
-            const size_t left = most - std::min(most, first);
-            const size_t size = left <= 8 ? 8 : left <= 64 ? 64 : kBatch;
+        for (size_t first = 0; first < most; first += kBatch) {
+            std::vector<size_t> places;
             QStringList parts;
             QVariantList params;
             for (const CodeColumn *c : columns) {
-                for (size_t i = first; i < first + size; ++i) {
+                const size_t left = c->codeCount() - std::min(c->codeCount(), first);
+                places.push_back(left == 0 ? 0 : left <= 8 ? 8 : left <= 64 ? 64 : kBatch);
+                for (size_t i = first; i < first + places.back(); ++i) {
                     parts << c->m_lookup;
-                    const QVariant code =
-                        i < c->m_codes.size() ? QVariant(c->m_codes[i]) : QVariant(QMetaType::fromType<QString>());
+                    const QVariant code = i < c->m_codes.size() ? QVariant(c->m_codes[i].second)
+                                                                : QVariant(QMetaType::fromType<QString>());
                     params << code << code;
                 }
             }
-            QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
-            const bool found = q.next();
-            db.checkRead(q);
+            RowReader found = db.read(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
+            const bool hasRow = found.next();
             int at = 0;
-            for (CodeColumn *c : columns) {
-                for (size_t i = first; i < first + size; ++i, at += 2) {
-                    if (i < c->m_codes.size())
-                        c->m_found.push_back(found ? std::pair{q.value(at), q.value(at + 1)}
-                                                   : std::pair{QVariant(), QVariant()});
+            for (size_t col = 0; col < columns.size(); ++col) {
+                CodeColumn *c = columns[col];
+                for (size_t i = first; i < first + places[col]; ++i, at += 2) {
+                    if (i >= c->m_codes.size())
+                        continue;
+                    Found &f = c->m_found.emplace_back();
+                    if (!hasRow)
+                        continue;
+                    f.name = found.toString(at + 1);
+                    // A code its table does not have, or whose table code is empty,
+                    // shows as no code.
+                    if (!found.isNull(at) && !found.utf8(at).isEmpty())
+                        f.entry = LedgerCode{found.toString(at), found.isNull(at + 1) ? kNoChoiceEntry : f.name};
                 }
             }
-            q.finish();
         }
     }
 
-    // The table's code and name that row's code found: NULL, NULL for a row
-    // without a code or one the table does not have.
-    const std::pair<QVariant, QVariant> &found(qsizetype row) const
+    // The choice that row's code found: 无 for a row without a code or one the
+    // table does not have.
+    const LedgerCode &entry(qsizetype row) const
     {
-        static const std::pair<QVariant, QVariant> none;
+        static const LedgerCode none = CodeListEntry::none();
         const int place = m_rows[size_t(row)];
-        return place < 0 ? none : m_found[size_t(place)];
+        return place < 0 ? none : m_found[size_t(place)].entry;
+    }
+    // The table's name for that row's code, empty where it found none.
+    QString name(qsizetype row) const
+    {
+        const int place = m_rows[size_t(row)];
+        return place < 0 ? QString() : m_found[size_t(place)].name;
     }
 
 private:
+    struct Found
+    {
+        LedgerCode entry = CodeListEntry::none();
+        QString name;
+    };
     static constexpr size_t kBatch = 200;
     QString m_lookup;
     int m_last = -1;
     std::vector<int> m_rows;
-    std::vector<QString> m_codes;
-    QHash<QString, int> m_places;
-    std::vector<std::pair<QVariant, QVariant>> m_found;
+    std::vector<std::pair<QByteArray, QString>> m_codes; // each code's bytes and text
+    QHash<QByteArray, int> m_places;
+    std::vector<Found> m_found;
 };
 
 } // namespace
@@ -234,50 +256,51 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         + QStringLiteral(" ORDER BY R.%1, R.%2").arg(t.dateColumn, t.keyColumn);
     // The code tables are read after the rows, once the caller has let its old rows
     // go: a code table that cannot be read fails here, before that, as a join would.
-    db.reusedQuery(QStringLiteral("SELECT E.工号, E.姓名, M.代号, M.名称, K.代号, K.名称%1 "
-                                  "FROM 员工档案 E, DSDF收款方式New M, DSDF开票类型New K%2 WHERE 1 = 0")
-                       .arg(t.hasItem ? QStringLiteral(", X.代号, X.名称") : QString(),
-                            t.hasItem ? QStringLiteral(", DSDF项目类别 X") : QString()))
-        .finish();
-    // A ledger runs the same text at every click: prepared once.
-    QSqlQuery &q = db.reusedQuery(sql, params);
+    db.read(QStringLiteral("SELECT E.工号, E.姓名, M.代号, M.名称, K.代号, K.名称%1 "
+                           "FROM 员工档案 E, DSDF收款方式New M, DSDF开票类型New K%2 WHERE 1 = 0")
+                .arg(t.hasItem ? QStringLiteral(", X.代号, X.名称") : QString(),
+                     t.hasItem ? QStringLiteral(", DSDF项目类别 X") : QString()))
+        .next();
+    // A ledger runs the same text at every click: prepared once. Its first row is
+    // stepped to before the caller lets its rows go, so a statement that fails
+    // leaves them.
+    RowReader q = db.read(sql, params);
+    bool more = q.next();
     LedgerRows out = executed ? executed() : LedgerRows();
     out.clear();
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
     // Codes, names, offices and often summaries and remarks repeat from row to row:
-    // one shared copy of each.
+    // one shared copy of each, found by the cell's bytes.
     RepeatedTexts rowKindTexts, itemCodes, partyKeys, offices, officeNames, summaries, remarks;
     CodeColumn persons, methods, invoiceTypes, items;
     const QString onePartyKey = oneParty ? query.partyKeys->front() : QString();
-    while (q.next()) {
+    for (; more; more = q.next()) {
         LedgerRow &r = out.emplace_back();
         if (!single)
-            rowKinds.push_back(rowKindTexts(q.value(kindCol)));
+            rowKinds.push_back(rowKindTexts(q.utf8(kindCol)));
+        // A cell's type is asked before its text: taking a number's text converts it.
         if (t.hasItem) {
-            const QVariant item = q.value(itemCol);
-            r.itemCode = itemCodes(item);
-            items.add(item);
+            items.add(q, itemCol);
+            r.itemCode = itemCodes(q.utf8(itemCol));
         }
-        const QVariant amount = q.value(Amount);
-        r.amount = Money::fromVariant(amount);
-        r.amountIsNull = amount.isNull();
-        r.date = Dialect::readDate(q.value(Date));
-        r.summary = summaries(q.value(Summary));
-        r.invoiceNo = q.value(InvoiceNo).toString();
-        r.voucherNo = q.value(VoucherNo).toString();
-        r.remark = remarks(q.value(Remark));
-        r.key = q.value(Key).toLongLong();
-        persons.add(q.value(Person));
-        methods.add(q.value(Method));
-        invoiceTypes.add(q.value(InvoiceType));
-        r.partyKey = oneParty ? onePartyKey : partyKeys(q.value(partyCol));
+        r.amountIsNull = q.isNull(Amount);
+        r.amount = q.money(Amount);
+        if (!q.isNull(Date))
+            r.date = Dialect::isoDate(q.utf8(Date));
+        r.summary = summaries(q.utf8(Summary));
+        r.invoiceNo = q.toString(InvoiceNo);
+        r.voucherNo = q.toString(VoucherNo);
+        r.remark = remarks(q.utf8(Remark));
+        r.key = q.toInt64(Key);
+        persons.add(q, Person);
+        methods.add(q, Method);
+        invoiceTypes.add(q, InvoiceType);
+        r.partyKey = oneParty ? onePartyKey : partyKeys(q.utf8(partyCol));
         if (officeCol >= 0) {
-            r.office = offices(q.value(officeCol));
-            r.officeName = officeNames(q.value(officeCol + 1));
+            r.office = offices(q.utf8(officeCol));
+            r.officeName = officeNames(q.utf8(officeCol + 1));
         }
     }
-    db.checkRead(q);
-    q.finish();
 
     // The codes' names. A code its table does not have, or whose table code is
     // empty, shows as no code; an item shows its stored code and its table's name.
@@ -290,26 +313,20 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         codeColumns.push_back(&items);
     if (!out.empty())
         CodeColumn::readTables(db, codeColumns);
-    const auto codeOf = [](const std::pair<QVariant, QVariant> &found) {
-        const auto &[code, name] = found;
-        if (code.isNull() || code.toString().isEmpty())
-            return CodeListEntry::none();
-        return LedgerCode{code.toString(), name.isNull() ? kNoChoiceEntry : name.toString()};
-    };
     for (qsizetype i = 0; i < out.size(); ++i) {
         LedgerRow &r = out[i];
-        r.person = codeOf(persons.found(i));
-        r.method = codeOf(methods.found(i));
-        r.invoiceType = codeOf(invoiceTypes.found(i));
+        r.person = persons.entry(i);
+        r.method = methods.entry(i);
+        r.invoiceType = invoiceTypes.entry(i);
         if (t.hasItem)
-            r.itemName = items.found(i).second.toString();
+            r.itemName = items.name(i);
     }
     if (oneParty && !out.empty()) {
         // The joined party's name, the same on every row: read once.
-        const QVariant name = db.scalar(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")
-                                            .arg(firstTraits.partyTable, firstTraits.partyKeyColumn),
-                                        {params.front()});
-        const QString partyName = name.toString();
+        RowReader name = db.read(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")
+                                     .arg(firstTraits.partyTable, firstTraits.partyKeyColumn),
+                                 {params.front()});
+        const QString partyName = name.next() ? name.toString(0) : QString();
         for (LedgerRow &r : out)
             r.partyName = partyName;
     }

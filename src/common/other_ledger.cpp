@@ -1,6 +1,7 @@
 #include "common/other_ledger.h"
 
 #include "common/db_connection.h"
+#include "common/row_reader.h"
 
 namespace {
 
@@ -49,19 +50,19 @@ LedgerPolicy OtherPaymentPolicy()
 
 QString OfficeDepartment(const QString &officeCode)
 {
-    const QVariant dept = DbConnection::current().scalar(
+    RowReader dept = DbConnection::current().read(
         QStringLiteral("SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?"), {officeCode});
-    return dept.isNull() ? QString() : dept.toString();
+    return dept.next() && !dept.isNull(0) ? dept.toString(0) : QString();
 }
 
 QVector<CodeListEntry> DepartmentStaffEntries(const QString &deptCode)
 {
     QVector<CodeListEntry> out = OperatorEntries();
-    QSqlQuery q = DbConnection::current().query(
+    RowReader q = DbConnection::current().read(
         QStringLiteral("SELECT P.工号, E.姓名 FROM 岗位信息new P INNER JOIN 员工档案 E ON P.工号 = E.工号 "
                        "WHERE P.职能部门代号 = ? ORDER BY P.岗位代号"),
         {deptCode});
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
+        out.push_back({q.toString(0), q.toString(1)});
     return out;
 }

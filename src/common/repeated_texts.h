@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 // Keeps one shared copy of each text of a column that repeats a few values, such
@@ -24,7 +27,20 @@ public:
         return text;
     }
 
+    // The same for a cell's UTF-8 bytes (a NULL cell has none): a text seen before
+    // is found by its bytes, without decoding them again.
+    QString operator()(QByteArrayView utf8)
+    {
+        if (utf8.isEmpty() || m_knownUtf8.size() > kLimit)
+            return QString::fromUtf8(utf8);
+        for (const auto &[bytes, text] : m_knownUtf8)
+            if (bytes == utf8)
+                return text;
+        return m_knownUtf8.emplace_back(utf8.toByteArray(), QString::fromUtf8(utf8)).second;
+    }
+
 private:
     static constexpr size_t kLimit = 32;
     std::vector<QString> m_known;
+    std::vector<std::pair<QByteArray, QString>> m_knownUtf8; // texts that came as bytes, with their bytes
 };

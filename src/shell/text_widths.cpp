@@ -1,6 +1,7 @@
 #include "shell/text_widths.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <array>
 #include <cmath>
 
@@ -17,17 +18,26 @@ bool Printable(char16_t c)
 
 } // namespace
 
-// What the font does with printable ASCII characters: their advances, and for each
-// pair met so far whether shaping the two together gives the sum of their advances.
+// What the font does with printable ASCII characters: the advances of those met so
+// far, and for each pair met so far whether shaping the two together gives the sum
+// of their advances. Each is asked of the font when first needed: asking loads the
+// glyph.
 struct TextWidths::Glyphs
 {
     enum Pair : quint8 { Unknown, Adds, Shapes };
 
     explicit Glyphs(const QFont &font) : metrics(font)
     {
-        for (int i = 0; i < kCount; ++i)
-            advance[size_t(i)] = metrics.horizontalAdvance(QChar(char16_t(kFirst + i)));
+        advances.fill(-1);
         pairs.fill(Unknown);
+    }
+
+    qreal advance(char16_t c)
+    {
+        qreal &known = advances[size_t(c - kFirst)];
+        if (known < 0)
+            known = metrics.horizontalAdvance(QChar(c));
+        return known;
     }
 
     bool adds(char16_t a, char16_t b)
@@ -36,16 +46,19 @@ struct TextWidths::Glyphs
         if (known == Unknown) {
             const QChar both[2] = {QChar(a), QChar(b)};
             // Advances are whole 64ths of a pixel, so their sums are exact.
-            known = metrics.horizontalAdvance(QString(both, 2)) == advance[size_t(a - kFirst)] + advance[size_t(b - kFirst)]
-                        ? Adds
-                        : Shapes;
+            known = metrics.horizontalAdvance(QString(both, 2)) == advance(a) + advance(b) ? Adds : Shapes;
         }
         return known == Adds;
     }
 
     QFontMetricsF metrics;
-    std::array<qreal, kCount> advance{};
+    std::array<qreal, kCount> advances{}; // < 0: not asked yet
     std::array<quint8, kCount * kCount> pairs{};
+    // The shaped widths of the other texts. A grid is fitted again after every load
+    // and save, mostly to the texts it showed before; a set grown past its bound
+    // starts anew.
+    static constexpr qsizetype kShapedLimit = 8192;
+    QHash<QString, int> shaped;
 };
 
 TextWidths::TextWidths(const QFont &font) : m_metrics(font), m_glyphs(glyphsOf(font)) {}
@@ -58,11 +71,11 @@ bool TextWidths::summed(const QString &text, int &width)
     const qsizetype n = text.size();
     if (!Printable(c[0]))
         return false;
-    qreal sum = m_glyphs->advance[size_t(c[0] - kFirst)];
+    qreal sum = m_glyphs->advance(c[0]);
     for (qsizetype i = 1; i < n; ++i) {
         if (!Printable(c[i]) || !m_glyphs->adds(c[i - 1], c[i]))
             return false;
-        sum += m_glyphs->advance[size_t(c[i] - kFirst)];
+        sum += m_glyphs->advance(c[i]);
     }
     // As QFontMetrics rounds the shaped width: halves up.
     width = int(std::floor(sum + 0.5));
@@ -76,11 +89,14 @@ int TextWidths::width(const QString &text)
     int w = 0;
     if (text.size() > 1 && summed(text, w))
         return w;
-    const auto it = m_shaped.constFind(text);
-    if (it != m_shaped.cend())
+    QHash<QString, int> &shaped = m_glyphs->shaped;
+    const auto it = shaped.constFind(text);
+    if (it != shaped.cend())
         return *it;
     w = m_metrics.horizontalAdvance(text);
-    m_shaped.insert(text, w);
+    if (shaped.size() >= Glyphs::kShapedLimit)
+        shaped.clear();
+    shaped.insert(text, w);
     return w;
 }
 

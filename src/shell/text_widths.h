@@ -2,17 +2,16 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QHash>
 #include <QString>
 #include <memory>
 
 // The width of texts in one font, exactly as QFontMetrics::horizontalAdvance gives
 // it, for fitting a column of many rows to its widest text. Shaping a text is slow
-// (some microseconds each), so each distinct text is shaped once, and a text made
-// of printable ASCII characters whose advances simply add up in this font (no
-// kerning, ligature or other shaping between neighbours, checked pair by pair the
-// first time a pair comes) is summed from its characters' advances, which is what
-// shaping it gives.
+// (some microseconds each), so each distinct text is shaped once, its width kept
+// for every measurer of the font, and a text made of printable ASCII characters
+// whose advances simply add up in this font (no kerning, ligature or other shaping
+// between neighbours, checked pair by pair the first time a pair comes) is summed
+// from its characters' advances, which is what shaping it gives.
 class TextWidths
 {
 public:
@@ -28,5 +27,4 @@ private:
 
     QFontMetrics m_metrics;
     std::shared_ptr<Glyphs> m_glyphs; // shared by every measurer of the same font
-    QHash<QString, int> m_shaped;
 };

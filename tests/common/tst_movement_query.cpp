@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
+#include "support/read_cut.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -41,6 +42,35 @@ const char *const kCodedRows =
     "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 收款日期, 金额, SC, 收款人) "
     "SELECT 100 + i, '7', '业主', '2026-11-03', 0, 0, 'p' || i FROM n";
 
+// Cells of every form a database may hand back: amounts as whole, decimal and
+// text numbers or NULL, dates with a time or none, codes stored as numbers, texts
+// that repeat and texts that do not.
+const char *const kOddCells =
+    "INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '王五'), ('e1', '张三');"
+    "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('m1', '现金');"
+    "INSERT INTO DSDF项目类别 (代号, 名称) VALUES ('101', '物业费'), ('7', '押金');"
+    "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处, 摘要, 备注, 开票号, "
+    "票据号, 收款人, 收款方式, 开票类型) VALUES "
+    "(20, '7', '业主', 7, '2026-11-10 08:30:00', 12.3456, 0, '01', '十一月', '', 'F1', NULL, 1001, 'm1', NULL),"
+    "(21, '7', '业主', '101', '2026-11-10', NULL, 0, '01', '十一月', NULL, '', 'P2', 'e1', 'm1', 'k9'),"
+    "(22, '清洁公司', '其他', '101', '2026-11-11', '7.5', 0, '01', '十一月', '备注一', 'F3', 'P3', 'e1', NULL, ''),"
+    "(23, '清洁公司', '其他', '7', '2026-11-12', -3, 0, '02', NULL, '备注一', NULL, NULL, 1001, 'm1', NULL),"
+    "(24, '绿化队', '其他', '101', NULL, 99999999999.9999, 0, '01', '', '备注二', 'F5', 'P5', NULL, 'x', NULL)";
+
+// Every field of the rows, as text.
+QStringList Fields(const LedgerRows &rows)
+{
+    QStringList out;
+    for (const LedgerRow &r : rows) {
+        out << QStringList{QString::number(r.key), r.partyKey, r.partyName, r.itemCode, r.itemName,
+                           QString::number(r.amount.units()), r.amountIsNull ? QStringLiteral("NULL") : QString(), r.date.toString(Qt::ISODate), r.summary,
+                           r.invoiceNo, r.voucherNo, r.remark, r.person.code, r.person.name, r.method.code,
+                           r.method.name, r.invoiceType.code, r.invoiceType.name, r.office, r.officeName}
+                   .join(u'|');
+    }
+    return out;
+}
+
 LedgerPolicy OtherReceipts()
 {
     LedgerPolicy p = OwnerReceiptPolicy();
@@ -63,6 +93,10 @@ private slots:
     void onePartysRowsCarryItsName();
     void codesCarryTheirTablesNames_data();
     void codesCarryTheirTablesNames();
+    void readsTheSameStraightAndThroughQSqlQuery_data();
+    void readsTheSameStraightAndThroughQSqlQuery();
+    void aReadCutPartWayFails_data();
+    void aReadCutPartWayFails();
 };
 
 void TestMovementQuery::listsEveryRowOfTheOffices_data()
@@ -165,6 +199,55 @@ void TestMovementQuery::codesCarryTheirTablesNames()
         QCOMPARE(rows[i].person.code, QStringLiteral("p") + n);
         QCOMPARE(rows[i].person.name, QStringLiteral("员工") + n);
     }
+}
+
+void TestMovementQuery::readsTheSameStraightAndThroughQSqlQuery_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("one owner") << 0;
+    QTest::newRow("two offices, one kind") << 1;
+    QTest::newRow("one office, two kinds") << 2;
+}
+
+// The rows read straight from SQLite are, field by field, those read through
+// QSqlQuery, as under SQL Server.
+void TestMovementQuery::readsTheSameStraightAndThroughQSqlQuery()
+{
+    QFETCH(int, which);
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows) + u';' + QString::fromUtf8(kOddCells));
+    MovementQuery q = which == 0 ? PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7"))
+                                 : OfficeMovements(OtherReceipts(), {QStringLiteral("01"), QStringLiteral("02")});
+    if (which == 2) {
+        q.kinds = {PartyKind::Owner, PartyKind::Other};
+        q.offices = QStringList{QStringLiteral("01")};
+    }
+    q.from = QDate(2026, 11, 1);
+    DbConnection::current().setDirectReads(false);
+    const QStringList throughQuery = Fields(LoadMovements(q));
+    DbConnection::current().setDirectReads(true);
+    const QStringList straight = Fields(LoadMovements(q));
+    QVERIFY(throughQuery.size() >= 4);
+    QCOMPARE(straight, throughQuery);
+}
+
+void TestMovementQuery::aReadCutPartWayFails_data()
+{
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("straight from SQLite") << true;
+    QTest::newRow("through QSqlQuery") << false;
+}
+
+// A read that breaks off late throws: the ledger never shows the first rows as
+// if they were all.
+void TestMovementQuery::aReadCutPartWayFails()
+{
+    QFETCH(bool, direct);
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kCodedRows));
+    DbConnection::current().setDirectReads(direct);
+    const MovementQuery q = PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7")).month(PeriodMonth(2026, 11));
+    const std::unique_ptr<ReadCut> cut(ReadCut::late(QStringLiteral("ORDER BY R.收款日期"), [&q] { LoadMovements(q); }));
+    QVERIFY_THROWS_EXCEPTION(DbError, LoadMovements(q));
+    QVERIFY(cut->cuts() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMovementQuery)

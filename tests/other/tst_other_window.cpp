@@ -9,6 +9,7 @@
 #include "shell/to_excel_window.h"
 #include "support/grid_probe.h"
 #include "support/other_window_fixture.h"
+#include "support/read_cut.h"
 #include "support/stored_rows.h"
 
 #include <QComboBox>
@@ -39,6 +40,17 @@ class TestOtherWindow : public QObject, protected OtherWindowFixture
 private slots:
     void init() { SetUpDatabase(); }
     void cleanup() { TearDownWindow(); }
+
+    // A staff list whose read breaks off fails, rather than listing part of the staff.
+    void staffListReadCutFails()
+    {
+        const QString dept = QStringLiteral("0201");
+        QCOMPARE(DepartmentStaffEntries(dept).size(), 4);
+        const std::unique_ptr<ReadCut> cut(
+            ReadCut::late(QStringLiteral("ORDER BY P.岗位代号"), [&dept] { DepartmentStaffEntries(dept); }));
+        QVERIFY_THROWS_EXCEPTION(DbError, DepartmentStaffEntries(dept));
+        QVERIFY(cut->cuts() > 0);
+    }
 
     // The panels' boxes take no more than their columns keep, the party's name too.
     void boxesTakeNoMoreThanTheirColumns_data()

@@ -111,10 +111,12 @@ private slots:
         QStringList texts = kTexts;
         for (int i = 0; i < 2000; ++i)
             texts << RandomText(rng);
-        // Twice: the second time from what the first one learnt.
+        // Twice: the second time from what the first one learnt, kept for a measurer
+        // of the same font that comes later.
         for (int pass = 0; pass < 2; ++pass) {
+            TextWidths later(f);
             for (const QString &t : texts)
-                QCOMPARE(widths.width(t), fm.horizontalAdvance(t));
+                QCOMPARE((pass == 0 ? widths : later).width(t), fm.horizontalAdvance(t));
         }
     }
 
