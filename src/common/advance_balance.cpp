@@ -8,14 +8,6 @@
 
 namespace {
 
-// The sum a read gives, in units; its statement is prepared once, as the balance
-// is read again at every click on a party.
-qint64 SumOf(const DbConnection &db, const QString &sql, const QVariantList &params)
-{
-    RowReader r = db.read(sql, params);
-    return r.next() ? r.toInt64(0) : 0;
-}
-
 Money ShowingErrors(const QString &kind, const QString &key, const QString &month)
 {
     try {
@@ -37,17 +29,17 @@ Money ComputeAdvanceBalance(const QString &partyKind, const QString &partyKey, c
     const QVariant before = db.date(period->nextFirstDay());
     const QString sum = db.dialect().moneyUnitsSum(QStringLiteral("金额"));
     // The kinds are a fixed choice of the two callers, so they stay parameters like the rest.
-    const qint64 advances = SumOf(db,
-                                  QStringLiteral("SELECT %1 FROM DSDF预收记录 "
-                                                 "WHERE 对象类型 = ? AND SC = 0 AND 名称 = ? AND 收款日期 < ?")
-                                      .arg(sum),
-                                  {partyKind, partyKey, before});
-    const qint64 spent = SumOf(db,
-                               QStringLiteral("SELECT %1 FROM DSDF付款记录New "
-                                              "WHERE 对象类型 = ? AND SC = 0 AND 预收支付 = 1 AND 名称 = ? "
-                                              "AND 付款日期 < ?")
-                                   .arg(sum),
-                               {partyKind, partyKey, before});
+    // Both sums come from one statement: one read of the database per click, not two.
+    RowReader r = db.read(QStringLiteral("SELECT (SELECT %1 FROM DSDF预收记录 "
+                                         "WHERE 对象类型 = ? AND SC = 0 AND 名称 = ? AND 收款日期 < ?), "
+                                         "(SELECT %1 FROM DSDF付款记录New "
+                                         "WHERE 对象类型 = ? AND SC = 0 AND 预收支付 = 1 AND 名称 = ? "
+                                         "AND 付款日期 < ?)")
+                              .arg(sum),
+                          {partyKind, partyKey, before, partyKind, partyKey, before});
+    const bool found = r.next();
+    const qint64 advances = found ? r.toInt64(0) : 0;
+    const qint64 spent = found ? r.toInt64(1) : 0;
     return Money::fromUnits(advances) - Money::fromUnits(spent);
 }
 
