@@ -64,9 +64,9 @@ public:
 
     // Reads the table's code and name for the columns' codes, both NULL where the
     // table has no such code: one row, two columns per code. Each column takes one
-    // of a few numbers of places, so that few statement texts serve every read and
-    // each is prepared once; the places a read does not use look up NULL, which
-    // finds nothing.
+    // of a few numbers of places (Places), so that few statement texts serve every
+    // read and each is prepared once; the places a read does not use look up NULL,
+    // which finds nothing.
     static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
     {
         size_t most = 0;
@@ -78,7 +78,7 @@ public:
             QVariantList params;
             for (const CodeColumn *c : columns) {
                 const size_t left = c->codeCount() - std::min(c->codeCount(), first);
-                places.push_back(left == 0 ? 0 : left <= 8 ? 8 : left <= 64 ? 64 : kBatch);
+                places.push_back(Places(left));
                 for (size_t i = first; i < first + places.back(); ++i) {
                     parts << c->m_lookup;
                     const QVariant code = i < c->m_codes.size() ? QVariant(c->m_codes[i].second)
@@ -129,6 +129,17 @@ private:
         QString name;
     };
     static constexpr size_t kBatch = 200;
+    // The places a read gives a column with that many codes left: the next of a few
+    // sizes, so that a party's few codes look up few NULLs and the statements stay
+    // few and short to prepare.
+    static size_t Places(size_t left)
+    {
+        for (size_t places : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(8), size_t(16), size_t(64)}) {
+            if (left <= places)
+                return places;
+        }
+        return kBatch;
+    }
     QString m_lookup;
     int m_last = -1;
     std::vector<int> m_rows;
