@@ -66,16 +66,28 @@ public:
     // table has no such code: one row, two columns per code. Each column takes one
     // of a few numbers of places (Places), so that few statement texts serve every
     // read and each is prepared once; the places a read does not use look up NULL,
-    // which finds nothing.
-    static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns)
+    // which finds nothing. One more value the rows need, a scalar subquery with one
+    // parameter, can come with the first read as well: its text into value.
+    struct Extra
+    {
+        QString select;
+        QVariant param;
+        QString value;
+    };
+    static void readTables(const DbConnection &db, const std::vector<CodeColumn *> &columns, Extra *extra = nullptr)
     {
         size_t most = 0;
         for (const CodeColumn *c : columns)
             most = std::max(most, c->codeCount());
-        for (size_t first = 0; first < most; first += kBatch) {
+        for (size_t first = 0; first < most || (first == 0 && extra); first += kBatch) {
             std::vector<size_t> places;
             QStringList parts;
             QVariantList params;
+            const bool withExtra = first == 0 && extra;
+            if (withExtra) {
+                parts << extra->select;
+                params << extra->param;
+            }
             for (const CodeColumn *c : columns) {
                 const size_t left = c->codeCount() - std::min(c->codeCount(), first);
                 places.push_back(Places(left));
@@ -88,7 +100,9 @@ public:
             }
             RowReader found = db.read(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), params);
             const bool hasRow = found.next();
-            int at = 0;
+            int at = withExtra ? 1 : 0;
+            if (withExtra && hasRow)
+                extra->value = found.toString(0);
             for (size_t col = 0; col < columns.size(); ++col) {
                 CodeColumn *c = columns[col];
                 for (size_t i = first; i < first + places[col]; ++i, at += 2) {
@@ -322,8 +336,15 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     std::vector<CodeColumn *> codeColumns{&persons, &methods, &invoiceTypes};
     if (t.hasItem)
         codeColumns.push_back(&items);
+    // The joined party's name, the same on every row, comes with the codes' names.
+    CodeColumn::Extra partyName;
+    if (oneParty) {
+        partyName.select = QStringLiteral("(SELECT 姓名 FROM %1 WHERE %2 = ?)")
+                               .arg(firstTraits.partyTable, firstTraits.partyKeyColumn);
+        partyName.param = params.front();
+    }
     if (!out.empty())
-        CodeColumn::readTables(db, codeColumns);
+        CodeColumn::readTables(db, codeColumns, oneParty ? &partyName : nullptr);
     for (qsizetype i = 0; i < out.size(); ++i) {
         LedgerRow &r = out[i];
         r.person = persons.entry(i);
@@ -332,14 +353,9 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         if (t.hasItem)
             r.itemName = items.name(i);
     }
-    if (oneParty && !out.empty()) {
-        // The joined party's name, the same on every row: read once.
-        RowReader name = db.read(QStringLiteral("SELECT 姓名 FROM %1 WHERE %2 = ?")
-                                     .arg(firstTraits.partyTable, firstTraits.partyKeyColumn),
-                                 {params.front()});
-        const QString partyName = name.next() ? name.toString(0) : QString();
+    if (oneParty) {
         for (LedgerRow &r : out)
-            r.partyName = partyName;
+            r.partyName = partyName.value;
     }
     if (oneParty)
         return out;
