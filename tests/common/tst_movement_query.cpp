@@ -149,17 +149,32 @@ void TestMovementQuery::severalKindsShowTheirNames()
 void TestMovementQuery::onePartysRowsCarryItsName_data()
 {
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("moreRows");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("an owner") << "7" << QStringList{"刘伟/40.00", "刘伟/90.00"};
-    QTest::newRow("a key not in its plain form") << "007" << QStringList{};
-    QTest::newRow("an owner who is gone") << "8" << QStringList{};
+    QTest::newRow("an owner") << "7" << QString() << QStringList{"刘伟/40.00", "刘伟/90.00"};
+    QTest::newRow("a key not in its plain form") << "007" << QString() << QStringList{};
+    QTest::newRow("an owner who is gone") << "8" << QString() << QStringList{};
+    // The name comes with the codes' names: rows without a code still carry it.
+    QTest::newRow("rows without a code")
+        << "9"
+        << ";INSERT INTO 业主表 (ZH_ID, 姓名) VALUES (9, '陈静');"
+           "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 收款日期, 金额, SC, 管理处) VALUES "
+           "(30, '9', '业主', '2026-11-10', 5, 0, '01'), (31, '9', '业主', '2026-11-11', 6, 0, '01')"
+        << QStringList{"陈静/5.00", "陈静/6.00"};
+    QTest::newRow("an owner without a name")
+        << "9"
+        << ";INSERT INTO 业主表 (ZH_ID, 姓名) VALUES (9, NULL);"
+           "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES "
+           "(30, '9', '业主', '101', '2026-11-10', 5, 0, '01')"
+        << QStringList{"/5.00"};
 }
 
 void TestMovementQuery::onePartysRowsCarryItsName()
 {
     QFETCH(QString, key);
+    QFETCH(QString, moreRows);
     QFETCH(QStringList, rows);
-    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows));
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows) + moreRows);
     QStringList got;
     for (const LedgerRow &r : LoadMovements(PartyMovements(OwnerReceiptPolicy(), key).month(PeriodMonth(2026, 11))))
         got << r.partyName + u'/' + r.amount.toString();
