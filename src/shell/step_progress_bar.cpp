@@ -38,7 +38,9 @@ QRect StepProgressBar::changedStretch(int from, int to) const
 void StepProgressBar::step(int value)
 {
     const int from = this->value();
-    const QRect stretch = m_wholeShown && m_shownSize == size() ? changedStretch(from, value) : QRect();
+    const bool asShown = m_wholeShown && m_shownSize == size() && m_shownMinimum == minimum()
+        && m_shownMaximum == maximum();
+    const QRect stretch = asShown ? changedStretch(m_shownValue, value) : QRect();
     if (stretch.isEmpty() || !updatesEnabled() || !isVisible()) {
         setValue(value); // paints the whole bar when its look changes
         return;
@@ -48,15 +50,26 @@ void StepProgressBar::step(int value)
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setValue(value);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    if (this->value() != from)
+    if (this->value() != from) {
+        m_stepping = true;
         repaint(stretch);
+        m_stepping = false;
+    }
 }
 
 void StepProgressBar::paintEvent(QPaintEvent *event)
 {
     QProgressBar::paintEvent(event);
-    if (event->region().contains(rect())) {
+    if (m_stepping) {
+        m_shownValue = value();
+    } else if (!event->region().contains(rect())) {
+        // Part of the bar, maybe at another value than the rest shows.
+        m_wholeShown = false;
+    } else {
         m_wholeShown = true;
+        m_shownValue = value();
         m_shownSize = size();
+        m_shownMinimum = minimum();
+        m_shownMaximum = maximum();
     }
 }

@@ -30,5 +30,9 @@ private:
     // by steps, and no window events (a timer of the style's animation, the
     // pointer) have run in between.
     bool m_wholeShown = false;
+    bool m_stepping = false; // the paint under way is a step's stretch
+    int m_shownValue = 0;
     QSize m_shownSize;
+    int m_shownMinimum = 0;
+    int m_shownMaximum = 0;
 };
