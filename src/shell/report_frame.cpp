@@ -68,7 +68,7 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
     PlaceAt(new QLabel(QStringLiteral("结束日期"), m_frame3), QStringLiteral("Label3"), design.endLabel);
     m_end = DatePicker(m_frame3, QStringLiteral("DTPicker2"), design.endPicker, today);
 
-    m_progress = PlaceAt(new QProgressBar(m_frame3), QStringLiteral("ProgressBar1"), design.progress);
+    m_progress = PlaceAt(new StepProgressBar(m_frame3), QStringLiteral("ProgressBar1"), design.progress);
     m_progress->setTextVisible(false);
     m_progress->hide();
     m_run = PlaceAt(new QPushButton(QStringLiteral("统计"), m_frame3), QStringLiteral("Command1"), design.runButton);

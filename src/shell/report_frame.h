@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/report_grid.h"
+#include "shell/step_progress_bar.h"
 
 #include <QRect>
 #include <QWidget>
@@ -8,7 +9,6 @@
 class QDateEdit;
 class QFrame;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
@@ -55,7 +55,7 @@ public:
     ReportGridModel *gridModel() const { return m_grid->reportModel(); }
     QDateEdit *startDate() const { return m_start; }
     QDateEdit *endDate() const { return m_end; }
-    QProgressBar *progressBar() const { return m_progress; }
+    StepProgressBar *progressBar() const { return m_progress; }
     QPushButton *runButton() const { return m_run; }
     QPushButton *exportButton() const { return m_export; }
     QPushButton *exitButton() const { return m_exit; }
@@ -113,7 +113,7 @@ private:
     ReportGrid *m_grid;
     QDateEdit *m_start;
     QDateEdit *m_end;
-    QProgressBar *m_progress;
+    StepProgressBar *m_progress;
     QPushButton *m_run;
     QPushButton *m_export;
     QPushButton *m_exit;

@@ -107,7 +107,7 @@ void StatementWindow::runReport()
     progressBar()->setValue(0);
     try {
         // One step per node of the tree, walked or skipped; the bar paints itself as it moves.
-        gridModel()->setTable(RunStatement(request, [this](int walked) { progressBar()->setValue(walked); }));
+        gridModel()->setTable(RunStatement(request, [this](int walked) { progressBar()->step(walked); }));
         progressBar()->setValue(progressBar()->maximum());
         const int last = gridModel()->rowCount() - 1;
         grid()->setCurrentIndex(gridModel()->index(last, 0));

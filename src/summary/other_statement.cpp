@@ -47,44 +47,6 @@ struct Place
     qsizetype index = 0;
 };
 
-// The 收(付)款日期 of a record as SQLite stores it, "yyyy-MM-dd" or "yyyy-MM-dd
-// HH:mm:ss" (a T for the blank too), taken from its UTF-8 digits by the rule the
-// statements read a stored date with: stamp yyyyMMddHHmmss, a date alone at
-// 00:00:00; a text that is no date gives stamp 0 and an empty day. The day texts
-// are shared through days.
-void readStoredDate(QByteArrayView text, qint64 &stamp, QString &day, StatementRows::DayTexts &days)
-{
-    stamp = 0;
-    day.clear();
-    const auto digits = [&text](qsizetype from, qsizetype count) {
-        int n = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char c = text[i];
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    };
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-        return;
-    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
-    if (year < 0 || month < 0 || dayOfMonth < 0 || !QDate(year, month, dayOfMonth).isValid())
-        return;
-    int hms = 0;
-    if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
-        const int h = digits(11, 2), m = digits(14, 2), sec = digits(17, 2);
-        if (h >= 0 && m >= 0 && sec >= 0)
-            hms = h * 10000 + m * 100 + sec;
-    }
-    const int ymd = year * 10000 + month * 100 + dayOfMonth;
-    stamp = qint64(ymd) * 1000000 + hms;
-    auto it = days.constFind(ymd);
-    if (it == days.constEnd())
-        it = days.insert(ymd, QString::fromLatin1(text.first(10)));
-    day = *it;
-}
-
 // Appends the block's records to rows in the listing's order; on an error the
 // rows read so far are taken off again before it reaches the caller.
 void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request, QVector<OtherStatementRow> &rows)
@@ -143,7 +105,7 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
                 OtherStatementRow &row = rows.emplace_back();
                 // SQLite gives the stored text; another driver its own date value.
                 if (r.isDirect())
-                    readStoredDate(r.utf8(5), place.stamp, row.cells[5], days);
+                    StatementRows::ReadDate(r.utf8(5), place.stamp, row.cells[5], days);
                 else
                     StatementRows::ReadDate(r.value(5), place.stamp, row.cells[5], &days);
                 row.cells[1] = policy.label;

@@ -4,6 +4,7 @@
 #include "shell/item_tree.h"
 #include "shell/report_frame.h"
 #include "shell/report_selection.h"
+#include "shell/step_progress_bar.h"
 #include "support/test_env.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -59,6 +61,22 @@ QStringList Marks(QTreeWidget *tree)
         out << NodeKey(*it) + ((*it)->checkState(0) == Qt::Checked ? "=1" : "=0");
     return out;
 }
+
+// The rectangles of the paints a widget receives.
+class PaintedRects final : public QObject
+{
+public:
+    explicit PaintedRects(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
 
 bool Idle(ProbeReport &w)
 {
@@ -318,6 +336,47 @@ private slots:
                     QVERIFY2(drawn.pixelColor(x, cell.bottom() + 1) == grey, qPrintable(where));
             }
         }
+    }
+
+    // A run's steps repaint only the stretch of the bar that changed: what the window
+    // shows is what a whole paint of a plain bar at the same value shows.
+    void progressStepsLookLikeWholePaints_data()
+    {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("one step of many nodes at a time") << 2100 << QList<int>{1, 5, 21, 85, 217, 349, 1009, 2099};
+        QTest::newRow("small steps, then the end") << 8 << QList<int>{1, 2, 3, 7, 8};
+        QTest::newRow("back to the start") << 50 << QList<int>{10, 30, 0, 20};
+    }
+    void progressStepsLookLikeWholePaints()
+    {
+        QFETCH(int, maximum);
+        QFETCH(QList<int>, steps);
+        QWidget window;
+        window.resize(440, 80);
+        auto *stepped = new StepProgressBar(&window);
+        auto *plain = new QProgressBar(&window);
+        for (QProgressBar *bar : {static_cast<QProgressBar *>(stepped), plain}) {
+            bar->setTextVisible(false);
+            bar->setRange(0, maximum);
+            bar->setValue(0);
+        }
+        stepped->setGeometry(10, 10, 413, 17);
+        plain->setGeometry(10, 40, 413, 17);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        // No window events between the steps, as in a run: each step paints at once.
+        const PaintedRects painted(stepped);
+        for (int value : steps) {
+            stepped->step(value);
+            plain->setValue(value);
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            QVERIFY2(shown.copy(stepped->geometry()) == shown.copy(plain->geometry()),
+                     qPrintable(QStringLiteral("at %1").arg(value)));
+        }
+        QVERIFY(std::any_of(painted.rects.cbegin(), painted.rects.cend(),
+                            [&](const QRect &r) { return r.width() < stepped->width(); }));
     }
 
     // The cells live in blocks of rows: every text stays with its row and column
