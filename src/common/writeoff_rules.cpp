@@ -106,7 +106,7 @@ void WriteOffRules::Load()
 {
     m_receipts.clear();
     const DbConnection &db = DbConnection::current();
-    QSqlQuery q = db.query(
+    RowReader q = db.read(
         QStringLiteral("SELECT r.收款日期, c.名称, r.摘要, r.金额, %1, r.SK_ID, r.项目 "
                        "FROM DSDF收款记录New r INNER JOIN DSDF项目类别 c ON r.项目 = c.代号 "
                        "WHERE c.顶级类别 = ? AND r.SC = 0 AND r.名称 = ? AND r.对象类型 = ? "
@@ -115,17 +115,19 @@ void WriteOffRules::Load()
         {kWriteOffTopCategory, m_partyKey, m_party.traits().storedKind});
     std::vector<WriteOffReceipt> out;
     // A party may hold tens of thousands of receipts under a handful of items: the
-    // item's name and code are kept once, shared by its rows.
+    // item's name and code are kept once, shared by its rows. A read that breaks
+    // off throws at next(), so a cut list is never taken for the whole.
     RepeatedTexts itemNames, itemCodes;
     while (q.next()) {
         WriteOffReceipt r;
-        r.date = Dialect::readDate(q.value(0));
-        r.itemName = itemNames(q.value(1));
-        r.itemCode = itemCodes(q.value(6));
-        r.summary = q.value(2).toString();
-        r.amount = Money::fromVariant(q.value(3));
-        r.balance = r.amount - Money::fromUnits(q.value(4).toLongLong());
-        r.key = q.value(5).toLongLong();
+        if (!q.isNull(0))
+            r.date = Dialect::isoDate(q.utf8(0));
+        r.itemName = itemNames(q.utf8(1));
+        r.itemCode = itemCodes(q.utf8(6));
+        r.summary = q.toString(2);
+        r.amount = q.money(3);
+        r.balance = r.amount - Money::fromUnits(q.toInt64(4));
+        r.key = q.toInt64(5);
         // Settled in full: nothing left to write off.
         if (r.balance > Money())
             out.push_back(std::move(r));

@@ -2,6 +2,7 @@
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
 #include "common/writeoff_rules.h"
+#include "support/read_cut.h"
 #include "support/test_env.h"
 
 #include <QSqlRecord>
@@ -100,19 +101,26 @@ private slots:
         QTest::addColumn<bool>("owner");
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("direct");
         // Settled in full, voided, 收入, other parties, zero and uncategorised rows never list;
-        // a voided write-off payment gives its amount back to the balance.
-        QTest::newRow("owner") << true << "7" << "1:100.00 2:20.00 4:60.00 11:12.345";
-        QTest::newRow("employee") << false << "E1" << "12:40.00";
-        QTest::newRow("employee key of an owner's rows") << false << "7" << "8:90.00";
-        QTest::newRow("nobody") << true << "99" << "";
+        // a voided write-off payment gives its amount back to the balance. Read straight
+        // from SQLite and through QSqlQuery, as on SQL Server.
+        for (const bool direct : {true, false}) {
+            const char *path = direct ? "" : ", through QSqlQuery";
+            QTest::addRow("owner%s", path) << true << "7" << "1:100.00 2:20.00 4:60.00 11:12.345" << direct;
+            QTest::addRow("employee%s", path) << false << "E1" << "12:40.00" << direct;
+            QTest::addRow("employee key of an owner's rows%s", path) << false << "7" << "8:90.00" << direct;
+            QTest::addRow("nobody%s", path) << true << "99" << "" << direct;
+        }
     }
     void openReceipts()
     {
         QFETCH(bool, owner);
         QFETCH(QString, party);
         QFETCH(QString, listed);
+        QFETCH(bool, direct);
         TestDatabase db(TestDatabase::SchemaOnly, kRows);
+        DbConnection::current().setDirectReads(direct);
         WriteOffRules rules(owner ? OwnerWriteOffParty() : EmployeeWriteOffParty(), party);
         rules.Load();
         QCOMPARE(Listed(rules), listed);
@@ -124,6 +132,25 @@ private slots:
             QCOMPARE(first.summary, QStringLiteral("十一月水费"));
             QCOMPARE(first.amount.toString(), QStringLiteral("100.00"));
             QVERIFY(!rules.Receipts().back().date.isValid());
+        }
+    }
+
+    // A read of the receipts that breaks off part-way fails: the dialog shows the
+    // error instead of a list that is missing receipts.
+    void receiptsReadCutPartWayFails()
+    {
+        TestDatabase db(TestDatabase::SchemaOnly, kRows);
+        QString more = QStringLiteral("INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC) ");
+        more += NumbersUpTo(400) + QStringLiteral(" SELECT '7', '业主', 'D1', '2026-11-05', x, 0 FROM n");
+        db.exec(more);
+        for (const bool direct : {true, false}) {
+            DbConnection::current().setDirectReads(direct);
+            WriteOffRules rules(OwnerWriteOffParty(), QStringLiteral("7"));
+            const QString marker = QStringLiteral("INNER JOIN DSDF项目类别 c");
+            const std::unique_ptr<ReadCut> cut(ReadCut::late(marker, [&] { rules.Load(); }));
+            QCOMPARE(rules.Receipts().size(), size_t(404));
+            QVERIFY_THROWS_EXCEPTION(DbError, rules.Load());
+            QVERIFY(cut->cuts() > 0);
         }
     }
 
