@@ -31,6 +31,21 @@ const char *kSql = "SELECT SK_ID, 名称, 对象类型, 项目, 收款日期, �
 
 size_t g_sink = 0;
 
+// Every cell of every row through the program's reader; `cell` takes one cell.
+template <typename Cell>
+qint64 ReadEveryCell(const QString &sql, Cell cell)
+{
+    RowReader r = DbConnection::current().read(sql);
+    const int n = r.columnCount();
+    qint64 rows = 0;
+    while (r.next()) {
+        ++rows;
+        for (int c = 0; c < n; ++c)
+            g_sink += size_t(cell(r, c));
+    }
+    return rows;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -66,28 +81,8 @@ int main(int argc, char **argv)
         {"floor: raw C API, text", [&] {
              return raw.read(kSql, {});
          }, {}},
-        {"reader, bytes", [&] {
-             RowReader r = db.read(sql);
-             const int n = r.columnCount();
-             qint64 rows = 0;
-             while (r.next()) {
-                 ++rows;
-                 for (int c = 0; c < n; ++c)
-                     g_sink += size_t(r.utf8(c).size());
-             }
-             return rows;
-         }, {}},
-        {"reader, QString", [&] {
-             RowReader r = db.read(sql);
-             const int n = r.columnCount();
-             qint64 rows = 0;
-             while (r.next()) {
-                 ++rows;
-                 for (int c = 0; c < n; ++c)
-                     g_sink += size_t(r.toString(c).size());
-             }
-             return rows;
-         }, {}},
+        {"reader, bytes", [&] { return ReadEveryCell(sql, [](const RowReader &r, int c) { return r.utf8(c).size(); }); }, {}},
+        {"reader, QString", [&] { return ReadEveryCell(sql, [](const RowReader &r, int c) { return r.toString(c).size(); }); }, {}},
         {"QSqlQuery, value()", [&] {
              QSqlQuery q = db.query(sql);
              const int n = q.record().count();
