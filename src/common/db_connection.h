@@ -56,7 +56,6 @@ public:
     // On SQLite, reads go straight to the library unless this is off; off, every
     // read goes through QSqlQuery as it does on SQL Server.
     void setDirectReads(bool on);
-    bool directReads() const { return m_direct != nullptr && m_directOn; }
     // Throws the error that ended a read early (a lost connection while rows came).
     void checkRead(const QSqlQuery &query) const;
     // Every row of a read, as records.

@@ -123,25 +123,53 @@ char16_t Unit(char c)
     return char16_t(uchar(c));
 }
 
+// The number the digits at [from, from + count) write, or -1 where one is no digit.
+template <typename Text>
+int DigitsAt(const Text &text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = Unit(text[i]);
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// yyyyMMdd of a text that begins with "yyyy-MM-dd" of a real day, else 0.
+template <typename Text>
+int IsoDayOf(const Text &text)
+{
+    if (text.size() < 10 || Unit(text[4]) != u'-' || Unit(text[7]) != u'-')
+        return 0;
+    const int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return 0;
+    return year * 10000 + month * 100 + day;
+}
+
 template <typename Text>
 QDate IsoDateOf(const Text &text)
 {
-    if (text.size() < 10 || Unit(text[4]) != u'-' || Unit(text[7]) != u'-')
-        return {};
-    auto digits = [&text](qsizetype from, qsizetype count) {
-        int n = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = Unit(text[i]);
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return {};
-    return QDate(year, month, day); // invalid for a day the calendar has not
+    const int ymd = IsoDayOf(text);
+    return ymd ? QDate(ymd / 10000, ymd / 100 % 100, ymd % 100) : QDate();
+}
+
+template <typename Text>
+qint64 IsoStampOf(const Text &text)
+{
+    const int ymd = IsoDayOf(text);
+    if (!ymd)
+        return 0;
+    int hms = 0; // a date alone is that day at 00:00:00
+    if (text.size() >= 19 && (Unit(text[10]) == u' ' || Unit(text[10]) == u'T') && Unit(text[13]) == u':'
+        && Unit(text[16]) == u':') {
+        const int h = DigitsAt(text, 11, 2), m = DigitsAt(text, 14, 2), sec = DigitsAt(text, 17, 2);
+        if (h >= 0 && m >= 0 && sec >= 0)
+            hms = h * 10000 + m * 100 + sec;
+    }
+    return qint64(ymd) * 1000000 + hms;
 }
 
 } // namespace
@@ -154,6 +182,16 @@ QDate Dialect::isoDate(QStringView text)
 QDate Dialect::isoDate(QByteArrayView utf8)
 {
     return IsoDateOf(utf8);
+}
+
+qint64 Dialect::isoStamp(QStringView text)
+{
+    return IsoStampOf(text);
+}
+
+qint64 Dialect::isoStamp(QByteArrayView utf8)
+{
+    return IsoStampOf(utf8);
 }
 
 QDateTime Dialect::readDateTime(const QVariant &value)

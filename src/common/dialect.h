@@ -59,5 +59,10 @@ public:
     static QDate isoDate(QStringView text);
     // The same from a cell's UTF-8 bytes (RowReader::utf8).
     static QDate isoDate(QByteArrayView utf8);
+    // yyyyMMddHHmmss of a text that begins with "yyyy-MM-dd" of a real day, the time
+    // taken from " HH:mm:ss" or "THH:mm:ss" when all its digits follow (00:00:00
+    // otherwise); 0 when the text begins with no day.
+    static qint64 isoStamp(QStringView text);
+    static qint64 isoStamp(QByteArrayView utf8);
     static QDateTime readDateTime(const QVariant &value);
 };

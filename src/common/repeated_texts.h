@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -43,4 +44,30 @@ private:
     static constexpr size_t kLimit = 32;
     std::vector<QString> m_known;
     std::vector<std::pair<QByteArray, QString>> m_knownUtf8; // texts that came as bytes, with their bytes
+};
+
+// The same for a column of a few hundred or thousand repeated values (the names
+// of a report's parties, categories and methods), looked up by the cell's UTF-8
+// bytes through a hash. Past kLimit different texts the column is taken to repeat
+// too little: later new texts are made one by one.
+class SharedTexts
+{
+public:
+    QString operator()(QByteArrayView utf8)
+    {
+        if (utf8.isEmpty())
+            return QString();
+        // The bytes are the reader's until its next call: looked up in place, kept as a copy.
+        const auto found = m_texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (found != m_texts.cend())
+            return *found;
+        QString text = QString::fromUtf8(utf8);
+        if (m_texts.size() < kLimit)
+            m_texts.insert(utf8.toByteArray(), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 4096;
+    QHash<QByteArray, QString> m_texts;
 };

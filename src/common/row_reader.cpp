@@ -87,22 +87,6 @@ qint64 RowReader::toInt64(int column) const
     return m_query->value(column).toLongLong();
 }
 
-double RowReader::toDouble(int column) const
-{
-    if (m_stmt) {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
-        case SQLITE_NULL:
-            return 0;
-        default:
-            return value(column).toDouble();
-        }
-    }
-    return m_query->value(column).toDouble();
-}
-
 QString RowReader::toString(int column) const
 {
     if (m_stmt) {

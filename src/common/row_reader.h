@@ -39,7 +39,6 @@ public:
     bool isNull(int column) const;
     // A whole number; 0 for NULL or a text that is none.
     qint64 toInt64(int column) const;
-    double toDouble(int column) const;
     // The cell as text ("" for NULL), as QVariant::toString() gives it.
     QString toString(int column) const;
     // The same text as UTF-8 bytes, valid until the next call on this reader.

@@ -535,12 +535,7 @@ private:
     {
         rec.item = item;
         rec.key = r.toInt64(1);
-        // Straight from SQLite a date is its stored text; through a driver it may
-        // be a date value, which the value reading knows.
-        if (r.isDirect())
-            ReadDate(r.utf8(2), rec.stamp, rec.day, m_days);
-        else
-            ReadDate(r.value(2), rec.stamp, rec.day, &m_days);
+        ReadDate(r, 2, rec.stamp, rec.day, m_days);
         rec.amount = r.money(3);
         rec.summary = r.toString(4);
         rec.invoiceType = m_lookups.invoiceTypes.of(r, 5);

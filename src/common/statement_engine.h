@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "common/report_table.h"
+#include "common/row_reader.h"
 
 #include <QDate>
 #include <QHash>
@@ -111,6 +112,9 @@ using DayTexts = QHash<int, QString>;
 void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days = nullptr);
 // The same from the stored text's UTF-8 bytes, as a direct read hands them over.
 void ReadDate(QByteArrayView text, qint64 &stamp, QString &day, DayTexts &days);
+// A reader's date cell: straight from SQLite its stored text, through a driver the
+// date value it makes (which the value reading knows).
+void ReadDate(const RowReader &row, int column, qint64 &stamp, QString &day, DayTexts &days);
 void SortRecords(QVector<Record> &records);
 
 // Writes the records of one party and kind, with a 合计 row when they do not sum to

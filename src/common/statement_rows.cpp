@@ -57,46 +57,25 @@ std::optional<StatementCheckFailure> CheckStatementSelection(const StatementSele
 
 namespace StatementRows {
 
-namespace {
-
-// Two digits of a time, or -1 where they are not digits.
-int TimeDigits(QStringView text, qsizetype from)
-{
-    const char16_t high = text[from].unicode(), low = text[from + 1].unicode();
-    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
-        return -1;
-    return (high - u'0') * 10 + (low - u'0');
-}
-
-} // namespace
-
 void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days)
 {
     stamp = 0;
     day.clear();
     if (value.isNull())
         return;
-    QDate date;
-    int hms = 0; // hhmmss; a date alone is that day at 00:00:00
     if (value.typeId() == QMetaType::QString) {
         // Stored as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": the digits are read
         // directly, as a statement reads one date per record. A text that is no
         // date sorts first and shows an empty day.
         const QString text = value.toString();
-        date = Dialect::isoDate(text);
-        if (!date.isValid())
+        stamp = Dialect::isoStamp(text);
+        if (!stamp)
             return;
-        if (text.size() >= 19 && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':') {
-            const int h = TimeDigits(text, 11), m = TimeDigits(text, 14), s = TimeDigits(text, 17);
-            if (h >= 0 && m >= 0 && s >= 0)
-                hms = h * 10000 + m * 100 + s;
-        }
-        const int ymd = date.year() * 10000 + date.month() * 100 + date.day();
-        stamp = qint64(ymd) * 1000000 + hms;
         if (!days) {
             day = text.left(10);
             return;
         }
+        const int ymd = int(stamp / 1000000);
         auto it = days->constFind(ymd);
         if (it == days->constEnd())
             it = days->insert(ymd, text.left(10));
@@ -104,9 +83,10 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days
         return;
     }
     const QDateTime dt = Dialect::readDateTime(value);
-    date = dt.date();
+    const QDate date = dt.date();
     if (!date.isValid())
         return;
+    int hms = 0;
     if (dt.time().isValid())
         hms = dt.time().hour() * 10000 + dt.time().minute() * 100 + dt.time().second();
     stamp = (qint64(date.year()) * 10000 + date.month() * 100 + date.day()) * 1000000 + hms;
@@ -115,40 +95,23 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days
 
 void ReadDate(QByteArrayView text, qint64 &stamp, QString &day, DayTexts &days)
 {
-    stamp = 0;
+    stamp = Dialect::isoStamp(text);
     day.clear();
-    // "yyyy-MM-dd" at the start, a real day, as Dialect::isoDate reads it; then
-    // " HH:mm:ss" or "THH:mm:ss" when all its digits are there.
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+    if (!stamp)
         return;
-    auto digits = [&text](qsizetype from, qsizetype count) {
-        int n = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char c = text[i];
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    };
-    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
-    if (year < 0 || month < 0 || dayOfMonth < 0)
-        return;
-    const int ymd = year * 10000 + month * 100 + dayOfMonth;
+    const int ymd = int(stamp / 1000000);
     auto it = days.constFind(ymd);
-    if (it == days.constEnd()) {
-        if (!QDate::isValid(year, month, dayOfMonth))
-            return;
+    if (it == days.constEnd())
         it = days.insert(ymd, QString::fromLatin1(text.first(10)));
-    }
-    int hms = 0;
-    if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' && text[16] == ':') {
-        const int h = digits(11, 2), m = digits(14, 2), s = digits(17, 2);
-        if (h >= 0 && m >= 0 && s >= 0)
-            hms = h * 10000 + m * 100 + s;
-    }
-    stamp = qint64(ymd) * 1000000 + hms;
     day = *it;
+}
+
+void ReadDate(const RowReader &row, int column, qint64 &stamp, QString &day, DayTexts &days)
+{
+    if (row.isDirect())
+        ReadDate(row.utf8(column), stamp, day, days);
+    else
+        ReadDate(row.value(column), stamp, day, &days);
 }
 
 void SortRecords(QVector<Record> &records)

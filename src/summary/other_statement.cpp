@@ -3,9 +3,9 @@
 #include "common/db_connection.h"
 #include "common/row_reader.h"
 #include "common/party_kind.h"
+#include "common/repeated_texts.h"
 #include "common/statement_engine.h"
 #include "summary/in_list_marks.h"
-#include "summary/shared_texts.h"
 
 #include <QSet>
 #include <algorithm>
@@ -103,11 +103,7 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
                     continue;
                 Place place{0, r.toInt64(0), rows.size() - first};
                 OtherStatementRow &row = rows.emplace_back();
-                // SQLite gives the stored text; another driver its own date value.
-                if (r.isDirect())
-                    StatementRows::ReadDate(r.utf8(5), place.stamp, row.cells[5], days);
-                else
-                    StatementRows::ReadDate(r.value(5), place.stamp, row.cells[5], &days);
+                StatementRows::ReadDate(r, 5, place.stamp, row.cells[5], days);
                 row.cells[1] = policy.label;
                 row.cells[2] = names(r.utf8(2));
                 row.cells[3] = categories(r.utf8(3));

@@ -16,7 +16,6 @@ private:
     {
         bool null;
         qint64 whole;
-        double real;
         QString text;
         QByteArray bytes;
         qint64 units;
@@ -32,7 +31,7 @@ private:
             qFatal("reader took the wrong path");
         std::vector<Cells> out;
         while (r.next())
-            out.push_back({r.isNull(0), r.toInt64(0), r.toDouble(0), r.toString(0), r.utf8(0).toByteArray(),
+            out.push_back({r.isNull(0), r.toInt64(0), r.toString(0), r.utf8(0).toByteArray(),
                            r.money(0).units(), r.value(0)});
         db.setDirectReads(true);
         return out;
@@ -83,7 +82,6 @@ private slots:
         const Cells &a = direct[0], &b = viaQt[0];
         QCOMPARE(a.null, b.null);
         QCOMPARE(a.whole, b.whole);
-        QCOMPARE(a.real, b.real);
         QCOMPARE(a.text, b.text);
         QCOMPARE(a.bytes, b.bytes);
         QCOMPARE(a.units, b.units);
