@@ -1,9 +1,9 @@
 #include "common/statement_engine.h"
 
 #include "common/db_connection.h"
+#include "common/text_hash.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -61,11 +61,11 @@ public:
         }
         m_entries.emplace_back(code.toByteArray(), name);
         if (m_entries.size() > kFew) {
-            if (m_index.isEmpty())
+            if (m_index.empty())
                 for (size_t i = 0; i < m_entries.size(); ++i)
-                    m_index.insert(m_entries[i].first, qsizetype(i));
+                    m_index.emplace(m_entries[i].first, qsizetype(i));
             else
-                m_index.insert(m_entries.back().first, qsizetype(m_entries.size() - 1));
+                m_index.emplace(m_entries.back().first, qsizetype(m_entries.size() - 1));
         }
     }
     const QString &of(const RowReader &rows, int column) const
@@ -84,7 +84,7 @@ private:
     qsizetype find(QByteArrayView code) const
     {
         if (m_entries.size() > kFew)
-            return m_index.value(QByteArray::fromRawData(code.data(), code.size()), -1);
+            return ValueOr(m_index, code, qsizetype(-1));
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (QByteArrayView(m_entries[i].first) == code)
                 return qsizetype(i);
@@ -92,7 +92,7 @@ private:
     }
 
     std::vector<std::pair<QByteArray, QString>> m_entries;
-    QHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
+    TextHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
 };
 
 // An item the run lists: its name and the kinds of the table read that list it, as bits.
@@ -137,10 +137,10 @@ public:
         // A later row of the same code wins, as it would in any map.
         if (const int at = indexOf(code, number); at >= 0) {
             if (number < 0)
-                m_byText.remove(code);
+                m_byText.erase(code);
             m_members[size_t(at)] = std::move(member);
             if (number < 0)
-                m_byText.insert(m_members[size_t(at)].code(), at);
+                m_byText.emplace(m_members[size_t(at)].code(), at);
             return;
         }
         const int at = int(m_members.size());
@@ -148,7 +148,7 @@ public:
         if (number >= 0)
             m_byNumber.insert(number, at);
         else
-            m_byText.insert(m_members.back().code(), at);
+            m_byText.emplace(m_members.back().code(), at);
     }
     const Member *find(QByteArrayView code) const
     {
@@ -184,18 +184,18 @@ private:
     }
     int indexOf(QByteArrayView code, qint64 number) const
     {
-        return number >= 0 ? m_byNumber.value(number, -1) : m_byText.value(code, -1);
+        return number >= 0 ? m_byNumber.value(number, -1) : ValueOr(m_byText, code, -1);
     }
 
     std::vector<Member> m_members;
     QHash<qint64, int> m_byNumber;
-    QHash<QByteArrayView, int> m_byText; // keys view the members' buffers
+    TextHash<QByteArrayView, int> m_byText; // keys view the members' buffers
 };
 
 // The small code tables, read once per run.
 struct Lookups
 {
-    QHash<QString, ItemInfo> items;
+    TextHash<QString, ItemInfo> items;
     CodeNames methods;
     CodeNames invoiceTypes;
     StaffTable staff;
@@ -205,7 +205,7 @@ struct Lookups
         {
             RowReader r = db.read(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
             while (r.next())
-                items.insert(r.toString(0), {r.toString(1), r.toString(2)});
+                items.insert_or_assign(r.toString(0), ItemInfo{r.toString(1), r.toString(2)});
         }
         readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
         readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
@@ -242,7 +242,7 @@ qsizetype PaddedCount(qsizetype n, qsizetype most)
 }
 
 // How many rows of 业主表 each owner id has: the owner listings join it.
-QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &keys)
+TextHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &keys)
 {
     QVector<qint64> ids;
     for (const QString &key : keys) {
@@ -254,7 +254,7 @@ QHash<QString, int> OwnerRowCounts(const DbConnection &db, const QStringList &ke
     // Parameters bound straight to SQLite cost little each: a few large chunks,
     // within SQL Server's limit of 2,100.
     constexpr qsizetype kIdsPerQuery = 1024;
-    QHash<QString, int> counts;
+    TextHash<QString, int> counts;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
         const qsizetype n = std::min(kIdsPerQuery, ids.size() - from);
         QVariantList params;
@@ -290,12 +290,10 @@ public:
         m_lookups.load(m_db);
         if (m_request.parties == StatementParties::Owners) {
             QStringList keys;
-            QSet<QString> seen;
+            TextSet<QString> seen;
             for (const StatementPartyNode &node : m_request.nodes)
-                if (!seen.contains(node.key)) {
-                    seen.insert(node.key);
+                if (seen.insert(node.key).second)
                     keys << node.key;
-                }
             m_ownerRows = OwnerRowCounts(m_db, keys);
         }
         m_kinds = OrderedKinds(m_request.kinds);
@@ -323,13 +321,19 @@ private:
         m_keys.clear();
         m_partyIndex.clear();
         m_partyBytes.clear();
+        m_partyMember.clear();
+        m_nodeParty.clear();
         for (qsizetype i = from; i < to; ++i) {
             const QString &key = m_request.nodes[i].key;
-            if (!m_partyIndex.contains(key)) {
-                m_partyIndex.insert(key, int(m_keys.size()));
-                m_partyBytes.insert(key.toUtf8(), int(m_keys.size()));
+            const auto [it, added] = m_partyIndex.try_emplace(key, int(m_keys.size()));
+            if (added) {
+                QByteArray bytes = key.toUtf8();
+                m_partyMember.push_back(m_request.parties == StatementParties::Owners ? nullptr
+                                                                                       : m_lookups.staff.find(bytes));
+                m_partyBytes.emplace(std::move(bytes), it->second);
                 m_keys << key;
             }
+            m_nodeParty.push_back(it->second);
         }
         const QVector<StatementKind> &kinds = m_kinds;
         // [kind][party]; each table is read once for the ticked kinds it holds.
@@ -354,7 +358,7 @@ private:
         qsizetype rows = 0;
         for (qsizetype i = from; i < to; ++i)
             for (qsizetype k = 0; k < kinds.size(); ++k) {
-                const int party = m_partyIndex.value(m_request.nodes[i].key);
+                const int party = m_nodeParty[size_t(i - from)];
                 ++uses[k][party];
                 rows += buckets[k][party].size() + 1;
             }
@@ -364,10 +368,11 @@ private:
         }
         for (qsizetype i = from; i < to; ++i) {
             const StatementPartyNode &node = m_request.nodes[i];
-            const int party = m_partyIndex.value(node.key);
+            const int party = m_nodeParty[size_t(i - from)];
+            const int ownerRows = m_request.parties == StatementParties::Owners ? ValueOr(m_ownerRows, node.key, 0) : 0;
             for (qsizetype k = 0; k < kinds.size(); ++k) {
                 const StatementKind kind = kinds[k];
-                const int copies = partyRows(node.key, kind);
+                const int copies = partyRows(ownerRows, m_partyMember[size_t(party)], kind);
                 if (copies == 0)
                     continue;
                 QVector<Record> &bucket = buckets[k][party];
@@ -382,17 +387,18 @@ private:
                 } else {
                     records = bucket;
                 }
-                WriteBlock(m_table, kind, partyLabel(node), std::move(records), m_grandTotal);
+                WriteBlock(m_table, kind, partyLabel(node, m_partyMember[size_t(party)]), std::move(records), m_grandTotal);
             }
         }
     }
 
     // How often the party's own row joins a record of the kind (0: not listed).
-    int partyRows(const QString &key, StatementKind kind) const
+    // An owner joins as many rows as 业主表 has for it; a member of staff one.
+    int partyRows(int ownerRows, const StaffTable::Member *member, StatementKind kind) const
     {
         if (m_request.parties == StatementParties::Owners)
-            return m_ownerRows.value(key);
-        const StaffTable::Member *it = m_lookups.staff.find(key.toUtf8());
+            return ownerRows;
+        const StaffTable::Member *it = member;
         if (!it)
             return 0;
         // Income lists any staff member; the other kinds the chosen staff set.
@@ -401,11 +407,10 @@ private:
         return 1;
     }
 
-    QString partyLabel(const StatementPartyNode &node) const
+    QString partyLabel(const StatementPartyNode &node, const StaffTable::Member *member) const
     {
         if (m_request.parties == StatementParties::Owners)
             return node.label;
-        const StaffTable::Member *member = m_lookups.staff.find(node.key.toUtf8());
         return member ? member->text() : QString();
     }
 
@@ -416,7 +421,7 @@ private:
         const KindSource &src = SourceOf(targets.first().first);
         // The items each kind may list: ticked, known, and under its top category;
         // by the code's stored bytes, each with the kinds that list it as bits.
-        QHash<QByteArray, ItemSlot> listed;
+        TextHash<QByteArray, ItemSlot> listed;
         qsizetype anyAllowed = 0;
         bool onlyAdvanceFunded = true;
         for (const auto &target : targets)
@@ -424,9 +429,10 @@ private:
         QStringList allowedCodes;
         if (src.hasItem) {
             for (const QString &code : m_request.itemCodes) {
-                const auto it = m_lookups.items.constFind(code);
-                if (it == m_lookups.items.constEnd())
+                const auto found = m_lookups.items.find(code);
+                if (found == m_lookups.items.end())
                     continue;
+                const ItemInfo *it = &found->second;
                 unsigned kinds = 0;
                 for (qsizetype t = 0; t < targets.size(); ++t) {
                     const QString &top = SourceOf(targets[t].first).top;
@@ -448,7 +454,7 @@ private:
         // binding: the rows are filtered while reading all the same.
         qsizetype listable = 0;
         if (src.hasItem) {
-            for (const ItemInfo &item : std::as_const(m_lookups.items))
+            for (const auto &[code, item] : m_lookups.items)
                 for (const auto &target : targets) {
                     const QString &top = SourceOf(target.first).top;
                     if (top.isEmpty() || item.top == top) {
@@ -496,9 +502,9 @@ private:
             while (r.next()) {
                 const QByteArrayView key = r.utf8(0);
                 if (!lastKey || key != QByteArrayView(*lastKey)) {
-                    const auto it = m_partyBytes.constFind(QByteArray::fromRawData(key.data(), key.size()));
-                    party = it == m_partyBytes.constEnd() ? -1 : it.value();
-                    lastKey = it == m_partyBytes.constEnd() ? nullptr : &it.key();
+                    const auto it = m_partyBytes.find(key);
+                    party = it == m_partyBytes.end() ? -1 : it->second;
+                    lastKey = it == m_partyBytes.end() ? nullptr : &it->first;
                 }
                 if (party < 0)
                     continue;
@@ -508,9 +514,9 @@ private:
                 if (src.hasItem) {
                     const QByteArrayView code = r.utf8(11);
                     if (!lastCode || code != QByteArrayView(*lastCode)) {
-                        const auto it = listed.constFind(QByteArray::fromRawData(code.data(), code.size()));
-                        lastSlot = it == listed.constEnd() ? nullptr : &it.value();
-                        lastCode = it == listed.constEnd() ? nullptr : &it.key();
+                        const auto it = listed.find(code);
+                        lastSlot = it == listed.end() ? nullptr : &it->second;
+                        lastCode = it == listed.end() ? nullptr : &it->first;
                     }
                     if (!lastSlot)
                         continue;
@@ -552,10 +558,12 @@ private:
     mutable DayTexts m_days;
     QVector<StatementKind> m_kinds;   // the ticked kinds in their listing order
     QStringList m_keys;               // distinct party keys of the nodes being listed
-    QHash<QString, int> m_partyIndex; // key -> index in m_keys
-    QHash<QByteArray, int> m_partyBytes; // the same by the key's stored bytes
+    TextHash<QString, int> m_partyIndex; // key -> index in m_keys
+    TextHash<QByteArray, int> m_partyBytes; // the same by the key's stored bytes
+    std::vector<int> m_nodeParty;        // each listed node's index in m_keys, from the run's first node
+    std::vector<const StaffTable::Member *> m_partyMember; // by index in m_keys: the member of staff, if any
     const QString m_advanceItem = QStringLiteral("预收"); // the item an advance receipt lists
-    QHash<QString, int> m_ownerRows; // rows of 业主表 per owner
+    TextHash<QString, int> m_ownerRows; // rows of 业主表 per owner
     ReportTable m_table{kStatementColumns};
     qsizetype m_reserved = 0;
     Money m_grandTotal;
