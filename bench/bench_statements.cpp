@@ -8,7 +8,7 @@
 // statistics and on a copy without them. Then, without --quick, the plain
 // per-party loop and the memory of a grid of 100,000 rows.
 //
-//   bench_statements [--quick] [--movements N] [seed]
+//   bench_statements [--quick] [--movements N] [--only owner|employee] [seed]
 //
 // Without --movements both sites are measured: 1,000,000 and 100,000 movements.
 
@@ -323,7 +323,7 @@ double ResidentMb()
     return parts.size() > 1 ? double(parts[1].toLongLong()) * 4096.0 / (1024.0 * 1024.0) : 0.0;
 }
 
-void MeasureSite(const ReportSite &site, bool quick)
+void MeasureSite(const ReportSite &site, bool quick, const QString &only)
 {
     for (const bool statistics : {true, false}) {
         const QString path = statistics ? site.path : SiteWithoutStatistics(site);
@@ -336,20 +336,24 @@ void MeasureSite(const ReportSite &site, bool quick)
                     "thread cpu: program, floor, ratio");
 
         OwnerStatementWindow owner;
-        owner.load();
-        owner.officeList()->setCurrentIndex(owner.officeList()->findText(site.bigOffice, Qt::MatchStartsWith));
-        owner.officeChosen();
-        Prepare(owner);
-        Print(Compare(QStringLiteral("owner statement, %1 owners x 5 years").arg(site.bigOfficeOwners), owner, raw,
-                      FloorOf(owner, true, site.bigOffice)));
+        if (only != QStringLiteral("employee")) {
+            owner.load();
+            owner.officeList()->setCurrentIndex(owner.officeList()->findText(site.bigOffice, Qt::MatchStartsWith));
+            owner.officeChosen();
+            Prepare(owner);
+            Print(Compare(QStringLiteral("owner statement, %1 owners x 5 years").arg(site.bigOfficeOwners), owner, raw,
+                          FloorOf(owner, true, site.bigOffice)));
+        }
 
-        EmployeeStatementWindow employee;
-        employee.load();
-        Prepare(employee);
-        Print(Compare(QStringLiteral("employee statement, department %1").arg(site.userDept), employee, raw,
-                      FloorOf(employee, false, {})));
+        if (only != QStringLiteral("owner")) {
+            EmployeeStatementWindow employee;
+            employee.load();
+            Prepare(employee);
+            Print(Compare(QStringLiteral("employee statement, department %1").arg(site.userDept), employee, raw,
+                          FloorOf(employee, false, {})));
+        }
 
-        if (!quick && statistics) {
+        if (!quick && statistics && only.isEmpty()) {
             // The plain loop against the engine alone, on the owner statement's request.
             StatementRequest request;
             request.parties = StatementParties::Owners;
@@ -394,17 +398,22 @@ int main(int argc, char **argv)
         sizes = {args[at + 1].toInt()};
         args.remove(at, 2);
     }
+    QString only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < args.size()) {
+        only = args[at + 1];
+        args.remove(at, 2);
+    }
     bool seedIsNumber = true;
     const quint32 seed = args.isEmpty() ? 20261214u : args.first().toUInt(&seedIsNumber);
     if (!seedIsNumber || args.size() > 1) {
-        std::fprintf(stderr, "usage: bench_statements [--quick] [--movements N] [seed]\n");
+        std::fprintf(stderr, "usage: bench_statements [--quick] [--movements N] [--only owner|employee] [seed]\n");
         return 2;
     }
     try {
         for (int movements : sizes)
-            MeasureSite(EnsureReportSite(seed, movements), quick);
+            MeasureSite(EnsureReportSite(seed, movements), quick, only);
 
-        if (!quick) {
+        if (!quick && only.isEmpty()) {
             // A grid of 100,000 rows: the statement of enough owners of the first offices.
             const ReportSite site = EnsureReportSite(seed);
             OpenReportSite(site);
