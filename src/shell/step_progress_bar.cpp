@@ -37,20 +37,34 @@ QRect StepProgressBar::changedStretch(int from, int to) const
 
 void StepProgressBar::step(int value)
 {
-    const int from = this->value();
+    if (!isVisible() || !updatesEnabled()) {
+        setValue(value);
+        return;
+    }
+    // The value without QProgressBar's repaint of the whole bar; updates were on,
+    // and are on again.
+    const auto takeQuietly = [this](int v) {
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        setValue(v);
+        setAttribute(Qt::WA_UpdatesDisabled, false);
+    };
+    const bool due = value < maximum() && (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= m_paintInterval);
+    if (!due) {
+        takeQuietly(value); // the bar shows the value last painted, from which a later step measures
+        return;
+    }
     const bool asShown = m_wholeShown && m_shownSize == size() && m_shownMinimum == minimum()
         && m_shownMaximum == maximum();
     const QRect stretch = asShown ? changedStretch(m_shownValue, value) : QRect();
-    if (stretch.isEmpty() || !updatesEnabled() || !isVisible()) {
-        setValue(value); // paints the whole bar when its look changes
+    if (stretch.isEmpty()) {
+        if (this->value() != value)
+            setValue(value); // paints the whole bar when its look changes since its last paint
+        else if (!asShown || m_shownValue != value)
+            repaint(); // taken quietly by an earlier step
         return;
     }
-    // The value without QProgressBar's repaint of the whole bar, then the stretch
-    // alone; updates were on, and are on again.
-    setAttribute(Qt::WA_UpdatesDisabled, true);
-    setValue(value);
-    setAttribute(Qt::WA_UpdatesDisabled, false);
-    if (this->value() != from) {
+    takeQuietly(value);
+    if (this->value() != m_shownValue) {
         m_stepping = true;
         repaint(stretch);
         m_stepping = false;
@@ -60,6 +74,7 @@ void StepProgressBar::step(int value)
 void StepProgressBar::paintEvent(QPaintEvent *event)
 {
     QProgressBar::paintEvent(event);
+    m_sincePaint.start();
     if (m_stepping) {
         m_shownValue = value();
     } else if (!event->region().contains(rect())) {

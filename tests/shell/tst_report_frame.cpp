@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -366,17 +367,71 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
-        // No window events between the steps, as in a run: each step paints at once.
+        // No window events between the steps, as in a run: each step paints at once,
+        // but for the last, which the run's end hides.
+        stepped->setPaintInterval(0);
         const PaintedRects painted(stepped);
         for (int value : steps) {
             stepped->step(value);
-            plain->setValue(value);
+            QCOMPARE(stepped->value(), value);
+            if (value < maximum)
+                plain->setValue(value);
             const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
             QVERIFY2(shown.copy(stepped->geometry()) == shown.copy(plain->geometry()),
                      qPrintable(QStringLiteral("at %1").arg(value)));
         }
         QVERIFY(std::any_of(painted.rects.cbegin(), painted.rects.cend(),
                             [&](const QRect &r) { return r.width() < stepped->width(); }));
+    }
+
+    // Steps closer together than the interval take their value without painting;
+    // the next step after it paints from the value last shown.
+    void stepsWithinTheIntervalWait()
+    {
+        QWidget window;
+        window.resize(440, 80);
+        auto *stepped = new StepProgressBar(&window);
+        auto *plain = new QProgressBar(&window);
+        for (QProgressBar *bar : {static_cast<QProgressBar *>(stepped), plain}) {
+            bar->setTextVisible(false);
+            bar->setRange(0, 100);
+            bar->setValue(5);
+        }
+        stepped->setGeometry(10, 10, 413, 17);
+        plain->setGeometry(10, 40, 413, 17);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        const auto looksLikePlain = [&] {
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            return shown.copy(stepped->geometry()) == shown.copy(plain->geometry());
+        };
+        // A run's first step after the window events paints the bar whole.
+        stepped->setPaintInterval(0);
+        stepped->step(8);
+        plain->setValue(8);
+        QVERIFY(looksLikePlain());
+
+        stepped->setPaintInterval(60'000);
+        const PaintedRects painted(stepped);
+        stepped->step(10); // right after the bar's last paint
+        QCOMPARE(stepped->value(), 10);
+        QVERIFY(painted.rects.isEmpty());
+        QVERIFY(looksLikePlain()); // still 8 on both
+
+        stepped->setPaintInterval(20);
+        QThread::msleep(30); // no window events run, as in a run
+        stepped->step(30);
+        QCOMPARE(painted.rects.size(), 1);
+        QVERIFY(painted.rects.first().width() < stepped->width());
+        plain->setValue(30);
+        QVERIFY(looksLikePlain());
+
+        QThread::msleep(30);
+        stepped->step(100); // the end is never painted
+        QCOMPARE(stepped->value(), 100);
+        QCOMPARE(painted.rects.size(), 1);
+        QVERIFY(looksLikePlain());
     }
 
     // The cells live in blocks of rows: every text stays with its row and column

@@ -335,10 +335,12 @@ private slots:
         QVERIFY(Idle(*w));
     }
 
-    // The bar takes one step per node of the owner tree, and paints each as it goes.
+    // The bar takes one step per node of the owner tree, and paints each as it goes
+    // when its paints may follow one another at once.
     void progressFollowsTheTreeAndPaints()
     {
         OwnerStatementWindow w;
+        w.progressBar()->setPaintInterval(0);
         w.show();
         w.load();
         w.officeList()->setCurrentIndex(0);
