@@ -186,13 +186,18 @@ Money UnifiedPaymentSum(const StatementRequest &request)
     constexpr qsizetype kChunk = 1900;
     for (qsizetype from = 0; from < request.itemCodes.size(); from += kChunk) {
         const QStringList chunk = request.itemCodes.mid(from, kChunk);
-        QVariantList params{StoredPartyKind(request.parties), kUnifiedPaymentName,
-                            request.firstDay.toString(QStringLiteral("yyyyMMdd")),
+        // The stored date's range besides its day: the index of the kind and name
+        // (unified payments are few) then finds the range, whether or not statistics
+        // were gathered; the office and the items are not looked up by their indexes,
+        // which hold every payment of the office.
+        QVariantList params{StoredPartyKind(request.parties), kUnifiedPaymentName, db.date(request.firstDay),
+                            db.date(request.lastDay.addDays(1)), request.firstDay.toString(QStringLiteral("yyyyMMdd")),
                             request.lastDay.toString(QStringLiteral("yyyyMMdd"))};
-        QString sql = QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE 对象类型 = ? AND 名称 = ? AND %2 BETWEEN ? AND ?")
+        QString sql = QStringLiteral("SELECT %1 FROM DSDF付款记录New WHERE 对象类型 = ? AND 名称 = ? AND 付款日期 >= ? "
+                                     "AND 付款日期 < ? AND %2 BETWEEN ? AND ?")
                           .arg(d.moneyUnitsSum(QStringLiteral("金额")), d.dayText(QStringLiteral("付款日期")));
         if (owners) {
-            sql += QStringLiteral(" AND 管理处 = ?");
+            sql += QStringLiteral(" AND %1 = ?").arg(d.notAnIndex(QStringLiteral("管理处")));
             params << request.officeCode;
         }
         QStringList marks;
@@ -200,7 +205,7 @@ Money UnifiedPaymentSum(const StatementRequest &request)
             marks << QStringLiteral("?");
             params << code;
         }
-        sql += QStringLiteral(" AND 项目 IN (%1)").arg(marks.join(u','));
+        sql += QStringLiteral(" AND %1 IN (%2)").arg(d.notAnIndex(QStringLiteral("项目")), marks.join(u','));
         // Read as rows: the statement is prepared once and reused by later runs.
         RowReader units = db.read(sql, params);
         if (units.next())
