@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -106,8 +107,31 @@ struct Record
 };
 
 // The day texts a run has made, by yyyymmdd: a statement of many records over a
-// few years holds each day's text once.
-using DayTexts = QHash<int, QString>;
+// few years holds each day's text once. The days of a few centuries around the
+// first day asked for are found by place, one table of days per year; any others
+// by a hash.
+class DayTexts
+{
+public:
+    DayTexts();
+    ~DayTexts();
+    DayTexts(DayTexts &&) noexcept;
+    DayTexts &operator=(DayTexts &&) noexcept;
+    // The text of the day yyyymmdd, made by make() the first time.
+    template <class Make>
+    const QString &text(int ymd, Make make)
+    {
+        QString &slot = place(ymd);
+        if (slot.isNull())
+            slot = make();
+        return slot;
+    }
+
+private:
+    QString &place(int ymd);
+    struct Years;
+    std::unique_ptr<Years> m_years;
+};
 // The date as an orderable number and as its day text (taken from days when given).
 void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days = nullptr);
 // The same from the stored text's UTF-8 bytes, as a direct read hands them over.

@@ -4,6 +4,8 @@
 #include "common/unified_payments.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 QString StatementKindLabel(StatementKind kind)
 {
@@ -75,11 +77,7 @@ void ReadDate(const QVariant &value, qint64 &stamp, QString &day, DayTexts *days
             day = text.left(10);
             return;
         }
-        const int ymd = int(stamp / 1000000);
-        auto it = days->constFind(ymd);
-        if (it == days->constEnd())
-            it = days->insert(ymd, text.left(10));
-        day = *it;
+        day = days->text(int(stamp / 1000000), [&] { return text.left(10); });
         return;
     }
     const QDateTime dt = Dialect::readDateTime(value);
@@ -99,11 +97,38 @@ void ReadDate(QByteArrayView text, qint64 &stamp, QString &day, DayTexts &days)
     day.clear();
     if (!stamp)
         return;
-    const int ymd = int(stamp / 1000000);
-    auto it = days.constFind(ymd);
-    if (it == days.constEnd())
-        it = days.insert(ymd, QString::fromLatin1(text.first(10)));
-    day = *it;
+    day = days.text(int(stamp / 1000000), [&] { return QString::fromLatin1(text.first(10)); });
+}
+
+struct DayTexts::Years
+{
+    static constexpr int kSpan = 512;        // years found by place
+    static constexpr int kDaysOfYear = 13 * 32; // mmdd of 0101 to 1231 by place
+    int first = 0;                           // the first year found by place
+    std::array<std::unique_ptr<std::array<QString, kDaysOfYear>>, kSpan> byYear;
+    std::unordered_map<int, QString> others;
+};
+
+DayTexts::DayTexts() = default;
+DayTexts::~DayTexts() = default;
+DayTexts::DayTexts(DayTexts &&) noexcept = default;
+DayTexts &DayTexts::operator=(DayTexts &&) noexcept = default;
+
+QString &DayTexts::place(int ymd)
+{
+    if (!m_years) {
+        m_years = std::make_unique<Years>();
+        m_years->first = ymd / 10000 - Years::kSpan / 2;
+    }
+    Years &y = *m_years;
+    const int year = ymd / 10000 - y.first;
+    const int mmdd = ymd % 10000;
+    if (year < 0 || year >= Years::kSpan || mmdd < 0 || mmdd / 100 * 32 + mmdd % 100 >= Years::kDaysOfYear)
+        return y.others[ymd];
+    auto &days = y.byYear[size_t(year)];
+    if (!days)
+        days = std::make_unique<std::array<QString, Years::kDaysOfYear>>();
+    return (*days)[size_t(mmdd / 100 * 32 + mmdd % 100)];
 }
 
 void ReadDate(const RowReader &row, int column, qint64 &stamp, QString &day, DayTexts &days)

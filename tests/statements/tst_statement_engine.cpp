@@ -245,6 +245,29 @@ private slots:
         QCOMPARE(dayFromBytes.isEmpty(), stamp == 0);
     }
 
+    // Days far apart, first and last of years and months, each keep their own text,
+    // made once and shared after.
+    void dayTextsOfManyYears()
+    {
+        StatementRows::DayTexts days;
+        const char *texts[] = {"2025-06-15", "0001-01-01", "9999-12-31", "2025-12-31", "2025-01-01",
+                               "1800-02-29", "2300-01-31", "1769-12-31", "2281-01-01"};
+        std::vector<QString> first;
+        for (const char *text : texts) {
+            qint64 stamp = 0;
+            QString day;
+            StatementRows::ReadDate(QByteArrayView(text), stamp, day, days);
+            first.push_back(day);
+        }
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            qint64 stamp = 0;
+            QString day;
+            StatementRows::ReadDate(QByteArrayView(texts[i]), stamp, day, days);
+            QCOMPARE(day, QString::fromLatin1(texts[i]).left(stamp ? 10 : 0));
+            QCOMPARE(day.constData(), first[i].constData());
+        }
+    }
+
     void databaseErrorReachesTheCaller()
     {
         m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData);
