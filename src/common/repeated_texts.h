@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/text_hash.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -58,16 +59,16 @@ public:
         if (utf8.isEmpty())
             return QString();
         // The bytes are the reader's until its next call: looked up in place, kept as a copy.
-        const auto found = m_texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-        if (found != m_texts.cend())
-            return *found;
+        const auto found = m_texts.find(utf8);
+        if (found != m_texts.end())
+            return found->second;
         QString text = QString::fromUtf8(utf8);
         if (m_texts.size() < kLimit)
-            m_texts.insert(utf8.toByteArray(), text);
+            m_texts.emplace(utf8.toByteArray(), text);
         return text;
     }
 
 private:
-    static constexpr qsizetype kLimit = 4096;
-    QHash<QByteArray, QString> m_texts;
+    static constexpr size_t kLimit = 4096;
+    TextHash<QByteArray, QString> m_texts;
 };

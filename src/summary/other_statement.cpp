@@ -5,9 +5,9 @@
 #include "common/party_kind.h"
 #include "common/repeated_texts.h"
 #include "common/statement_engine.h"
+#include "common/text_hash.h"
 #include "summary/in_list_marks.h"
 
-#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -53,18 +53,16 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
 {
     const qsizetype first = rows.size();
     std::vector<Place> places;
-    QSet<QByteArray> items;
+    TextSet<QByteArray> items;
     for (const QString &code : request.itemCodes)
         items.insert(code.toUtf8());
-    if (items.isEmpty())
+    if (items.empty())
         return;
     QStringList offices;
-    QSet<QString> seen;
+    TextSet<QString> seen;
     for (const QString &code : request.officeCodes) {
-        if (!seen.contains(code)) {
-            seen.insert(code);
+        if (seen.insert(code).second)
             offices << code;
-        }
     }
     const DbConnection &db = DbConnection::current();
     const QString topCondition = policy.topCategory.isEmpty() ? QStringLiteral("c.代号 IS NOT NULL")
@@ -98,8 +96,7 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
             // A read that ends early throws, never a shorter list.
             RowReader r = db.read(sql, params);
             while (r.next()) {
-                const QByteArrayView item = r.utf8(1);
-                if (!items.contains(QByteArray::fromRawData(item.data(), item.size())))
+                if (!items.contains(r.utf8(1)))
                     continue;
                 Place place{0, r.toInt64(0), rows.size() - first};
                 OtherStatementRow &row = rows.emplace_back();

@@ -3,10 +3,9 @@
 #include "common/db_connection.h"
 #include "common/row_reader.h"
 #include "common/party_kind.h"
+#include "common/text_hash.h"
 #include "summary/in_list_marks.h"
 
-#include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <array>
 
@@ -125,29 +124,25 @@ public:
     explicit GroupedSums(const SummarySelection &selection)
     {
         const DbConnection &db = DbConnection::current();
-        QSet<QByteArray> wanted;
+        TextSet<QByteArray> wanted;
         for (const QString &code : selection.itemCodes)
             wanted.insert(code.toUtf8());
         RowReader items = db.read(QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 ORDER BY 代号"));
         while (items.next()) {
             const QByteArrayView code = items.utf8(0);
-            const QByteArray key = QByteArray::fromRawData(code.data(), code.size());
-            if (!wanted.contains(key) || m_itemPlaces.contains(key))
+            if (!wanted.contains(code) || m_itemPlaces.contains(code))
                 continue;
-            m_itemPlaces.insert(QByteArray(code.data(), code.size()), m_categories.size());
+            m_itemPlaces.emplace(code.toByteArray(), m_categories.size());
             m_categories.append({items.toString(0), items.toString(1)});
         }
         // Each distinct code once, in the order of the groups; a group's sums are its code's.
         QStringList codes;
         m_groupPlaces.reserve(selection.groups.size());
         for (const SummaryGroup &group : selection.groups) {
-            const QByteArray code = group.code.toUtf8();
-            auto it = m_codePlaces.constFind(code);
-            if (it == m_codePlaces.cend()) {
-                it = m_codePlaces.insert(code, codes.size());
+            const auto [it, added] = m_codePlaces.emplace(group.code.toUtf8(), codes.size());
+            if (added)
                 codes << group.code;
-            }
-            m_groupPlaces.append(*it);
+            m_groupPlaces.append(it->second);
         }
         m_width = m_categories.size() + 1; // the categories, then the advance sum
         for (auto &sums : m_sums)
@@ -216,27 +211,25 @@ private:
         while (r.next()) {
             if (r.isNull(2))
                 continue;
-            const QByteArrayView group = r.utf8(0);
-            const auto groupPlace = m_codePlaces.constFind(QByteArray::fromRawData(group.data(), group.size()));
-            if (groupPlace == m_codePlaces.cend())
+            const auto groupPlace = m_codePlaces.find(r.utf8(0));
+            if (groupPlace == m_codePlaces.end())
                 continue;
             qsizetype column = m_width - 1;
             if (table.hasItem) {
-                const QByteArrayView item = r.utf8(1);
-                const auto itemPlace = m_itemPlaces.constFind(QByteArray::fromRawData(item.data(), item.size()));
-                if (itemPlace == m_itemPlaces.cend())
+                const auto itemPlace = m_itemPlaces.find(r.utf8(1));
+                if (itemPlace == m_itemPlaces.end())
                     continue; // a category not asked for
-                column = *itemPlace;
+                column = itemPlace->second;
             }
-            sums[size_t(*groupPlace * m_width + column)] = Money::fromUnits(r.toInt64(2));
+            sums[size_t(groupPlace->second * m_width + column)] = Money::fromUnits(r.toInt64(2));
         }
     }
 
     QVector<Category> m_categories;
-    QHash<QByteArray, qsizetype> m_itemPlaces;  // a category's place by its code
-    QHash<QByteArray, qsizetype> m_codePlaces;  // a group code's place among the distinct codes
-    QVector<qsizetype> m_groupPlaces;           // per group of the selection: its code's place
-    qsizetype m_width = 1;                      // sums per code: the categories and the advance sum
+    TextHash<QByteArray, qsizetype> m_itemPlaces; // a category's place by its code
+    TextHash<QByteArray, qsizetype> m_codePlaces; // a group code's place among the distinct codes
+    QVector<qsizetype> m_groupPlaces;             // per group of the selection: its code's place
+    qsizetype m_width = 1;                        // sums per code: the categories and the advance sum
     // Per table (receipts, payments, advances): the sums by code's place, then category.
     std::array<std::vector<std::optional<Money>>, 3> m_sums;
 };
