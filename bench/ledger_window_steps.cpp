@@ -9,6 +9,7 @@
 #include "owner/owner_window.h"
 #include "owner/owner_navigator.h"
 #include "owner/owner_payment_dialogs.h"
+#include "shell/main_window.h"
 #include "shell/ui_units.h"
 
 #include <QAbstractItemView>
@@ -193,9 +194,11 @@ OtherWindowSteps::OtherWindowSteps(const QString &siteFile, const PeriodMonth &t
     DbConnection::open({Dialect::Kind::Sqlite, {}, {}, {}, siteFile});
     LogIn();
     // The main window is up before this window opens: the fonts are found and
-    // loaded by then, Chinese and Latin alike.
+    // loaded by then, Chinese and Latin alike, and its banner, drawn in the bold
+    // face of the window's family, has loaded that face too.
     for (const QFont &font : {QApplication::font(), YaHei9()})
         QFontMetrics(font).horizontalAdvance(QStringLiteral("其他收支管理 0123456789.-"));
+    BannerPicture::BannerImage();
 }
 
 OtherWindowSteps::~OtherWindowSteps()

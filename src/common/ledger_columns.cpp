@@ -85,45 +85,62 @@ std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy)
     return cols;
 }
 
+const QString *LedgerStoredCellText(const LedgerColumn &column, const LedgerRow &row)
+{
+    switch (column.field) {
+    case LedgerField::PartyName:
+        return &row.partyName;
+    case LedgerField::ItemName:
+        return &row.itemName;
+    case LedgerField::Summary:
+        return &row.summary;
+    case LedgerField::InvoiceTypeName:
+        return &row.invoiceType.name;
+    case LedgerField::InvoiceNo:
+        return &row.invoiceNo;
+    case LedgerField::MethodName:
+        return &row.method.name;
+    case LedgerField::VoucherNo:
+        return &row.voucherNo;
+    case LedgerField::PersonName:
+        return &row.person.name;
+    case LedgerField::Remark:
+        return &row.remark;
+    case LedgerField::PersonCode:
+        return &row.person.code;
+    case LedgerField::MethodCode:
+        return &row.method.code;
+    case LedgerField::InvoiceTypeCode:
+        return &row.invoiceType.code;
+    case LedgerField::ItemCode:
+        return &row.itemCode;
+    case LedgerField::Number:
+    case LedgerField::Amount:
+    case LedgerField::Date:
+    case LedgerField::Office:
+    case LedgerField::Key:
+        break;
+    }
+    return nullptr;
+}
+
 QString LedgerCellText(const LedgerColumn &column, const LedgerRow &row, int number)
 {
+    if (const QString *stored = LedgerStoredCellText(column, row))
+        return *stored;
     switch (column.field) {
     case LedgerField::Number:
         return QString::number(number);
-    case LedgerField::PartyName:
-        return row.partyName;
-    case LedgerField::ItemName:
-        return row.itemName;
     case LedgerField::Amount:
         return row.amountIsNull ? column.nullText : row.amount.toString();
     case LedgerField::Date:
         return row.date.isValid() ? IsoDateText(row.date) : QString();
-    case LedgerField::Summary:
-        return row.summary;
-    case LedgerField::InvoiceTypeName:
-        return row.invoiceType.name;
-    case LedgerField::InvoiceNo:
-        return row.invoiceNo;
-    case LedgerField::MethodName:
-        return row.method.name;
-    case LedgerField::VoucherNo:
-        return row.voucherNo;
-    case LedgerField::PersonName:
-        return row.person.name;
-    case LedgerField::Remark:
-        return row.remark;
     case LedgerField::Office:
         return row.office + u' ' + row.officeName;
-    case LedgerField::PersonCode:
-        return row.person.code;
-    case LedgerField::MethodCode:
-        return row.method.code;
-    case LedgerField::InvoiceTypeCode:
-        return row.invoiceType.code;
-    case LedgerField::ItemCode:
-        return row.itemCode;
     case LedgerField::Key:
         return QString::number(row.key);
+    default:
+        break;
     }
     return QString();
 }

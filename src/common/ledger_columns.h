@@ -43,5 +43,9 @@ struct LedgerColumn
 // on the row, whose grid also shows the office).
 std::vector<LedgerColumn> LedgerColumns(const LedgerPolicy &policy);
 
+// The text a column shows for a row where the row holds it as shown (a name, a
+// number typed in, a remark), to be read in place; nullptr where the text is made
+// from the row (its number, amount, date, office and key).
+const QString *LedgerStoredCellText(const LedgerColumn &column, const LedgerRow &row);
 // The text a column shows for a row; number is the row's listed number.
 QString LedgerCellText(const LedgerColumn &column, const LedgerRow &row, int number);

@@ -4,6 +4,7 @@
 #include "common/party_names.h"
 #include "common/repeated_texts.h"
 #include "common/row_reader.h"
+#include "common/text_hash.h"
 
 #include <QHash>
 #include <algorithm>
@@ -42,13 +43,13 @@ public:
             m_rows.push_back(m_last);
             return;
         }
-        const auto it = m_places.constFind(QByteArray::fromRawData(code.data(), code.size()));
-        if (it != m_places.cend()) {
-            m_last = *it;
+        const auto it = m_places.find(code);
+        if (it != m_places.end()) {
+            m_last = it->second;
         } else {
             m_last = int(m_codes.size());
             QByteArray bytes = code.toByteArray();
-            m_places.insert(bytes, m_last);
+            m_places.emplace(bytes, m_last);
             m_codes.emplace_back(std::move(bytes), QString::fromUtf8(code));
         }
         m_rows.push_back(m_last);
@@ -158,7 +159,7 @@ private:
     int m_last = -1;
     std::vector<int> m_rows;
     std::vector<std::pair<QByteArray, QString>> m_codes; // each code's bytes and text
-    QHash<QByteArray, int> m_places;
+    TextHash<QByteArray, int> m_places; // unseeded: looked up for every row
     std::vector<Found> m_found;
 };
 

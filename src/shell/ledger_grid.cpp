@@ -58,8 +58,12 @@ int TextWidth(const QTableView *grid, TextWidths &widths, int column, bool withH
     const int rows = model->rowCount();
     if (const auto *ledger = qobject_cast<const LedgerRowModel *>(model)) {
         const LedgerColumn &col = ledger->columns()[size_t(column)];
-        for (int r = 0; r < rows; ++r)
-            widest = std::max(widest, widths.width(LedgerCellText(col, ledger->row(r), ledger->numberOf(r))));
+        for (int r = 0; r < rows; ++r) {
+            const LedgerRow &row = ledger->row(r);
+            const QString *stored = LedgerStoredCellText(col, row);
+            widest = std::max(widest, stored ? widths.width(*stored)
+                                             : widths.width(LedgerCellText(col, row, ledger->numberOf(r))));
+        }
     } else {
         for (int r = 0; r < rows; ++r)
             widest = std::max(widest, widths.width(model->index(r, column).data().toString()));

@@ -1,5 +1,7 @@
 #include "shell/text_widths.h"
 
+#include "common/text_hash.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <array>
@@ -56,18 +58,19 @@ struct TextWidths::Glyphs
     std::array<quint8, kCount * kCount> pairs{};
     // The shaped widths of the other texts. A grid is fitted again after every load
     // and save, mostly to the texts it showed before; a set grown past its bound
-    // starts anew.
-    static constexpr qsizetype kShapedLimit = 8192;
-    QHash<QString, int> shaped;
+    // starts anew. Hashed without the process's seed: a few hundred party names
+    // are looked up for every row.
+    static constexpr size_t kShapedLimit = 8192;
+    TextHash<QString, int> shaped;
 };
 
 TextWidths::TextWidths(const QFont &font) : m_metrics(font), m_glyphs(glyphsOf(font)) {}
 
 TextWidths::~TextWidths() = default;
 
-bool TextWidths::summed(const QString &text, int &width)
+bool TextWidths::summed(QStringView text, int &width)
 {
-    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *c = text.utf16();
     const qsizetype n = text.size();
     if (!Printable(c[0]))
         return false;
@@ -82,21 +85,22 @@ bool TextWidths::summed(const QString &text, int &width)
     return true;
 }
 
-int TextWidths::width(const QString &text)
+int TextWidths::width(QStringView text)
 {
     if (text.isEmpty())
         return 0;
     int w = 0;
     if (text.size() > 1 && summed(text, w))
         return w;
-    QHash<QString, int> &shaped = m_glyphs->shaped;
-    const auto it = shaped.constFind(text);
-    if (it != shaped.cend())
-        return *it;
-    w = m_metrics.horizontalAdvance(text);
+    TextHash<QString, int> &shaped = m_glyphs->shaped;
+    const auto it = shaped.find(text);
+    if (it != shaped.end())
+        return it->second;
+    const QString copy = text.toString();
+    w = m_metrics.horizontalAdvance(copy);
     if (shaped.size() >= Glyphs::kShapedLimit)
         shaped.clear();
-    shaped.insert(text, w);
+    shaped.emplace(copy, w);
     return w;
 }
 

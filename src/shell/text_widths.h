@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 // The width of texts in one font, exactly as QFontMetrics::horizontalAdvance gives
@@ -18,12 +19,12 @@ public:
     explicit TextWidths(const QFont &font);
     ~TextWidths();
 
-    int width(const QString &text);
+    int width(QStringView text);
 
 private:
     struct Glyphs;
     static std::shared_ptr<Glyphs> glyphsOf(const QFont &font);
-    bool summed(const QString &text, int &width);
+    bool summed(QStringView text, int &width);
 
     QFontMetrics m_metrics;
     std::shared_ptr<Glyphs> m_glyphs; // shared by every measurer of the same font
