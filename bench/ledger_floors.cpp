@@ -2,6 +2,7 @@
 
 #include "common/db_error.h"
 
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -143,6 +144,19 @@ QString ReadOwnerMonthFloor(const FloorDb &db, qint64 ownerId, const PeriodMonth
                             QStringLiteral("付款方式"), QStringLiteral("付款人"), true),
               params)
         .visit(visit);
+    // The advance balance the window shows beside the rows, up to the month's end:
+    // both sums in one statement, each over its covering party index.
+    qint64 balance = 0;
+    Statement(db,
+              QStringLiteral("SELECT (SELECT SUM(CAST(ROUND(金额 * 10000) AS INTEGER)) FROM DSDF预收记录 "
+                             "INDEXED BY DSDF预收记录_party WHERE 对象类型 = ?1 AND 名称 = ?2 AND 收款日期 < ?3 AND SC = 0), "
+                             "(SELECT SUM(CAST(ROUND(金额 * 10000) AS INTEGER)) FROM DSDF付款记录New "
+                             "INDEXED BY DSDF付款记录New_party WHERE 对象类型 = ?1 AND 名称 = ?2 AND 付款日期 < ?3 "
+                             "AND SC = 0 AND 预收支付 = 1)"),
+              {QStringLiteral("业主"), owner, DateText(month.nextFirstDay())})
+        .visit([&balance](const FloorRow &r) { balance = r.number(0) - r.number(1); });
+    if (balance == std::numeric_limits<qint64>::min())
+        name.clear(); // keeps the sums from being optimised away
     return name;
 }
 

@@ -59,7 +59,9 @@ using FloorVisitor = std::function<void(const FloorRow &)>;
 // receipts, 2 advance receipts, 3 payments), 1 key, 2 item code, 3 item name,
 // 4 amount, 5 date, 6 summary, 7 invoice-type code, 8 invoice-type name,
 // 9 invoice no, 10 method code, 11 method name, 12 voucher no, 13 person code,
-// 14 person name, 15 remark. Returns the owner's name, read once. Throws DbError.
+// 14 person name, 15 remark. Then the owner's advance balance up to the month's
+// end, which the window shows beside the rows. Returns the owner's name, read
+// once. Throws DbError.
 QString ReadOwnerMonthFloor(const FloorDb &db, qint64 ownerId, const PeriodMonth &month, const FloorVisitor &visit);
 constexpr int kOwnerMonthFloorColumns = 16;
 
