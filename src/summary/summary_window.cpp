@@ -8,12 +8,12 @@
 #include "shell/department_tree_view.h"
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
+#include "shell/step_progress_bar.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -326,27 +326,14 @@ void SummaryWindow::runReport()
         progressBar()->setValue(0);
         // The other parties' summary leaves the pointer as it is.
         const RunScope busy(*this, {.hourglass = tab != SummaryTab::ByOther});
-        // The bar takes every node's step but paints at most every 50 ms: a
-        // synchronous paint per step would cost more than the steps themselves.
-        // Its last step is not painted: the bar hides right after it.
-        QElapsedTimer sincePaint;
-        sincePaint.start();
-        progressBar()->setUpdatesEnabled(false);
-        const auto step = [this, &sincePaint](int index, int count) {
-            progressBar()->setValue(index);
-            if (sincePaint.elapsed() >= 50 && index < count) {
-                progressBar()->setUpdatesEnabled(true);
-                progressBar()->repaint();
-                progressBar()->setUpdatesEnabled(false);
-                sincePaint.restart();
-            }
-        };
+        // The bar takes every node's step and paints at most every 50 ms, but for
+        // the last, which the run's end hides.
+        const auto step = [this](int index, int) { progressBar()->step(index); };
         try {
             showResult(RunSummary(selection, step));
         } catch (const DbError &e) {
             failure = e;
         }
-        progressBar()->setUpdatesEnabled(true);
     }
     if (focus && focus->isVisible() && focus->isEnabled())
         focus->setFocus();
