@@ -79,6 +79,33 @@ protected:
     }
 };
 
+// A stepped bar above a plain one of the same size and range, shown.
+struct TwoBars
+{
+    TwoBars(int maximum, int value)
+    {
+        window.resize(440, 80);
+        for (QProgressBar *bar : {static_cast<QProgressBar *>(stepped), plain}) {
+            bar->setTextVisible(false);
+            bar->setRange(0, maximum);
+            bar->setValue(value);
+        }
+        stepped->setGeometry(10, 10, 413, 17);
+        plain->setGeometry(10, 40, 413, 17);
+        window.show();
+    }
+    // Both bars show the same pixels.
+    bool lookAlike() const
+    {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        return shown.copy(stepped->geometry()) == shown.copy(plain->geometry());
+    }
+
+    QWidget window;
+    StepProgressBar *stepped = new StepProgressBar(&window);
+    QProgressBar *plain = new QProgressBar(&window);
+};
+
 bool Idle(ProbeReport &w)
 {
     return !w.progressBar()->isVisible() && w.runButton()->isVisible() && w.exportButton()->isVisible()
@@ -353,59 +380,34 @@ private slots:
     {
         QFETCH(int, maximum);
         QFETCH(QList<int>, steps);
-        QWidget window;
-        window.resize(440, 80);
-        auto *stepped = new StepProgressBar(&window);
-        auto *plain = new QProgressBar(&window);
-        for (QProgressBar *bar : {static_cast<QProgressBar *>(stepped), plain}) {
-            bar->setTextVisible(false);
-            bar->setRange(0, maximum);
-            bar->setValue(0);
-        }
-        stepped->setGeometry(10, 10, 413, 17);
-        plain->setGeometry(10, 40, 413, 17);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TwoBars bars(maximum, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&bars.window));
         QApplication::processEvents();
         // No window events between the steps, as in a run: each step paints at once,
         // but for the last, which the run's end hides.
-        stepped->setPaintInterval(0);
-        const PaintedRects painted(stepped);
+        bars.stepped->setPaintInterval(0);
+        const PaintedRects painted(bars.stepped);
         for (int value : steps) {
-            stepped->step(value);
-            QCOMPARE(stepped->value(), value);
+            bars.stepped->step(value);
+            QCOMPARE(bars.stepped->value(), value);
             if (value < maximum)
-                plain->setValue(value);
-            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-            QVERIFY2(shown.copy(stepped->geometry()) == shown.copy(plain->geometry()),
-                     qPrintable(QStringLiteral("at %1").arg(value)));
+                bars.plain->setValue(value);
+            QVERIFY2(bars.lookAlike(), qPrintable(QStringLiteral("at %1").arg(value)));
         }
         QVERIFY(std::any_of(painted.rects.cbegin(), painted.rects.cend(),
-                            [&](const QRect &r) { return r.width() < stepped->width(); }));
+                            [&](const QRect &r) { return r.width() < bars.stepped->width(); }));
     }
 
     // Steps closer together than the interval take their value without painting;
     // the next step after it paints from the value last shown.
     void stepsWithinTheIntervalWait()
     {
-        QWidget window;
-        window.resize(440, 80);
-        auto *stepped = new StepProgressBar(&window);
-        auto *plain = new QProgressBar(&window);
-        for (QProgressBar *bar : {static_cast<QProgressBar *>(stepped), plain}) {
-            bar->setTextVisible(false);
-            bar->setRange(0, 100);
-            bar->setValue(5);
-        }
-        stepped->setGeometry(10, 10, 413, 17);
-        plain->setGeometry(10, 40, 413, 17);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TwoBars bars(100, 5);
+        QVERIFY(QTest::qWaitForWindowExposed(&bars.window));
         QApplication::processEvents();
-        const auto looksLikePlain = [&] {
-            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-            return shown.copy(stepped->geometry()) == shown.copy(plain->geometry());
-        };
+        StepProgressBar *stepped = bars.stepped;
+        QProgressBar *plain = bars.plain;
+        const auto looksLikePlain = [&] { return bars.lookAlike(); };
         // A run's first step after the window events paints the bar whole.
         stepped->setPaintInterval(0);
         stepped->step(8);
