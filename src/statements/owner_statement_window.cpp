@@ -81,10 +81,13 @@ QVector<StatementPartyNode> OwnerStatementWindow::tickedParties() const
     int index = 0;
     for (QTreeWidgetItemIterator it(partyTree()); *it; ++it, ++index) {
         const QTreeWidgetItem *node = *it;
-        if (node->checkState(0) != Qt::Checked || !IsStatementOwnerKey(NodeKey(node)))
+        if (node->checkState(0) != Qt::Checked)
+            continue;
+        const QString key = NodeKey(node);
+        if (!IsStatementOwnerKey(key))
             continue;
         const QString building = node->parent() ? node->parent()->text(0) : QString();
-        out.push_back({StatementOwnerOfKey(NodeKey(node)), building + u' ' + node->text(0), index});
+        out.push_back({StatementOwnerOfKey(key), building + u' ' + node->text(0), index});
     }
     return out;
 }
