@@ -1,5 +1,6 @@
 #include "shell/report_grid.h"
 
+#include "shell/text_widths.h"
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
@@ -185,9 +186,8 @@ private:
             return true;
         const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
         const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
-        const QFontMetrics &metrics = option.fontMetrics;
-        if (metrics.horizontalAdvance(text) > box.width())
-            text = metrics.elidedText(text, Qt::ElideRight, box.width());
+        if (widthsOf(option.font).width(text) > box.width())
+            text = option.fontMetrics.elidedText(text, Qt::ElideRight, box.width());
         QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
@@ -198,8 +198,21 @@ private:
         return true;
     }
 
+    // The widths of the cells' texts in the view's font: measuring a text shapes it,
+    // as drawing it does again, and a grid's repaint draws mostly the texts it drew before.
+    TextWidths &widthsOf(const QFont &font) const
+    {
+        if (!m_widths || font != m_widthsFont) {
+            m_widths = std::make_unique<TextWidths>(font);
+            m_widthsFont = font;
+        }
+        return *m_widths;
+    }
+
     QTableView *m_view;
     const ReportGridModel *m_model;
+    mutable std::unique_ptr<TextWidths> m_widths;
+    mutable QFont m_widthsFont;
 };
 
 } // namespace

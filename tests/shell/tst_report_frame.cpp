@@ -306,29 +306,52 @@ private slots:
     // The grid draws its cells itself, without the style's item layout: each cell
     // (its lines apart) looks as the style draws it, with its colours, alignment
     // and a text too long for its column elided; each cell has its grey line on the
-    // right and at the bottom.
+    // right and at the bottom. A column may be set so that one text of it just fits,
+    // or misses by a pixel: the grid elides where the style does.
+    void gridDrawsCellsAsTheStyleDoes_data()
+    {
+        QTest::addColumn<int>("column");   // the column to narrow, -1 for none
+        QTest::addColumn<QString>("text"); // the text the column is narrowed to
+        QTest::addColumn<int>("slack");    // pixels beyond the text's width
+        QTest::newRow("designed widths") << -1 << QString() << 0;
+        QTest::newRow("Chinese summary just fits") << 2 << QStringLiteral("水电费代收代付款项") << 0;
+        QTest::newRow("Chinese summary a pixel short") << 2 << QStringLiteral("水电费代收代付款项") << -1;
+        QTest::newRow("amount with a pixel to spare") << 4 << QStringLiteral("-1,234,567.05") << 1;
+        QTest::newRow("amount a pixel short") << 4 << QStringLiteral("-1,234,567.05") << -1;
+        QTest::newRow("amounts cut short") << 4 << QStringLiteral("9.0") << 0;
+    }
     void gridDrawsCellsAsTheStyleDoes()
     {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(int, slack);
         const QVector<ReportColumn> columns{{"序", 500, Qt::AlignHCenter},
                                             {"类型", 800, Qt::AlignLeft},
                                             {"摘要", 1200, Qt::AlignLeft},
+                                            {"说明", 900, Qt::AlignCenter},
                                             {"金额", 1600, Qt::AlignRight}};
         ReportGrid grid;
         grid.setColumns(columns);
-        ReportTable t(4);
-        const char *texts[][3] = {{"代收", "物业费 abc", "1,234.50"},
-                                  {"代付", "一段很长很长的摘要文字 that does not fit", "-50.00"},
-                                  {"", "合计", "99.00"},
-                                  {"x", "", ""}};
+        ReportTable t(5);
+        const char *texts[][4] = {{"代收", "物业费 abc", "说明", "1,234.50"},
+                                  {"代付", "一段很长很长的摘要文字 that does not fit", "很长的说明文字", "-50.00"},
+                                  {"", "合计", "", "99.00"},
+                                  {"x", "水电费代收代付款项", "AVAWAV", "-1,234,567.05"},
+                                  {"代收", "水电费代收代付款项及其他", "To", "12,345,678,901.99"}};
         for (const auto &row : texts) {
             const int r = t.appendRow(ReportRowKind::Detail);
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 4; ++c)
                 t.setText(r, c + 1, QString::fromUtf8(row[c]));
         }
         t.setColoured(2, 2);
-        t.setColoured(2, 3);
+        t.setColoured(2, 4);
         grid.reportModel()->setTable(std::move(t));
-        grid.resize(500, 200);
+        if (column >= 0) {
+            // A cell's text lies inside the text margins on both sides.
+            const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+            grid.setColumnWidth(column, grid.fontMetrics().horizontalAdvance(text) + 2 * margin + slack);
+        }
+        grid.resize(640, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.clearSelection();
@@ -339,6 +362,7 @@ private slots:
         styled.setModel(grid.model());
         styled.setShowGrid(false);
         styled.setFont(grid.font());
+        styled.horizontalHeader()->setMinimumSectionSize(0);
         styled.verticalHeader()->hide();
         styled.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         styled.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
@@ -351,8 +375,9 @@ private slots:
 
         const QImage drawn = grid.viewport()->grab().toImage();
         const QImage expected = styled.viewport()->grab().toImage();
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 1; c < 4; ++c) {
+        const int rows = grid.model()->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 1; c < columns.size(); ++c) {
                 const QRect cell = grid.visualRect(grid.model()->index(r, c)).adjusted(0, 0, -1, -1);
                 QCOMPARE(styled.visualRect(styled.model()->index(r, c)).adjusted(0, 0, -1, -1), cell);
                 const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
