@@ -3,6 +3,7 @@
 #include "shell/text_widths.h"
 #include "shell/ui_units.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -161,8 +162,8 @@ public:
 
 private:
     // A cell that is neither selected, current nor under the pointer, with one line
-    // of text, is drawn as the style draws it (its background, its text inside the
-    // text margins, elided on the right) without building the style's item layout,
+    // of text that fits, is drawn as the style draws it (its background, its text
+    // inside the text margins) without building the style's item layout,
     // which costs a full grid's repaint more than the rest of it. False: the cell
     // is left to the style.
     bool paintPlain(QPainter *painter, const QStyleOptionViewItem &option, int row, int column, bool withText) const
@@ -179,15 +180,17 @@ private:
             if (text.contains(u'\n'))
                 return false;
         }
+        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+        // A text wider than its box the style breaks into lines where it may and
+        // elides the line in sight: that is left to the style.
+        if (!text.isEmpty() && overflows(text, option.font, box.width()))
+            return false;
         const bool coloured = table.isColoured(row, column);
         if (coloured)
             painter->fillRect(option.rect, SubtotalBackColour());
         if (text.isEmpty())
             return true;
-        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
-        const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
-        if (widthsOf(option.font).width(text) > box.width())
-            text = option.fontMetrics.elidedText(text, Qt::ElideRight, box.width());
         QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
@@ -196,6 +199,23 @@ private:
         const Qt::Alignment alignment = m_model->columns()[column].alignment | Qt::AlignVCenter;
         painter->drawText(box, int(alignment) | Qt::TextSingleLine, text);
         return true;
+    }
+
+    // Whether the text is wider than a box of the width as the style measures it: the
+    // line's natural width, unrounded and without trailing blanks. The rounded width
+    // (within half a pixel of it) tells but for texts within a pixel of the box.
+    bool overflows(const QString &text, const QFont &font, int width) const
+    {
+        if (!text.isEmpty() && text.back().isSpace()) {
+            qsizetype end = text.size();
+            while (end > 0 && text[end - 1].isSpace())
+                --end;
+            return QFontMetricsF(font).horizontalAdvance(text.first(end)) > width;
+        }
+        const int rounded = widthsOf(font).width(text);
+        if (rounded != width)
+            return rounded > width;
+        return QFontMetricsF(font).horizontalAdvance(text) > width;
     }
 
     // The widths of the cells' texts in the view's font: measuring a text shapes it,

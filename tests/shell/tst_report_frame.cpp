@@ -319,6 +319,8 @@ private slots:
         QTest::newRow("amount with a pixel to spare") << 4 << QStringLiteral("-1,234,567.05") << 1;
         QTest::newRow("amount a pixel short") << 4 << QStringLiteral("-1,234,567.05") << -1;
         QTest::newRow("amounts cut short") << 4 << QStringLiteral("9.0") << 0;
+        QTest::newRow("mixed summary just fits") << 2 << QStringLiteral("物业费 abc") << 0;
+        QTest::newRow("amount just fits") << 4 << QStringLiteral("-1,234,567.05") << 0;
     }
     void gridDrawsCellsAsTheStyleDoes()
     {
