@@ -81,11 +81,14 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
                                "LEFT JOIN DSDF收款方式New m ON m.代号 = r.%4 "
                                "LEFT JOIN DSDF开票类型New t ON t.代号 = r.开票类型 "
                                "LEFT JOIN 员工档案 e ON e.工号 = r.%5 "
-                               "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND r.%2 >= ? AND r.%2 < ? "
+                               "WHERE %6 AND r.对象类型 = ? AND r.SC = 0 AND %8 >= ? AND %8 < ? "
                                "AND r.管理处 IN (%7)")
                     .arg(policy.key, policy.dateColumn,
                          db.dialect().tableReadBy(policy.table, QStringLiteral("r"), policy.partyIndex),
-                         policy.methodColumn, policy.personColumn, topCondition, InListMarks(chunk.size()));
+                         policy.methodColumn, policy.personColumn, topCondition, InListMarks(chunk.size()),
+                         // The kind's entries of the party index in turn, with or without
+                         // statistics (which on a large site skip through every name to the dates).
+                         db.dialect().notAnIndex(QStringLiteral("r.") + policy.dateColumn));
             QVariantList params;
             if (!policy.topCategory.isEmpty())
                 params << policy.topCategory;

@@ -179,6 +179,7 @@ private:
         QString from;
         QString groupColumn;
         QString where;
+        QString date = QStringLiteral("r.") + table.dateColumn;
         if (selection.tab == SummaryTab::ByEmployee) {
             // Each record once per department, however many posts its employee holds there.
             // The department's employees lead, each one's records read through the party index.
@@ -192,13 +193,18 @@ private:
             where = QStringLiteral(" AND e.离职日期 IS NULL");
         } else {
             groupColumn = QStringLiteral("r.管理处");
-            from = db.dialect().tableReadBy(table.name, QStringLiteral("r"),
-                                            readPath(table, selection.tab, groupCodes.size()));
+            const QString path = readPath(table, selection.tab, groupCodes.size());
+            from = db.dialect().tableReadBy(table.name, QStringLiteral("r"), path);
+            // Read by the party index without a name, the kind's entries are taken in
+            // turn: statistics of a large site would otherwise skip through every
+            // kind and name to the dates, much the slower.
+            if (path == table.partyIndex)
+                date = db.dialect().notAnIndex(date);
             where = QStringLiteral(" AND r.管理处 IN (%1)").arg(InListMarks(groupCodes.size()));
         }
         const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE r.SC = 0 AND r.对象类型 = ? "
-                                           "AND r.%5 >= ? AND r.%5 < ?%6 GROUP BY %1%7")
-                                .arg(groupColumn, itemColumn, sum, from, table.dateColumn, where,
+                                           "AND %5 >= ? AND %5 < ?%6 GROUP BY %1%7")
+                                .arg(groupColumn, itemColumn, sum, from, date, where,
                                      table.hasItem ? QStringLiteral(", r.项目") : QString());
         params << partyKind(selection.tab) << db.date(selection.firstDay) << db.date(selection.lastDay.addDays(1));
         if (selection.tab != SummaryTab::ByEmployee) {

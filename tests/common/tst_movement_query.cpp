@@ -1,6 +1,7 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
 #include "support/read_cut.h"
+#include "support/statement_plans.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -97,6 +98,7 @@ private slots:
     void readsTheSameStraightAndThroughQSqlQuery();
     void aReadCutPartWayFails_data();
     void aReadCutPartWayFails();
+    void plansDoNotTurnOnStatistics();
 };
 
 void TestMovementQuery::listsEveryRowOfTheOffices_data()
@@ -263,6 +265,28 @@ void TestMovementQuery::aReadCutPartWayFails()
     const std::unique_ptr<ReadCut> cut(ReadCut::late(QStringLiteral("ORDER BY R.收款日期"), [&q] { LoadMovements(q); }));
     QVERIFY_THROWS_EXCEPTION(DbError, LoadMovements(q));
     QVERIFY(cut->cuts() > 0);
+}
+
+// A party's ledger and an office's other parties are planned alike with and
+// without statistics: those of a large site never make SQLite skip through the
+// kinds and names of a party index.
+void TestMovementQuery::plansDoNotTurnOnStatistics()
+{
+    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows));
+    UseLargeSiteStatistics();
+    const StatementTexts texts;
+    LoadMovements(OfficeMovements(OtherReceipts(), {QStringLiteral("01"), QStringLiteral("02")})
+                      .month(PeriodMonth(2026, 11)));
+    LoadMovements(PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7")).month(PeriodMonth(2026, 11)));
+    int records = 0;
+    for (const QString &sql : texts.texts()) {
+        if (!sql.contains(QStringLiteral("记录")))
+            continue;
+        ++records;
+        const QString plan = QueryPlan(sql).join(u'\n');
+        QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
+    }
+    QCOMPARE(records, 2);
 }
 
 QTEST_GUILESS_MAIN(TestMovementQuery)

@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "common/statement_engine.h"
+#include "support/statement_plans.h"
 #include "support/test_env.h"
 
 #include <QRandomGenerator>
@@ -266,6 +267,34 @@ private slots:
             QCOMPARE(day, QString::fromLatin1(texts[i]).left(stamp ? 10 : 0));
             QCOMPARE(day.constData(), first[i].constData());
         }
+    }
+
+    // Owner and employee statements are planned alike with and without statistics:
+    // those of a large site never make SQLite skip through the kinds and names of a
+    // party index.
+    void plansDoNotTurnOnStatistics()
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData);
+        UseLargeSiteStatistics();
+        const StatementTexts texts;
+        RunStatement(OwnerRequest({{"1", kOwner1}, {"2", kOwner2}}, kAll));
+        StatementRequest employees;
+        employees.parties = StatementParties::Employees;
+        employees.nodes = {{"1004", {}}, {"1003", {}}};
+        employees.firstDay = QDate(2026, 11, 1);
+        employees.lastDay = QDate(2026, 12, 31);
+        employees.itemCodes = {"101", "201", "203"};
+        employees.kinds = kAll;
+        RunStatement(employees);
+        int records = 0;
+        for (const QString &sql : texts.texts()) {
+            if (!sql.contains(QStringLiteral("记录")))
+                continue;
+            ++records;
+            const QString plan = QueryPlan(sql).join(u'\n');
+            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
+        }
+        QVERIFY(records >= 4);
     }
 
     void databaseErrorReachesTheCaller()

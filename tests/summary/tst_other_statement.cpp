@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "summary/other_statement.h"
+#include "support/statement_plans.h"
 #include "support/test_env.h"
 
 #include <QtTest>
@@ -149,6 +150,28 @@ private slots:
             }
             QCOMPARE(listed, names);
         }
+    }
+
+    // Both blocks are planned alike with and without statistics: those of a large
+    // site never make SQLite skip through the kinds and names of the party index.
+    void plansDoNotTurnOnStatistics()
+    {
+        TestDatabase db(TestDatabase::SchemaOnly, kFixture);
+        UseLargeSiteStatistics();
+        const StatementTexts texts;
+        const OtherStatementRequest request{{"O1", "O2"}, QDate(2026, 3, 1), QDate(2026, 3, 31), {"A1", "C1"}};
+        OtherStatement statement;
+        statement.appendBlock(OtherStatementBlock::Income, request);
+        statement.appendBlock(OtherStatementBlock::Payments, request);
+        int records = 0;
+        for (const QString &sql : texts.texts()) {
+            if (!sql.contains(QStringLiteral("记录")))
+                continue;
+            ++records;
+            const QString plan = QueryPlan(sql).join(u'\n');
+            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
+        }
+        QCOMPARE(records, 2);
     }
 
     void errorAppendsNothingOfItsBlock()

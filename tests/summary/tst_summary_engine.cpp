@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "summary/summary_engine.h"
+#include "support/statement_plans.h"
 #include "support/test_env.h"
 
 #include <QRandomGenerator>
@@ -150,6 +151,30 @@ private slots:
         // The places change the steps only, never the rows.
         QCOMPARE(rowTexts(result), rowTexts(RunSummary({SummaryTab::ByOwner, QDate(2026, 3, 1), QDate(2026, 3, 31),
                                                         groupsOf({"O1 a", "O2 b"}), {"A1"}})));
+    }
+
+    // The statements of every tab are planned alike with and without statistics:
+    // those of a large site never make SQLite skip through the kinds and names of
+    // a party index to reach the dates.
+    void plansDoNotTurnOnStatistics()
+    {
+        TestDatabase db(TestDatabase::SchemaOnly, kFixture);
+        UseLargeSiteStatistics();
+        const StatementTexts texts;
+        for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByEmployee, SummaryTab::ByOther}) {
+            const QStringList groups = tab == SummaryTab::ByEmployee ? QStringList{"D1 a", "D2 b"}
+                                                                     : QStringList{"O1 a", "O2 b"};
+            RunSummary({tab, QDate(2026, 3, 1), QDate(2026, 3, 31), groupsOf(groups), {"A1", "B1"}});
+        }
+        int records = 0;
+        for (const QString &sql : texts.texts()) {
+            if (!sql.contains(QStringLiteral("记录")))
+                continue;
+            ++records;
+            const QString plan = QueryPlan(sql).join(u'\n');
+            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
+        }
+        QVERIFY(records >= 9); // three tables for each of three tabs
     }
 
     void databaseErrorReachesCaller()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// Records the text of every statement run on DbConnection's open SQLite
+// connection while it lives, to ask SQLite how it plans each of them.
+class StatementTexts
+{
+public:
+    StatementTexts();
+    ~StatementTexts();
+    StatementTexts(const StatementTexts &) = delete;
+    StatementTexts &operator=(const StatementTexts &) = delete;
+
+    // Each distinct text once, in the order first run.
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    static int onTrace(unsigned type, void *self, void *statement, void *expanded);
+
+    sqlite3 *m_db = nullptr;
+    QStringList m_texts;
+};
+
+// SQLite's plan of a statement on DbConnection's connection, a line per step
+// ("SEARCH r USING INDEX ..."), its parameters unbound.
+QStringList QueryPlan(const QString &sql);
+
+// Gives the open database the statistics ANALYZE gathers on a site of ten million
+// movements (a few kinds and thousands of names in the parties' indexes), so that
+// a statement whose plan turns on statistics shows it on a small fixture.
+void UseLargeSiteStatistics();
