@@ -278,15 +278,10 @@ void TestMovementQuery::plansDoNotTurnOnStatistics()
     LoadMovements(OfficeMovements(OtherReceipts(), {QStringLiteral("01"), QStringLiteral("02")})
                       .month(PeriodMonth(2026, 11)));
     LoadMovements(PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7")).month(PeriodMonth(2026, 11)));
-    int records = 0;
-    for (const QString &sql : texts.texts()) {
-        if (!sql.contains(QStringLiteral("记录")))
-            continue;
-        ++records;
-        const QString plan = QueryPlan(sql).join(u'\n');
-        QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
-    }
-    QCOMPARE(records, 2);
+    int reads = 0;
+    const QString skipScan = FirstSkipScan(texts, &reads);
+    QVERIFY2(skipScan.isEmpty(), qPrintable(skipScan));
+    QCOMPARE(reads, 2);
 }
 
 QTEST_GUILESS_MAIN(TestMovementQuery)

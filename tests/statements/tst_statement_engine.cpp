@@ -27,6 +27,19 @@ StatementRequest OwnerRequest(const QVector<StatementPartyNode> &nodes, const QV
 const QVector<StatementKind> kAll{StatementKind::AdvancePayments, StatementKind::Payments, StatementKind::Advances,
                                   StatementKind::Collections, StatementKind::Income};
 
+// Two employees of the demo data, a current one and one who has left, every kind.
+StatementRequest EmployeesRequest()
+{
+    StatementRequest r;
+    r.parties = StatementParties::Employees;
+    r.nodes = {{"1004", {}}, {"1003", {}}};
+    r.firstDay = QDate(2026, 11, 1);
+    r.lastDay = QDate(2026, 12, 31);
+    r.itemCodes = {"101", "201", "203"};
+    r.kinds = kAll;
+    return r;
+}
+
 } // namespace
 
 class TestStatementEngine : public QObject
@@ -122,13 +135,7 @@ private slots:
                }()
             << QStringList{"1|预收|" + l1 + "预收|1200.00|2026-10-10|预交物业费|收据||现金||赵丽|",
                            "2||合计||1200.00||||||||", "3||总计||1200.00||||||||"};
-        StatementRequest employees;
-        employees.parties = StatementParties::Employees;
-        employees.nodes = {{"1004", {}}, {"1003", {}}};
-        employees.firstDay = QDate(2026, 11, 1);
-        employees.lastDay = QDate(2026, 12, 31);
-        employees.itemCodes = {"101", "201", "203"};
-        employees.kinds = kAll;
+        const StatementRequest employees = EmployeesRequest();
         QTest::newRow("employees: a resigned receiver's name shows for current staff; employees' unified payments")
             << "UPDATE DSDF收款记录New SET 收款人 = '1003' WHERE 名称 = '1004'; "
                "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, 管理处) VALUES "
@@ -278,23 +285,12 @@ private slots:
         UseLargeSiteStatistics();
         const StatementTexts texts;
         RunStatement(OwnerRequest({{"1", kOwner1}, {"2", kOwner2}}, kAll));
-        StatementRequest employees;
-        employees.parties = StatementParties::Employees;
-        employees.nodes = {{"1004", {}}, {"1003", {}}};
-        employees.firstDay = QDate(2026, 11, 1);
-        employees.lastDay = QDate(2026, 12, 31);
-        employees.itemCodes = {"101", "201", "203"};
-        employees.kinds = kAll;
+        const StatementRequest employees = EmployeesRequest();
         RunStatement(employees);
-        int records = 0;
-        for (const QString &sql : texts.texts()) {
-            if (!sql.contains(QStringLiteral("记录")))
-                continue;
-            ++records;
-            const QString plan = QueryPlan(sql).join(u'\n');
-            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
-        }
-        QVERIFY(records >= 4);
+        int reads = 0;
+        const QString skipScan = FirstSkipScan(texts, &reads);
+        QVERIFY2(skipScan.isEmpty(), qPrintable(skipScan));
+        QVERIFY(reads >= 4);
     }
 
     void databaseErrorReachesTheCaller()

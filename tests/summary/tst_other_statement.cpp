@@ -163,15 +163,10 @@ private slots:
         OtherStatement statement;
         statement.appendBlock(OtherStatementBlock::Income, request);
         statement.appendBlock(OtherStatementBlock::Payments, request);
-        int records = 0;
-        for (const QString &sql : texts.texts()) {
-            if (!sql.contains(QStringLiteral("记录")))
-                continue;
-            ++records;
-            const QString plan = QueryPlan(sql).join(u'\n');
-            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
-        }
-        QCOMPARE(records, 2);
+        int reads = 0;
+        const QString skipScan = FirstSkipScan(texts, &reads);
+        QVERIFY2(skipScan.isEmpty(), qPrintable(skipScan));
+        QCOMPARE(reads, 2);
     }
 
     void errorAppendsNothingOfItsBlock()

@@ -166,15 +166,10 @@ private slots:
                                                                      : QStringList{"O1 a", "O2 b"};
             RunSummary({tab, QDate(2026, 3, 1), QDate(2026, 3, 31), groupsOf(groups), {"A1", "B1"}});
         }
-        int records = 0;
-        for (const QString &sql : texts.texts()) {
-            if (!sql.contains(QStringLiteral("记录")))
-                continue;
-            ++records;
-            const QString plan = QueryPlan(sql).join(u'\n');
-            QVERIFY2(!plan.contains(QStringLiteral("ANY(")), qPrintable(sql + u'\n' + plan));
-        }
-        QVERIFY(records >= 9); // three tables for each of three tabs
+        int reads = 0;
+        const QString skipScan = FirstSkipScan(texts, &reads);
+        QVERIFY2(skipScan.isEmpty(), qPrintable(skipScan));
+        QVERIFY(reads >= 9); // three tables for each of three tabs
     }
 
     void databaseErrorReachesCaller()

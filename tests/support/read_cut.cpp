@@ -1,22 +1,9 @@
 #include "support/read_cut.h"
 
 #include "common/db_connection.h"
+#include "support/sqlite_handle.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
-
-namespace {
-
-// The open connection's SQLite handle, or null under another driver.
-sqlite3 *OpenSqliteHandle()
-{
-    const QVariant handle = DbConnection::current().database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
-} // namespace
 
 ReadCut::ReadCut(const QString &marker, qint64 afterSteps)
     : m_db(OpenSqliteHandle()), m_marker(marker.toUtf8()), m_afterSteps(afterSteps)

@@ -1,21 +1,9 @@
 #include "support/statement_plans.h"
 
 #include "common/db_connection.h"
+#include "support/sqlite_handle.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
-
-namespace {
-
-sqlite3 *OpenSqliteHandle()
-{
-    const QVariant handle = DbConnection::current().database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
-} // namespace
 
 StatementTexts::StatementTexts() : m_db(OpenSqliteHandle())
 {
@@ -54,6 +42,21 @@ QStringList QueryPlan(const QString &sql)
         lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
     sqlite3_finalize(statement);
     return lines;
+}
+
+QString FirstSkipScan(const StatementTexts &texts, int *reads)
+{
+    *reads = 0;
+    QString first;
+    for (const QString &sql : texts.texts()) {
+        if (!sql.contains(QStringLiteral("记录")))
+            continue;
+        ++*reads;
+        const QString plan = QueryPlan(sql).join(u'\n');
+        if (first.isEmpty() && plan.contains(QStringLiteral("ANY(")))
+            first = sql + u'\n' + plan;
+    }
+    return first;
 }
 
 void UseLargeSiteStatistics()

@@ -29,6 +29,12 @@ private:
 // ("SEARCH r USING INDEX ..."), its parameters unbound.
 QStringList QueryPlan(const QString &sql);
 
+// The first statement among the texts that reads a table of records (a 记录
+// table) by skipping through the leading columns of an index (SQLite's skip-scan,
+// "ANY(...)" in its plan), with that plan; empty when none does. Counts the
+// statements reading records into reads.
+QString FirstSkipScan(const StatementTexts &texts, int *reads);
+
 // Gives the open database the statistics ANALYZE gathers on a site of ten million
 // movements (a few kinds and thousands of names in the parties' indexes), so that
 // a statement whose plan turns on statistics shows it on a small fixture.
