@@ -398,11 +398,8 @@ private:
     {
         if (m_request.parties == StatementParties::Owners)
             return ownerRows;
-        const StaffTable::Member *it = member;
-        if (!it)
-            return 0;
         // Income lists any staff member; the other kinds the chosen staff set.
-        if (kind != StatementKind::Income && it->resigned != m_request.resignedStaff)
+        if (!member || (kind != StatementKind::Income && member->resigned != m_request.resignedStaff))
             return 0;
         return 1;
     }
@@ -432,11 +429,11 @@ private:
                 const auto found = m_lookups.items.find(code);
                 if (found == m_lookups.items.end())
                     continue;
-                const ItemInfo *it = &found->second;
+                const ItemInfo &item = found->second;
                 unsigned kinds = 0;
                 for (qsizetype t = 0; t < targets.size(); ++t) {
                     const QString &top = SourceOf(targets[t].first).top;
-                    if (top.isEmpty() || it->top == top)
+                    if (top.isEmpty() || item.top == top)
                         kinds |= 1u << t;
                 }
                 if (!kinds)
@@ -444,7 +441,7 @@ private:
                 ItemSlot &slot = listed[code.toUtf8()];
                 if (!slot.kinds)
                     allowedCodes << code;
-                slot = {&it->name, kinds};
+                slot = {&item.name, kinds};
             }
             anyAllowed = allowedCodes.size();
             if (anyAllowed == 0)
