@@ -78,15 +78,19 @@ SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance)
     const std::optional<Money> typed = Money::parse(text);
     if (!typed)
         return {std::nullopt, AmountRefusal(text, kSettleAmountFormat)};
-    // The user sees the balance in whole cents and types against that figure.
-    const Money shown = balance.roundedToCents();
-    if (*typed > shown)
-        return {std::nullopt, SettleAmountTooLarge(balance)};
+    // A negative payment would lock the receipt and settle nothing, however small.
+    if (typed->isNegative())
+        return {std::nullopt, kSettleAmountNotPositive};
+    // The user sees amounts in whole cents and types against those figures; the
+    // 本次结算金额 cell shows the exact balance it settles, and reads back the same.
     const Money amount = typed->roundedToCents();
+    const Money shown = balance.roundedToCents();
     // The figure shown settles what is really open, a part of a cent included.
     if (amount == shown && balance > Money())
         return {balance, QString()};
-    // A zero or negative payment would lock the receipt for ever and settle nothing.
+    if (amount > shown)
+        return {std::nullopt, SettleAmountTooLarge(balance)};
+    // A zero payment would lock the receipt for ever and settle nothing.
     if (amount <= Money())
         return {std::nullopt, kSettleAmountNotPositive};
     // Never more than is open, whatever the figures shown.

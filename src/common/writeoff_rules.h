@@ -75,10 +75,11 @@ struct SettleAmountCheck
     bool accepted() const { return message.isEmpty(); }
 };
 // Checks a text against a receipt's exact balance, as the grid shows it. An empty
-// text leaves the receipt out. A number above the balance shown is refused; the
-// balance shown settles the exact balance (also one below a cent, shown as 0.00);
-// any other amount counts in whole cents, as the grid shows it, must be above zero
-// and must leave at least a cent open.
+// text leaves the receipt out and a negative number is refused. The number counts
+// in whole cents, as the grid shows amounts: above the balance shown it is refused;
+// equal to it, it settles the exact balance (also one below a cent, shown as 0.00),
+// so the exact balance and the cell's own text settle it too; any other amount must
+// be above zero and must leave at least a cent open.
 SettleAmountCheck CheckSettleAmount(const QString &text, const Money &balance);
 // The amount settled now would leave a part of a cent open: such a rest could never
 // be settled through the grid's figures.

@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("the balance as shown") << "12.35" << "12.345" << "" << "12.345";
         QTest::newRow("above the exact balance, within the figure shown") << "12.3451" << "12.345" << "" << "12.345";
         QTest::newRow("above the balance") << "20.01" << "20" << "输入金额不能大于余额(20.00)" << "";
-        QTest::newRow("above the balance as shown") << "12.3501" << "12.345" << "输入金额不能大于余额(12.35)" << "";
+        QTest::newRow("above the exact balance, in cents the figure shown") << "12.3501" << "12.345" << "" << "12.345";
+        QTest::newRow("in cents above the balance as shown") << "12.355" << "12.345" << "输入金额不能大于余额(12.35)" << "";
         QTest::newRow("a cent above the balance as shown") << "12.36" << "12.345" << "输入金额不能大于余额(12.35)" << "";
         QTest::newRow("half a cent left open")
             << "12.34" << "12.345" << "输入金额将留下不足0.01的余额，请输入余额(12.35)全部结算，或输入不大于12.33的金额" << "";
@@ -186,6 +187,14 @@ private slots:
         QTest::newRow("below a cent, shown 0.00, typed 0.00") << "0.00" << "0.004" << "" << "0.004";
         QTest::newRow("below a cent, shown 0.01") << "0.01" << "0.005" << "" << "0.005";
         QTest::newRow("above a balance shown 0.00") << "0.01" << "0.004" << "输入金额不能大于余额(0.00)" << "";
+        // A balance that rounds down: the exact figure, as the settled cell shows it, is
+        // no more than what is open.
+        QTest::newRow("below a cent, typed exactly") << "0.004" << "0.004" << "" << "0.004";
+        QTest::newRow("rounds down, typed exactly") << "12.3449" << "12.3449" << "" << "12.3449";
+        QTest::newRow("rounds down, typed as shown") << "12.34" << "12.3449" << "" << "12.3449";
+        QTest::newRow("rounds down, a cent less") << "12.33" << "12.3449" << "" << "12.33";
+        QTest::newRow("rounds down, in cents above") << "12.345" << "12.3449" << "输入金额不能大于余额(12.34)" << "";
+        QTest::newRow("negative part of a cent") << "-0.004" << "0.004" << "输入金额必须大于0" << "";
         QTest::newRow("zero") << "0" << "20" << "输入金额必须大于0" << "";
         QTest::newRow("zero with decimals") << "0.00" << "20" << "输入金额必须大于0" << "";
         QTest::newRow("negative") << "-5" << "20" << "输入金额必须大于0" << "";
@@ -385,6 +394,13 @@ private slots:
                 << owner << "10" << "9.995" << "0.01" << QStringList{"0.01"} << "9.9950 0.0050";
             QTest::addRow("%s: 12.345 in two steps", kind)
                 << owner << "12.345" << "" << "12.35" << QStringList{"12.33", "0.02"} << "12.3300 0.0150";
+            // Balances that round down close by their exact figure as well as by the one shown.
+            QTest::addRow("%s: 0.004 left, typed exactly", kind)
+                << owner << "10" << "9.996" << "0.00" << QStringList{"0.004"} << "9.9960 0.0040";
+            QTest::addRow("%s: 12.3449 typed exactly", kind)
+                << owner << "12.3449" << "" << "12.34" << QStringList{"12.3449"} << "12.3449";
+            QTest::addRow("%s: 12.3449 as shown", kind)
+                << owner << "12.3449" << "" << "12.34" << QStringList{"12.34"} << "12.3449";
         }
     }
     void shownBalanceClosesTheReceipt()
@@ -423,6 +439,11 @@ private slots:
             const int row = int(receipt() - rules.Receipts().data());
             const SettleAmountCheck check = rules.Confirm(row, text);
             QVERIFY2(check.accepted(), qPrintable(check.message));
+            // Confirming the text the settled cell now shows changes nothing.
+            const Money settle = *rules.Receipts()[size_t(row)].settle;
+            const SettleAmountCheck again = rules.Confirm(row, SettleText(settle));
+            QVERIFY2(again.accepted(), qPrintable(again.message));
+            QCOMPARE(*rules.Receipts()[size_t(row)].settle, settle);
             const WriteOffOutcome out = rules.Apply(SomeDetails());
             QVERIFY2(!out.refused(), qPrintable(out.refusal));
             QCOMPARE(out.written(), 1);

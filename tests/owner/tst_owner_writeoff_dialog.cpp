@@ -209,9 +209,10 @@ private slots:
     }
 
     // Receipts with a part of a cent: 5 of 12.345 shows 12.35, 6 has 0.004 open and
-    // shows 0.00. The figure shown settles the exact balance, which column 6 shows and
-    // 核销 writes; a part that would leave less than a cent is refused, quoting the
-    // figures shown.
+    // shows 0.00, 7 of 12.3449 shows 12.34. The figure shown or the exact balance
+    // settles the exact balance, which column 6 shows and 核销 writes; confirming that
+    // cell's text again keeps it; a part that would leave less than a cent is
+    // refused, quoting the figures shown.
     void shownBalanceSettlesTheExactBalance_data()
     {
         QTest::addColumn<int>("row");
@@ -224,6 +225,10 @@ private slots:
         QTest::newRow("half a cent would stay open")
             << 2 << "12.34" << "输入金额将留下不足0.01的余额，请输入余额(12.35)全部结算，或输入不大于12.33的金额" << "";
         QTest::newRow("above 0.00") << 3 << "0.01" << "输入金额不能大于余额(0.00)" << "";
+        QTest::newRow("0.004 shown 0.00, typed exactly") << 3 << "0.004" << "" << "0.004";
+        QTest::newRow("0.004 shown 0.00, typed negative") << 3 << "-0.004" << "输入金额必须大于0" << "";
+        QTest::newRow("12.3449 shown 12.34") << 4 << "12.34" << "" << "12.3449";
+        QTest::newRow("12.3449 shown 12.34, typed exactly") << 4 << "12.3449" << "" << "12.3449";
     }
     void shownBalanceSettlesTheExactBalance()
     {
@@ -233,21 +238,32 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, cell);
         m_db->exec(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC) VALUES"
-                                  " (5, '7', '%1', 'D2', '2026-11-05', 12.345, 0), (6, '7', '%1', 'D1', '2026-11-06', 10, 0);"
+                                  " (5, '7', '%1', 'D2', '2026-11-05', 12.345, 0), (6, '7', '%1', 'D1', '2026-11-06', 10, 0),"
+                                  " (7, '7', '%1', 'D2', '2026-11-07', 12.3449, 0);"
                                   "INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 项目, 金额, 预收支付, SC)"
                                   " VALUES (6, '7', '%1', 'D1', 9.996, 0, 0);"
                                   "INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (6, 6)")
                        .arg(kind));
         Open();
-        QCOMPARE(GridRows(Grid()), 4);
+        QCOMPARE(GridRows(Grid()), 5);
         QCOMPARE(Cell(2, 5), QStringLiteral("12.35"));
         QCOMPARE(Cell(3, 5), QStringLiteral("0.00"));
+        QCOMPARE(Cell(4, 5), QStringLiteral("12.34"));
         ClickCell(row, 6);
         Enter(typed);
         QCOMPARE(Cell(row, 6), cell);
         QCOMPARE(m_prompts->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
             return;
+        // Enter on the row above moves the editor onto the settled cell, showing its
+        // text; confirming that text again keeps the amount.
+        ClickCell(row - 1, 6);
+        Enter(QString());
+        QCOMPARE(GridCurrentRow(Grid()), row);
+        QCOMPARE(Editor()->text(), cell);
+        m_dlg->editorKeyPressed(13);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(Cell(row, 6), cell);
         const int payments = Payments();
         m_dlg->writeOff();
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
@@ -261,7 +277,7 @@ private slots:
                  Money::parse(cell)->toVariant().toString());
         // Closed: the next opening no longer lists it.
         Open();
-        QCOMPARE(GridRows(Grid()), 3);
+        QCOMPARE(GridRows(Grid()), 4);
         for (int r = 0; r < GridRows(Grid()); ++r)
             QVERIFY(Grid()->model()->index(r, 7).data().toLongLong() != key);
     }
