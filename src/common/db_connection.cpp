@@ -11,6 +11,7 @@ namespace {
 
 std::unique_ptr<DbConnection> g_current;
 int g_serial = 0;
+std::function<void()> g_beforeTransaction;
 
 } // namespace
 
@@ -260,8 +261,15 @@ void DbConnection::insertRow(const QString &table, const Columns &columns) const
           values);
 }
 
+void DbConnection::setBeforeTransaction(std::function<void()> hook)
+{
+    g_beforeTransaction = std::move(hook);
+}
+
 void DbConnection::beginTransaction() const
 {
+    if (g_beforeTransaction)
+        g_beforeTransaction();
     QSqlDatabase db = database();
     if (!db.transaction())
         fail(db.lastError());

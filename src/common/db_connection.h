@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -70,6 +71,9 @@ public:
     void insertRow(const QString &table, const Columns &columns) const;
 
     void beginTransaction() const;
+    // Runs at the moment before every transaction begins: a test stands in for another
+    // user there. The program sets none.
+    static void setBeforeTransaction(std::function<void()> hook);
     void commit() const;
     void rollback() const;
 

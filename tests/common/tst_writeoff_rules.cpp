@@ -2,6 +2,7 @@
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
 #include "common/writeoff_rules.h"
+#include "support/other_user.h"
 #include "support/read_cut.h"
 #include "support/test_env.h"
 
@@ -76,16 +77,36 @@ WriteOffDetails SomeDetails()
     return d;
 }
 
-// Another user's write-off of a receipt, committed while the dialog is open.
-void SettleElsewhere(qint64 receipt, const QString &amount)
+// Another user's write-off or void of receipt 1, committed on a connection of its own
+// at the moment before this write-off's transaction begins.
+class ChangedElsewhere
 {
-    const DbConnection &db = DbConnection::current();
-    const qint64 fk = db.insert(QStringLiteral("DSDF付款记录New"), QStringLiteral("FK_ID"),
-                                {{QStringLiteral("名称"), QStringLiteral("7")},
-                                 {QStringLiteral("对象类型"), QStringLiteral("业主")},
-                                 {QStringLiteral("金额"), amount.toDouble()}});
-    db.insertRow(QStringLiteral("DSDF代收代付New"), {{QStringLiteral("FK_ID"), fk}, {QStringLiteral("SK_ID"), receipt}});
-}
+public:
+    ChangedElsewhere(const QString &file, const QString &change)
+    {
+        QStringList sql;
+        if (change == QStringLiteral("void")) {
+            sql << QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = 1");
+        } else {
+            sql << QStringLiteral("INSERT INTO DSDF付款记录New (FK_ID, 名称, 对象类型, 金额, 预收支付, SC)"
+                                  " VALUES (900, '7', '业主', %1, 0, 0)")
+                       .arg(change.mid(7))
+                << QStringLiteral("INSERT INTO DSDF代收代付New (FK_ID, SK_ID) VALUES (900, 1)");
+        }
+        DbConnection::setBeforeTransaction([this, file, sql] {
+            if (m_runs++ > 0)
+                return;
+            OtherUserTransaction other(file, sql, 0);
+            m_ok = other.finish();
+        });
+    }
+    ~ChangedElsewhere() { DbConnection::setBeforeTransaction({}); }
+    bool done() const { return m_runs == 1 && m_ok; }
+
+private:
+    int m_runs = 0;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -490,12 +511,12 @@ private slots:
         rules.Load();
         QVERIFY(rules.Confirm(0, QStringLiteral("40")).accepted());
         QVERIFY(rules.Confirm(1, QStringLiteral("20")).accepted());
-        if (elsewhere == QStringLiteral("void"))
-            db.exec("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = 1");
-        else
-            SettleElsewhere(1, elsewhere.mid(7));
         const int payments = Count(QStringLiteral("DSDF付款记录New"));
+        // The other user writes after 核销 was pressed, just before the transaction: only
+        // a check inside the transaction sees it.
+        ChangedElsewhere other(db.path(), elsewhere);
         const WriteOffOutcome out = rules.Apply(SomeDetails());
+        QVERIFY(other.done());
         QCOMPARE(out.refusal, refusal);
         if (refusal.isEmpty()) {
             QCOMPARE(out.written(), 2);
@@ -504,7 +525,7 @@ private slots:
         // The whole write-off is refused, also the receipt that still fits.
         QCOMPARE(out.written(), 0);
         QCOMPARE(out.refusedRow, 0);
-        QCOMPARE(Count(QStringLiteral("DSDF付款记录New")), payments);
+        QCOMPARE(Count(QStringLiteral("DSDF付款记录New")), payments + (elsewhere == QStringLiteral("void") ? 0 : 1));
         QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New WHERE SK_ID = 2")).toInt(), 1);
         QCOMPARE(rules.SettledCount(), 2);
         if (elsewhere != QStringLiteral("void"))
