@@ -1,3 +1,4 @@
+#include "app/register_windows.h"
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
@@ -7,7 +8,9 @@
 #include "owner/owner_navigator.h"
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
+#include "shell/main_window.h"
 #include "shell/to_excel_window.h"
+#include "shell/ui_units.h"
 #include "support/grid_probe.h"
 #include "support/other_user.h"
 #include "support/owner_window_fixture.h"
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,6 +47,16 @@ const char *kRows =
     " ('统一付款', '业主', '201', '2026-12-01', 80, NULL, NULL, NULL, NULL, NULL, '1001', '2026-12-01', '01');"
     "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES"
     " ('1', '业主', '201', '2026-11-09', 500, 1, '01');";
+
+// Where a box's text starts once painted with the cursor behind its end: a box
+// too narrow for the text scrolls it, so that its start lies further left.
+int TextStart(QLineEdit *box)
+{
+    box->setCursorPosition(int(box->text().size()));
+    box->grab();
+    box->setCursorPosition(0);
+    return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
 
 int UnifiedCount()
 {
@@ -127,6 +142,8 @@ private slots:
     void deleteOnlyRowKeepsBalanceText();
     void cancelBringsRowBack();
     void calendarWritesDate();
+    void panelKeepsItsBoxesReadable_data();
+    void panelKeepsItsBoxesReadable();
     void exportOffersEveryColumn();
     void failedInsertKeepsAddMode();
 };
@@ -598,6 +615,63 @@ void TestUnifiedPayments::calendarWritesDate()
     emit calendar->clicked(QDate(2026, 11, 3));
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-03"));
     QVERIFY(!calendar->isVisible());
+}
+
+void TestUnifiedPayments::panelKeepsItsBoxesReadable_data()
+{
+    QTest::addColumn<bool>("smallScreen");
+    QTest::newRow("maximised in a 682x512 main window") << true;
+    QTest::newRow("at the designed size") << false;
+}
+
+// On a small screen the panel keeps every box as wide as its content needs and
+// scrolls sideways; where it fits it shows no scroll bar.
+void TestUnifiedPayments::panelKeepsItsBoxesReadable()
+{
+    QFETCH(bool, smallScreen);
+    QSize size(Twips(16440), Twips(10800));
+    if (smallScreen) {
+        // The main window's first size on a 1024x768 screen.
+        MainWindow main;
+        RegisterAllWindows(main);
+        main.resize(682, 512);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget *owner = main.ShowChild(QStringLiteral("业主收支管理"));
+        QVERIFY(owner);
+        QApplication::processEvents();
+        size = owner->size();
+        QVERIFY(size.width() < Twips(16440));
+    }
+    m_w->resize(size);
+    OpenTab();
+    for (int i = 0; i < 2; ++i) // the layouts, and again once the scroll bar came
+        QApplication::processEvents();
+
+    auto *strip = Tab()->findChild<QScrollArea *>();
+    QVERIFY(strip);
+    QCOMPARE(strip->horizontalScrollBar()->maximum() > 0, smallScreen);
+    QCOMPARE(strip->horizontalScrollBar()->isVisible(), smallScreen);
+    // The panel has its whole height above the bar, and the list keeps room.
+    const QWidget *panel = Find<QWidget>(QStringLiteral("Picture5"));
+    QCOMPARE(strip->viewport()->height(), panel->height());
+    QVERIFY(panel->height() >= panel->minimumSizeHint().height());
+    QVERIFY(Grid()->height() > 100);
+    for (const QString &name : {QStringLiteral("Combo10"), QStringLiteral("Combo9"), QStringLiteral("Combo8")}) {
+        const QComboBox *list = Combo(name);
+        QVERIFY2(list->width() >= list->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(list->width()).arg(list->sizeHint().width())));
+    }
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(Box(i)->width() >= Box(i)->minimumSizeHint().width(), qPrintable(QString::number(i)));
+    // The date box shows the whole date: its text starts where a wide box's does.
+    QLineEdit *date = Box(1);
+    QCOMPARE(date->text(), QStringLiteral("2026-11-05"));
+    QLineEdit wide;
+    wide.setFont(date->font());
+    wide.setText(date->text());
+    wide.resize(date->width() + 200, date->height());
+    QCOMPARE(TextStart(date), TextStart(&wide));
 }
 
 void TestUnifiedPayments::exportOffersEveryColumn()
