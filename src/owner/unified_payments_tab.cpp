@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -98,8 +99,9 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     page->addWidget(m_grid, 1);
     page->addWidget(new SidewaysScrollArea(m_panel, this), 0);
 
-    // The calendar floats over the tab, outside the layout, hidden until asked for.
+    // A popup: Escape or a click anywhere else closes it, as it does a list's.
     m_calendar = new QCalendarWidget(this);
+    m_calendar->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     m_calendar->setObjectName(QStringLiteral("MonthView1"));
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
@@ -475,11 +477,20 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
 
 void UnifiedPaymentsTab::toggleCalendar()
 {
-    // Directly above the date box, its left edge on the box's left edge.
-    const QPoint box = m_boxes[Date]->mapTo(this, QPoint(0, 0));
-    m_calendar->move(box.x(), box.y() - m_calendar->height());
-    m_calendar->setVisible(!m_calendar->isVisible());
-    m_calendar->raise();
+    if (m_calendar->isVisible()) {
+        m_calendar->hide();
+        return;
+    }
+    // It opens on the box's date, or today while the box holds none.
+    m_calendar->setSelectedDate(UnifiedPaymentDate(m_boxes[Date]->text()).value_or(appClock().today()));
+    // Directly above the date box, its left edge on the box's left edge; below
+    // the box when the screen has no room above it.
+    const QPoint box = m_boxes[Date]->mapToGlobal(QPoint(0, 0));
+    QPoint at(box.x(), box.y() - m_calendar->height());
+    if (const QScreen *screen = m_boxes[Date]->screen(); screen && at.y() < screen->availableGeometry().top())
+        at.setY(box.y() + m_boxes[Date]->height());
+    m_calendar->move(at);
+    m_calendar->show();
 }
 
 void UnifiedPaymentsTab::calendarDatePicked(const QDate &date)

@@ -141,7 +141,7 @@ private slots:
     void deletePayment();
     void deleteOnlyRowKeepsBalanceText();
     void cancelBringsRowBack();
-    void calendarWritesDate();
+    void calendarIsAPopupOnTheBoxDate();
     void panelKeepsItsBoxesReadable_data();
     void panelKeepsItsBoxesReadable();
     void exportOffersEveryColumn();
@@ -596,24 +596,62 @@ void TestUnifiedPayments::cancelBringsRowBack()
     QCOMPARE(Combo("Combo10")->currentText(), QStringLiteral("201 水费"));
 }
 
-void TestUnifiedPayments::calendarWritesDate()
+void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
 {
     OpenTab();
     auto *calendar = Find<QCalendarWidget>(QStringLiteral("MonthView1"));
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 15));
     // The button has no caption: its picture and tip say what it does.
     auto *button = Find<QPushButton>(QStringLiteral("Command19"));
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->toolTip(), QStringLiteral("选择付款日期"));
-    button->click();
-    QVERIFY(calendar->isVisible());
-    // Its bottom edge on the date box's top edge, its left edges on the box's.
-    const QPoint box = Box(1)->mapTo(Tab(), QPoint(0, 0));
+    auto open = [&] {
+        button->click();
+        return calendar->isVisible() && QApplication::activePopupWidget() == calendar;
+    };
+    // It opens on the box's date, directly above the box, its left edge on the box's.
+    Box(1)->setText(QStringLiteral("2026-10-20"));
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 10, 20));
+    const QPoint box = Box(1)->mapToGlobal(QPoint(0, 0));
     QCOMPARE(calendar->geometry().bottom() + 1, box.y());
     QCOMPARE(calendar->x(), box.x());
-    emit calendar->clicked(QDate(2026, 11, 3));
-    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-03"));
+    // Escape closes it and leaves the box as it was.
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-10-20"));
+    // Every opening shows the box's date; a click elsewhere closes it.
+    Box(1)->setText(QStringLiteral("2026-11-05"));
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 5));
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, QPoint(calendar->width() / 2, -20));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    // The arrow keys move through the days; Enter chooses one: the box takes it and the calendar closes.
+    QVERIFY(open());
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Right);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-06"));
+    // So does a click on a day.
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 6));
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Down);
+    auto *days = calendar->findChild<QTableView *>();
+    const QPoint day = days->viewport()->mapTo(calendar, days->visualRect(days->currentIndex()).center());
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, day);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-13"));
+    // The button closes an open calendar: the press goes to the calendar, the
+    // release to the window under it.
+    QVERIFY(open());
+    const QPoint onButton = button->mapToGlobal(button->rect().center());
+    QTest::mousePress(calendar->windowHandle(), Qt::LeftButton, {}, calendar->mapFromGlobal(onButton));
+    QApplication::processEvents();
+    QTest::mouseRelease(m_w->windowHandle(), Qt::LeftButton, {}, m_w->mapFromGlobal(onButton));
+    QApplication::processEvents();
     QVERIFY(!calendar->isVisible());
 }
 
