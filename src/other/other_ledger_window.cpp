@@ -132,26 +132,34 @@ void OtherLedgerWindow::load()
     }
     m_receipts->Tab()->LoadGrid();
     m_payments->Tab()->LoadGrid();
-    loadStaffOfShownOffice();
+    loadStaffOfShownOffices();
 }
 
-void OtherLedgerWindow::loadStaffOfShownOffice()
+void OtherLedgerWindow::loadStaffOfShownOffices()
 {
-    // A first row puts its office into the office list; the person lists then hold
-    // that office's staff, as after a pick, and the panels keep the rows they show.
-    OtherLedgerPage *shown = m_receipts->OfficeCombo()->currentIndex() >= 0 ? m_receipts : m_payments;
-    if (shown->OfficeCombo()->currentIndex() < 0)
-        return;
+    // A first row puts its office into its tab's office list. Each tab's person list
+    // then holds the staff of the office that tab shows, so that the row on show and
+    // a save of it find their person among that office's staff; a tab with no row
+    // takes the staff of the other tab's office, as a pick of it would give. The
+    // panels keep the rows they show.
     try {
-        const QString deptCode = OfficeDepartment(shown->chosenOffice());
-        if (deptCode.isEmpty())
-            return; // said when the user picks the office
-        m_deptCode = deptCode;
-        const QVector<CodeListEntry> staff = DepartmentStaffEntries(m_deptCode);
-        for (OtherLedgerPage *page : {m_receipts, m_payments}) {
-            FillCodeListCombo(page->Tab()->PersonCombo(), staff);
-            if (page->Tab()->Model()->rowCount() > 0)
-                page->Tab()->GridClick();
+        QString shownDept[2];
+        OtherLedgerPage *pages[2] = {m_receipts, m_payments};
+        for (int i = 0; i < 2; ++i)
+            if (pages[i]->OfficeCombo()->currentIndex() >= 0)
+                shownDept[i] = OfficeDepartment(pages[i]->chosenOffice()); // empty: said when picked
+        const QString firstDept = !shownDept[0].isEmpty() ? shownDept[0] : shownDept[1];
+        if (firstDept.isEmpty())
+            return;
+        m_deptCode = firstDept;
+        for (int i = 0; i < 2; ++i) {
+            const bool showsOffice = pages[i]->OfficeCombo()->currentIndex() >= 0;
+            const QString dept = showsOffice ? shownDept[i] : firstDept;
+            if (dept.isEmpty())
+                continue;
+            FillCodeListCombo(pages[i]->Tab()->PersonCombo(), DepartmentStaffEntries(dept));
+            if (pages[i]->Tab()->Model()->rowCount() > 0)
+                pages[i]->Tab()->GridClick();
         }
     } catch (const DbError &e) {
         showError(e);

@@ -8,7 +8,8 @@ class QTabWidget;
 
 // The other-party income and expense window: receipts from and payments to
 // freely named parties, per office and month, on two tabs of the same design.
-// The tabs share the staff of the department of the last office picked on either.
+// The tabs share the staff of the department of the last office picked on either;
+// at opening each tab holds the staff of the office its first row shows.
 class OtherLedgerWindow : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ private:
     void loadItemTrees();
     void loadCodeLists();
     void loadStaffLists();
-    void loadStaffOfShownOffice();
+    void loadStaffOfShownOffices();
     void closeWindow();
     static void showError(const DbError &e);
 

@@ -7,6 +7,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
+#include "shell/sideways_scroll_area.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -21,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -60,6 +62,16 @@ QIcon CalendarIcon()
     return QIcon(pm);
 }
 
+// A date as the date box shows it, in the font's widest digit.
+QString WidestDateText(const QFontMetrics &metrics)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    return QStringLiteral("0000-00-00").replace(u'0', widest);
+}
+
 QString CodeOf(const QString &entryText)
 {
     return CodeListEntry::parse(entryText).code;
@@ -85,10 +97,11 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(Twips(45), Twips(45), Twips(100), Twips(45));
     page->addWidget(m_grid, 1);
-    page->addWidget(m_panel, 0);
+    page->addWidget(new SidewaysScrollArea(m_panel, this), 0);
 
-    // The calendar floats over the tab, outside the layout, hidden until asked for.
+    // A popup: Escape or a click anywhere else closes it, as it does a list's.
     m_calendar = new QCalendarWidget(this);
+    m_calendar->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     m_calendar->setObjectName(QStringLiteral("MonthView1"));
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
@@ -125,12 +138,15 @@ void UnifiedPaymentsTab::BuildPanel()
         box->setObjectName(QStringLiteral("Text16_%1").arg(i));
         m_boxes << box;
     }
+    // The boxes keep a readable width; a narrow page scrolls the panel instead.
+    for (QLineEdit *box : m_boxes)
+        box->setMinimumWidth(kPanelBoxMinimumWidth);
+    m_boxes[Date]->setMinimumWidth(BoxWidthForText(m_boxes[Date], WidestDateText(m_boxes[Date]->fontMetrics())));
     m_boxes[Purpose]->setMaxLength(StoredTextSize::kSummary);
     m_boxes[Voucher]->setMaxLength(StoredTextSize::kVoucherNo);
     m_boxes[Remark]->setMaxLength(StoredTextSize::kRemark);
     m_items = new QComboBox(m_panel);
     m_items->setObjectName(QStringLiteral("Combo10"));
-    m_items->setMinimumWidth(Twips(3000));
     connect(m_items, &QComboBox::activated, this, [this] { itemChosen(); });
     m_balance = new QLabel(kUnifiedBalanceCaption, m_panel);
     m_balance->setObjectName(QStringLiteral("Label29"));
@@ -147,6 +163,11 @@ void UnifiedPaymentsTab::BuildPanel()
     m_payer->setObjectName(QStringLiteral("Combo8"));
     m_payer->setEditable(true);
     m_payer->setInsertPolicy(QComboBox::NoInsert);
+    // The lists are never narrower than their entries, however late these come.
+    for (QComboBox *list : {m_items, m_method, m_payer}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizePolicy(QSizePolicy::Minimum, list->sizePolicy().verticalPolicy());
+    }
     m_owners = new QRadioButton(kUnifiedOwners, m_panel);
     m_owners->setObjectName(QStringLiteral("Option1_0"));
     m_employees = new QRadioButton(kUnifiedEmployees, m_panel);
@@ -456,11 +477,20 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
 
 void UnifiedPaymentsTab::toggleCalendar()
 {
-    // Directly above the date box, its left edge on the box's left edge.
-    const QPoint box = m_boxes[Date]->mapTo(this, QPoint(0, 0));
-    m_calendar->move(box.x(), box.y() - m_calendar->height());
-    m_calendar->setVisible(!m_calendar->isVisible());
-    m_calendar->raise();
+    if (m_calendar->isVisible()) {
+        m_calendar->hide();
+        return;
+    }
+    // It opens on the box's date, or today while the box holds none.
+    m_calendar->setSelectedDate(UnifiedPaymentDate(m_boxes[Date]->text()).value_or(appClock().today()));
+    // Directly above the date box, its left edge on the box's left edge; below
+    // the box when the screen has no room above it.
+    const QPoint box = m_boxes[Date]->mapToGlobal(QPoint(0, 0));
+    QPoint at(box.x(), box.y() - m_calendar->height());
+    if (const QScreen *screen = m_boxes[Date]->screen(); screen && at.y() < screen->availableGeometry().top())
+        at.setY(box.y() + m_boxes[Date]->height());
+    m_calendar->move(at);
+    m_calendar->show();
 }
 
 void UnifiedPaymentsTab::calendarDatePicked(const QDate &date)

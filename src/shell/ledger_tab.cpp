@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
+#include "shell/sideways_scroll_area.h"
 #include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -18,16 +19,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
 
 namespace {
 
-// The entry panel's height, and the narrowest a text box of it becomes.
+// The entry panel's height.
 constexpr int kPanelHeight = Twips(2400);
-constexpr int kBoxMinimumWidth = Twips(1500);
 
 const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
@@ -129,17 +127,10 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
 
 void LedgerTab::BuildPanel(const LedgerTabNames &names)
 {
-    // On a page narrower than the panel needs, the panel scrolls sideways rather
-    // than squeezing its boxes past reading.
-    m_panelArea = new QScrollArea(this);
-    m_panelArea->setFrameShape(QFrame::NoFrame);
-    m_panelArea->setWidgetResizable(true);
-    m_panelArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_panelArea->resize(Twips(kLedgerPanelWidthTwips), kPanelHeight);
     m_panel = new QWidget;
     m_panel->setObjectName(names.panel);
-    m_panelArea->setWidget(m_panel);
+    m_panelArea = new SidewaysScrollArea(m_panel, this);
+    m_panelArea->resize(Twips(kLedgerPanelWidthTwips), kPanelHeight);
     auto *grid = new QGridLayout(m_panel);
     grid->setContentsMargins(Twips(60), Twips(60), Twips(60), Twips(60));
     auto label = [this](const QString &text) { return new QLabel(text, m_panel); };
@@ -170,7 +161,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_voucher->setMaxLength(StoredTextSize::kVoucherNo);
     LimitTextLength(m_remark, StoredTextSize::kRemark);
     for (QLineEdit *box : {m_name, m_amount, m_invoiceNo, m_summary, m_voucher})
-        box->setMinimumWidth(kBoxMinimumWidth);
+        box->setMinimumWidth(kPanelBoxMinimumWidth);
 
     int col = 0;
     grid->addWidget(label(NamedOnRow() ? QStringLiteral("名称") : QStringLiteral("姓名")), 0, col++);
@@ -178,7 +169,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     if (m_policy.table.hasItem) {
         m_item = MakeBox(m_panel, names.itemBox);
         m_item->setReadOnly(true);
-        m_item->setMinimumWidth(kBoxMinimumWidth);
+        m_item->setMinimumWidth(kPanelBoxMinimumWidth);
         m_itemButton = new QPushButton(QStringLiteral("…"), m_panel);
         m_itemButton->setObjectName(names.itemButton);
         m_itemButton->setFixedWidth(Twips(300));
@@ -247,9 +238,7 @@ void LedgerTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LayOutLedgerPage(this, m_grid, m_panelArea);
-    // A scroll bar under the panel takes room from the grid, not from the panel.
-    const bool scrolls = m_panel->minimumSizeHint().width() > m_panelArea->width();
-    const int height = kPanelHeight + (scrolls ? m_panelArea->horizontalScrollBar()->sizeHint().height() : 0);
+    const int height = m_panelArea->heightFor(kPanelHeight);
     if (height != m_panelArea->height()) {
         m_panelArea->resize(m_panelArea->width(), height);
         LayOutLedgerPage(this, m_grid, m_panelArea);

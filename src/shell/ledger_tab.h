@@ -11,10 +11,10 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SidewaysScrollArea;
 
 // The names of a ledger tab's controls; the receipts and the advance receipts tab
 // of the owner and employee windows use the same names.
@@ -95,7 +95,7 @@ private:
     QString m_itemCode; // the picked item's code, beside its name in the item box
     LedgerRowModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QScrollArea *m_panelArea = nullptr; // holds the panel
+    SidewaysScrollArea *m_panelArea = nullptr; // holds the panel
     QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_item = nullptr;

@@ -280,11 +280,12 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
 {
     m_error.clear();
     // A name typed without a folder goes where the file dialog would have started.
-    const QString path = UserFilePath(m_pathBox->text());
-    if (path.isEmpty()) {
+    const QString typed = UserFilePath(m_pathBox->text());
+    if (typed.isEmpty()) {
         prompts().message(QStringLiteral("请确定输出的文件名"), kExeName, MsgIcon::None, MsgButtons::Ok);
         return false;
     }
+    const QString path = ExcelExport::WorkbookPath(typed);
     if (!grid) {
         m_error = QStringLiteral("没有要输出的表格");
         return false;

@@ -19,6 +19,20 @@ QString ExcelExport::PrintDateLine(const QDate &date)
     return QStringLiteral("打印日期：") + date.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
+QString ExcelExport::WorkbookPath(const QString &path)
+{
+    // Only the file name's own suffix counts: a dot in a folder's name is none.
+    const QFileInfo file(path);
+    if (file.fileName().isEmpty())
+        return path; // a folder, which the write refuses
+    const QString suffix = file.suffix();
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return path;
+    // A name typed with a dot and nothing after it meant the extension to follow.
+    return path + (path.endsWith(u'.') ? QStringLiteral("xlsx") : QStringLiteral(".xlsx"));
+}
+
 bool ExcelExport::Write(const ExportGrid &grid, const ExcelExportRequest &request, QString *error)
 {
     auto fail = [&](const QString &text) {

@@ -63,6 +63,11 @@ public:
     // no file was created or changed.
     static bool Write(const ExportGrid &grid, const ExcelExportRequest &request, QString *error);
 
+    // The file a workbook named by the user is saved as: a file name that does not
+    // end in a workbook's extension (.xlsx, .xls) gets ".xlsx", as a spreadsheet
+    // program adds its own to a new workbook's name, so that the desktop opens the
+    // file as a workbook ("月报" and "月报.txt" become "月报.xlsx" and "月报.txt.xlsx").
+    static QString WorkbookPath(const QString &path);
     // "打印日期：2011年03月05日"
     static QString PrintDateLine(const QDate &date);
     // Sheet column width for a grid column width in twips.

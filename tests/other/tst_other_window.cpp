@@ -278,35 +278,54 @@ void TestOtherWindow::staffListsFollowTheOfficeShownAtOpening_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("department");
+    // Per tab: the office its list shows, the person list and the person shown.
+    QTest::addColumn<QString>("receiptOffice");
     QTest::addColumn<QStringList>("receiptPersons");
     QTest::addColumn<QString>("receiptPerson");
+    QTest::addColumn<QString>("paymentOffice");
     QTest::addColumn<QStringList>("paymentPersons");
     QTest::addColumn<QString>("paymentPerson");
+    const QString office01 = QStringLiteral("01 阳光花园管理处");
+    const QString office02 = QStringLiteral("02 翠湖苑管理处");
+    const QString office06 = QStringLiteral("06 新区管理处");
     const QStringList staff0201{"无", "1001 张明", "1002 李红", "1004 赵丽", "1004 赵丽"};
     const QStringList staff0202{"无", "1001 张明", "1005 陈刚"};
-    QTest::newRow("both tabs show office 01") << QString() << "0201" << staff0201 << "1004 赵丽" << staff0201
-                                              << "1004 赵丽";
-    // No receipt to show: the office the payments show counts.
+    QTest::newRow("both tabs show office 01")
+        << QString() << "0201" << office01 << staff0201 << "1004 赵丽" << office01 << staff0201 << "1004 赵丽";
+    // A tab with no row to show takes the staff of the office the other tab shows.
     QTest::newRow("no receipts") << "UPDATE DSDF收款记录New SET SC = 1"
-                                 << "0201" << staff0201 << "无" << staff0201 << "1004 赵丽";
-    // The receipts' office wins; a person outside its staff stays on show behind them.
+                                 << "0201" << QString() << staff0201 << "无" << office01 << staff0201 << "1004 赵丽";
+    QTest::newRow("no payments") << "UPDATE DSDF付款记录New SET SC = 1"
+                                 << "0201" << office01 << staff0201 << "1004 赵丽" << QString() << staff0201 << "无";
+    // Tabs showing different offices hold each its own office's staff.
     QTest::newRow("receipts show office 02")
         << "UPDATE DSDF收款记录New SET SC = 1 WHERE 名称 = '绿化公司'"
-        << "0202" << staff0202 << "1005 陈刚" << staff0202 + QStringList{"1004 赵丽"} << "1004 赵丽";
-    // Without a department nothing is said until the user picks the office.
+        << "0202" << office02 << staff0202 << "1005 陈刚" << office01 << staff0201 << "1004 赵丽";
+    QTest::newRow("payments show office 02")
+        << "UPDATE DSDF付款记录New SET SC = 1 WHERE 名称 = '绿化公司'"
+        << "0201" << office01 << staff0201 << "1004 赵丽" << office02 << staff0202 << "1005 陈刚";
+    // Without a department nothing is said until the user picks the office; that
+    // tab keeps the person of its row alone.
     QTest::newRow("office without department")
         << "UPDATE DSDF收款记录New SET 管理处 = '06'; UPDATE DSDF付款记录New SET 管理处 = '06'"
-        << "0101" << QStringList{"无", "1004 赵丽"} << "1004 赵丽" << QStringList{"无", "1004 赵丽"} << "1004 赵丽";
+        << "0101" << office06 << QStringList{"无", "1004 赵丽"} << "1004 赵丽" << office06
+        << QStringList{"无", "1004 赵丽"} << "1004 赵丽";
+    QTest::newRow("receipts show an office without department")
+        << "UPDATE DSDF收款记录New SET 管理处 = '06'"
+        << "0201" << office06 << QStringList{"无", "1004 赵丽"} << "1004 赵丽" << office01 << staff0201
+        << "1004 赵丽";
 }
 
-// At opening the person lists hold the staff of the office on show, as after a
-// pick of it; the rows on show keep their persons.
+// At opening each tab's person list holds the staff of the office that tab shows,
+// as after a pick of it; the rows on show keep their persons.
 void TestOtherWindow::staffListsFollowTheOfficeShownAtOpening()
 {
     QFETCH(QString, change);
     QFETCH(QString, department);
+    QFETCH(QString, receiptOffice);
     QFETCH(QStringList, receiptPersons);
     QFETCH(QString, receiptPerson);
+    QFETCH(QString, paymentOffice);
     QFETCH(QStringList, paymentPersons);
     QFETCH(QString, paymentPerson);
     if (!change.isEmpty())
@@ -314,12 +333,20 @@ void TestOtherWindow::staffListsFollowTheOfficeShownAtOpening()
     OpenAsManager();
     QVERIFY(m_prompts->messages.isEmpty());
     QCOMPARE(m_w->StaffDepartment(), department);
-    auto *receipts = Find<QComboBox>(Tab(0).person);
-    auto *payments = Find<QComboBox>(Tab(1).person);
-    QCOMPARE(ComboTexts(receipts), receiptPersons);
-    QCOMPARE(receipts->currentText(), receiptPerson);
-    QCOMPARE(ComboTexts(payments), paymentPersons);
-    QCOMPARE(payments->currentText(), paymentPerson);
+    const struct
+    {
+        int tab;
+        QString office;
+        QStringList persons;
+        QString person;
+    } expected[] = {{0, receiptOffice, receiptPersons, receiptPerson}, {1, paymentOffice, paymentPersons, paymentPerson}};
+    for (const auto &e : expected) {
+        const TabUnderTest t = Tab(e.tab);
+        auto *person = Find<QComboBox>(t.person);
+        QCOMPARE(Find<QComboBox>(t.office)->currentText(), e.office);
+        QCOMPARE(ComboTexts(person), e.persons);
+        QCOMPARE(person->currentText(), e.person);
+    }
 }
 
 void TestOtherWindow::officeWithoutDepartmentIsRefused()

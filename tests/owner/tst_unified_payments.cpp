@@ -1,3 +1,4 @@
+#include "app/register_windows.h"
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
 #include "common/login_globals.h"
@@ -7,7 +8,9 @@
 #include "owner/owner_navigator.h"
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
+#include "shell/main_window.h"
 #include "shell/to_excel_window.h"
+#include "shell/ui_units.h"
 #include "support/grid_probe.h"
 #include "support/other_user.h"
 #include "support/owner_window_fixture.h"
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,6 +47,16 @@ const char *kRows =
     " ('统一付款', '业主', '201', '2026-12-01', 80, NULL, NULL, NULL, NULL, NULL, '1001', '2026-12-01', '01');"
     "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES"
     " ('1', '业主', '201', '2026-11-09', 500, 1, '01');";
+
+// Where a box's text starts once painted with the cursor behind its end: a box
+// too narrow for the text scrolls it, so that its start lies further left.
+int TextStart(QLineEdit *box)
+{
+    box->setCursorPosition(int(box->text().size()));
+    box->grab();
+    box->setCursorPosition(0);
+    return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
 
 int UnifiedCount()
 {
@@ -126,7 +141,9 @@ private slots:
     void deletePayment();
     void deleteOnlyRowKeepsBalanceText();
     void cancelBringsRowBack();
-    void calendarWritesDate();
+    void calendarIsAPopupOnTheBoxDate();
+    void panelKeepsItsBoxesReadable_data();
+    void panelKeepsItsBoxesReadable();
     void exportOffersEveryColumn();
     void failedInsertKeepsAddMode();
 };
@@ -579,25 +596,120 @@ void TestUnifiedPayments::cancelBringsRowBack()
     QCOMPARE(Combo("Combo10")->currentText(), QStringLiteral("201 水费"));
 }
 
-void TestUnifiedPayments::calendarWritesDate()
+void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
 {
     OpenTab();
     auto *calendar = Find<QCalendarWidget>(QStringLiteral("MonthView1"));
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 15));
     // The button has no caption: its picture and tip say what it does.
     auto *button = Find<QPushButton>(QStringLiteral("Command19"));
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->toolTip(), QStringLiteral("选择付款日期"));
-    button->click();
-    QVERIFY(calendar->isVisible());
-    // Its bottom edge on the date box's top edge, its left edges on the box's.
-    const QPoint box = Box(1)->mapTo(Tab(), QPoint(0, 0));
+    auto open = [&] {
+        button->click();
+        return calendar->isVisible() && QApplication::activePopupWidget() == calendar;
+    };
+    // It opens on the box's date, directly above the box, its left edge on the box's.
+    Box(1)->setText(QStringLiteral("2026-10-20"));
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 10, 20));
+    const QPoint box = Box(1)->mapToGlobal(QPoint(0, 0));
     QCOMPARE(calendar->geometry().bottom() + 1, box.y());
     QCOMPARE(calendar->x(), box.x());
-    emit calendar->clicked(QDate(2026, 11, 3));
-    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-03"));
+    // Escape closes it and leaves the box as it was.
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Escape);
     QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-10-20"));
+    // Every opening shows the box's date; a click elsewhere closes it.
+    Box(1)->setText(QStringLiteral("2026-11-05"));
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 5));
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, QPoint(calendar->width() / 2, -20));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    // The arrow keys move through the days; Enter chooses one: the box takes it and the calendar closes.
+    QVERIFY(open());
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Right);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-06"));
+    // So does a click on a day.
+    QVERIFY(open());
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 6));
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Down);
+    auto *days = calendar->findChild<QTableView *>();
+    const QPoint day = days->viewport()->mapTo(calendar, days->visualRect(days->currentIndex()).center());
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, day);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-13"));
+    // The button closes an open calendar: the press goes to the calendar, the
+    // release to the window under it.
+    QVERIFY(open());
+    const QPoint onButton = button->mapToGlobal(button->rect().center());
+    QTest::mousePress(calendar->windowHandle(), Qt::LeftButton, {}, calendar->mapFromGlobal(onButton));
+    QApplication::processEvents();
+    QTest::mouseRelease(m_w->windowHandle(), Qt::LeftButton, {}, m_w->mapFromGlobal(onButton));
+    QApplication::processEvents();
+    QVERIFY(!calendar->isVisible());
+}
+
+void TestUnifiedPayments::panelKeepsItsBoxesReadable_data()
+{
+    QTest::addColumn<bool>("smallScreen");
+    QTest::newRow("maximised in a 682x512 main window") << true;
+    QTest::newRow("at the designed size") << false;
+}
+
+// On a small screen the panel keeps every box as wide as its content needs and
+// scrolls sideways; where it fits it shows no scroll bar.
+void TestUnifiedPayments::panelKeepsItsBoxesReadable()
+{
+    QFETCH(bool, smallScreen);
+    QSize size(Twips(16440), Twips(10800));
+    if (smallScreen) {
+        // The main window's first size on a 1024x768 screen.
+        MainWindow main;
+        RegisterAllWindows(main);
+        main.resize(682, 512);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget *owner = main.ShowChild(QStringLiteral("业主收支管理"));
+        QVERIFY(owner);
+        QApplication::processEvents();
+        size = owner->size();
+        QVERIFY(size.width() < Twips(16440));
+    }
+    m_w->resize(size);
+    OpenTab();
+    for (int i = 0; i < 2; ++i) // the layouts, and again once the scroll bar came
+        QApplication::processEvents();
+
+    auto *strip = Tab()->findChild<QScrollArea *>();
+    QVERIFY(strip);
+    QCOMPARE(strip->horizontalScrollBar()->maximum() > 0, smallScreen);
+    QCOMPARE(strip->horizontalScrollBar()->isVisible(), smallScreen);
+    // The panel has its whole height above the bar, and the list keeps room.
+    const QWidget *panel = Find<QWidget>(QStringLiteral("Picture5"));
+    QCOMPARE(strip->viewport()->height(), panel->height());
+    QVERIFY(panel->height() >= panel->minimumSizeHint().height());
+    QVERIFY(Grid()->height() > 100);
+    for (const QString &name : {QStringLiteral("Combo10"), QStringLiteral("Combo9"), QStringLiteral("Combo8")}) {
+        const QComboBox *list = Combo(name);
+        QVERIFY2(list->width() >= list->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(list->width()).arg(list->sizeHint().width())));
+    }
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(Box(i)->width() >= Box(i)->minimumSizeHint().width(), qPrintable(QString::number(i)));
+    // The date box shows the whole date: its text starts where a wide box's does.
+    QLineEdit *date = Box(1);
+    QCOMPARE(date->text(), QStringLiteral("2026-11-05"));
+    QLineEdit wide;
+    wide.setFont(date->font());
+    wide.setText(date->text());
+    wide.resize(date->width() + 200, date->height());
+    QCOMPARE(TextStart(date), TextStart(&wide));
 }
 
 void TestUnifiedPayments::exportOffersEveryColumn()

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -354,6 +355,45 @@ private slots:
         QVERIFY2(w.writeWorkbook(grid.get(), QStringLiteral("标题"), QStringLiteral("表")), qPrintable(w.lastError()));
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("typed.xlsx"))));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("typed.xlsx"))));
+    }
+
+    // A workbook is saved under a workbook's extension: a name without one (by the
+    // file name's own suffix, not a dot in a folder's name) gets .xlsx; .xls is refused.
+    void nameGetsTheWorkbookExtension_data()
+    {
+        QTest::addColumn<QString>("typed");   // below a fresh folder
+        QTest::addColumn<QString>("written"); // the one file there afterwards, empty for none
+        QTest::newRow("no extension") << "月报" << "月报.xlsx";
+        QTest::newRow(".xlsx") << "月报.xlsx" << "月报.xlsx";
+        QTest::newRow(".XLSX") << "月报.XLSX" << "月报.XLSX";
+        QTest::newRow("a year after a dot") << "月报.2026" << "月报.2026.xlsx";
+        QTest::newRow("another program's extension") << "月报.txt" << "月报.txt.xlsx";
+        QTest::newRow("a dot and no extension") << "月报." << "月报.xlsx";
+        QTest::newRow("a folder with a dot") << "a.b/月报" << "a.b/月报.xlsx";
+        QTest::newRow(".xls is refused") << "月报.xls" << "";
+    }
+    void nameGetsTheWorkbookExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        RecordingPrompts prompts;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a.b")));
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        ExportWindow w;
+        w.configure(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        Box(w, 0)->setText(dir.filePath(typed));
+        w.show();
+        w.toolbarButtonClicked(QStringLiteral("输出"));
+        QStringList files;
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(dir.path()).relativeFilePath(it.next());
+        QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+        // The desktop is asked to open the file written; the box keeps what was typed.
+        QCOMPARE(prompts.opened, written.isEmpty() ? QStringList() : QStringList{dir.filePath(written)});
+        QCOMPARE(w.result(), int(written.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(Box(w, 0)->text(), dir.filePath(typed));
     }
 
     // How an export button runs the window: modally, driven here by a timer.
