@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,6 +107,10 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
     m_calendar->hide();
+    // A new selection, by mouse or keys, picks the date; a click or Enter on the day
+    // already selected picks it too.
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
+            [this] { calendarDatePicked(m_calendar->selectedDate()); });
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { calendarDatePicked(d); });
     connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { calendarDatePicked(d); });
 
@@ -482,7 +487,10 @@ void UnifiedPaymentsTab::toggleCalendar()
         return;
     }
     // It opens on the box's date, or today while the box holds none.
-    m_calendar->setSelectedDate(UnifiedPaymentDate(m_boxes[Date]->text()).value_or(appClock().today()));
+    {
+        const QSignalBlocker quiet(m_calendar); // showing the date picks nothing
+        m_calendar->setSelectedDate(UnifiedPaymentDate(m_boxes[Date]->text()).value_or(appClock().today()));
+    }
     // Directly above the date box, its left edge on the box's left edge; below
     // the box when the screen has no room above it.
     const QPoint box = m_boxes[Date]->mapToGlobal(QPoint(0, 0));

@@ -627,23 +627,27 @@ void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
     QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, QPoint(calendar->width() / 2, -20));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
-    // The arrow keys move through the days; Enter chooses one: the box takes it and the calendar closes.
+    // A new selection picks the date, by the arrow keys too: the box takes it and the calendar closes.
     QVERIFY(open());
     QTest::keyClick(calendar->windowHandle(), Qt::Key_Right);
-    QVERIFY(calendar->isVisible());
-    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
-    QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
     QVERIFY(!calendar->isVisible());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-06"));
-    // So does a click on a day.
+    // A click on a day, also the one already selected, picks it.
+    Box(1)->setText(QStringLiteral("2026-11-13"));
     QVERIFY(open());
-    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 6));
-    QTest::keyClick(calendar->windowHandle(), Qt::Key_Down);
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 11, 13));
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-13"));
     auto *days = calendar->findChild<QTableView *>();
     const QPoint day = days->viewport()->mapTo(calendar, days->visualRect(days->currentIndex()).center());
     QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, day);
     QVERIFY(!calendar->isVisible());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-13"));
+    // Enter on the day selected picks it as well.
+    Box(1)->setText(QStringLiteral("2026-11-20"));
+    QVERIFY(open());
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-20"));
     // The button closes an open calendar: the press goes to the calendar, the
     // release to the window under it.
     QVERIFY(open());
