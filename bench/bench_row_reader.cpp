@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -84,7 +85,11 @@ int main(int argc, char **argv)
         {"reader, bytes", [&] { return ReadEveryCell(sql, [](const RowReader &r, int c) { return r.utf8(c).size(); }); }, {}},
         {"reader, QString", [&] { return ReadEveryCell(sql, [](const RowReader &r, int c) { return r.toString(c).size(); }); }, {}},
         {"QSqlQuery, value()", [&] {
-             QSqlQuery q = db.query(sql);
+             // A query of its own, as DbConnection runs one under RowReader.
+             QSqlQuery q(db.database());
+             q.setForwardOnly(true);
+             if (!q.prepare(sql) || !q.exec())
+                 throw DbConnection::toDbError(q.lastError());
              const int n = q.record().count();
              qint64 rows = 0;
              while (q.next()) {
@@ -92,7 +97,8 @@ int main(int argc, char **argv)
                  for (int c = 0; c < n; ++c)
                      g_sink += size_t(q.value(c).toString().size());
              }
-             db.checkRead(q);
+             if (q.lastError().isValid())
+                 throw DbConnection::toDbError(q.lastError());
              return rows;
          }, {}},
     };

@@ -197,9 +197,9 @@ Floor MeasureFloor(const RawSqlite &raw, const FloorQuery &f)
 QList<QByteArray> ItemsOf(const QString &where)
 {
     QList<QByteArray> out;
-    QSqlQuery q = DbConnection::current().query(QStringLiteral("SELECT 代号 FROM DSDF项目类别 ") + where);
+    RowReader q = DbConnection::current().read(QStringLiteral("SELECT 代号 FROM DSDF项目类别 ") + where);
     while (q.next())
-        out << q.value(0).toString().toUtf8();
+        out << q.utf8(0).toByteArray();
     return out;
 }
 

@@ -35,12 +35,12 @@ QVector<CodeListEntry> LoadCodeListEntries(CodeListTable table, NoneEntry none, 
     QVector<CodeListEntry> out;
     if (none == NoneEntry::WithNone)
         out.push_back(CodeListEntry::none());
-    QSqlQuery q = DbConnection::current().query(
+    RowReader q = DbConnection::current().read(
         QStringLiteral("SELECT 代号, 名称 FROM %1%2")
             .arg(CodeListTableName(table),
                  order == CodeListOrder::ByCode ? QStringLiteral(" ORDER BY 代号") : QString()));
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
+        out.push_back({q.toString(0), q.toString(1)});
     return out;
 }
 

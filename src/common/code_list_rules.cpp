@@ -82,10 +82,10 @@ const CodeListPolicy &ReceiptMethodPolicy()
 QVector<CodeListRow> CodeListRules::List() const
 {
     QVector<CodeListRow> out;
-    QSqlQuery q = DbConnection::current().query(
+    RowReader q = DbConnection::current().read(
         QStringLiteral("SELECT 代号, 名称, 备注 FROM %1 ORDER BY 代号").arg(m_policy.tableName()));
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        out.push_back({q.toString(0), q.toString(1), q.toString(2)});
     return out;
 }
 

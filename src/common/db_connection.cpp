@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include "common/direct_statements.h"
 
@@ -150,47 +151,47 @@ QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) co
     return q;
 }
 
-QSqlQuery &DbConnection::reusedQuery(const QString &sql, const QVariantList &params) const
-{
-    auto it = m_reused.find(sql);
-    if (it == m_reused.end()) {
-        // A handful of texts repeat; should many different ones come, they all go.
-        if (m_reused.size() >= 16)
-            m_reused.clear();
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            fail(q.lastError());
-        it = m_reused.emplace(sql, std::move(q)).first;
-    }
-    QSqlQuery &q = it->second;
-    q.finish();
-    for (qsizetype i = 0; i < params.size(); ++i)
-        q.bindValue(int(i), params[i]);
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        m_reused.erase(it);
-        fail(error);
-    }
-    return q;
-}
-
 RowReader DbConnection::read(const QString &sql, const QVariantList &params) const
 {
     if (m_direct && m_directOn)
         return RowReader(m_direct->take(sql, params), m_direct, sql);
-    return RowReader(query(sql, params));
+    return RowReader(std::make_shared<QSqlQuery>(query(sql, params)), false);
+}
+
+RowReader DbConnection::readReused(const QString &sql, const QVariantList &params) const
+{
+    if (m_direct && m_directOn)
+        return read(sql, params);
+    auto it = m_reused.find(sql);
+    // Still in a reader: this read gets a statement of its own.
+    if (it != m_reused.end() && it->second.use_count() > 1)
+        return read(sql, params);
+    if (it == m_reused.end()) {
+        // A handful of texts repeat; should many different ones come, they all go
+        // (a reader still holding one keeps it until its read ends).
+        if (m_reused.size() >= 16)
+            m_reused.clear();
+        auto q = std::make_shared<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            fail(q->lastError());
+        it = m_reused.emplace(sql, std::move(q)).first;
+    }
+    const std::shared_ptr<QSqlQuery> q = it->second;
+    q->finish();
+    for (qsizetype i = 0; i < params.size(); ++i)
+        q->bindValue(int(i), params[i]);
+    if (!q->exec()) {
+        const QSqlError error = q->lastError();
+        m_reused.erase(it);
+        fail(error);
+    }
+    return RowReader(q, true);
 }
 
 void DbConnection::setDirectReads(bool on)
 {
     m_directOn = on;
-}
-
-void DbConnection::checkRead(const QSqlQuery &query) const
-{
-    if (query.lastError().isValid())
-        fail(query.lastError());
 }
 
 std::vector<QSqlRecord> DbConnection::rows(const QString &sql, const QVariantList &params) const

@@ -5,7 +5,6 @@
 #include "common/row_reader.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -26,8 +25,13 @@ struct DbTarget
     QString dbName;
 };
 
+class QSqlQuery;
+
 // The program's one open database connection. Every statement of every window
-// runs on it; values are always bound parameters. Failures throw DbError.
+// runs on it; values are always bound parameters. Failures throw DbError, also a
+// read that ends early: rows come only through RowReader, rows() and scalar(),
+// which check how a read ended, never as a bare query. No statement has a command
+// time-out: reports must run to their end, and the rest are short.
 class DbConnection
 {
 public:
@@ -41,24 +45,20 @@ public:
     static void close();
 
     const Dialect &dialect() const { return *m_dialect; }
+    // The Qt connection itself, for the tests' and benchmarks' own statements.
     QSqlDatabase database() const;
 
-    // Runs a statement and hands back the forward-only query positioned before its first row.
-    // No statement has a command time-out: reports must run to their end, and the rest are short.
-    QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
-    // Like query, but the statement is prepared once per connection and run again
-    // with new values: for the reads the ledgers repeat at every click. The query
-    // stays the connection's: read it to its end before any other reused read runs,
-    // which may run the same text again or let the statement go.
-    QSqlQuery &reusedQuery(const QString &sql, const QVariantList &params = {}) const;
     // Reads a statement's rows cell by cell: straight from SQLite where it can,
-    // through QSqlQuery otherwise (see RowReader). The reads of many rows go here.
+    // through QSqlQuery otherwise (see RowReader). Every read of rows goes here.
     RowReader read(const QString &sql, const QVariantList &params = {}) const;
+    // Like read, for the reads the windows repeat at every click: through QSqlQuery
+    // the statement is prepared once per connection and run again with new values
+    // (straight from SQLite every statement is kept so). A second read of the same
+    // text while the first one's reader lives gets a statement of its own.
+    RowReader readReused(const QString &sql, const QVariantList &params = {}) const;
     // On SQLite, reads go straight to the library unless this is off; off, every
     // read goes through QSqlQuery as it does on SQL Server.
     void setDirectReads(bool on);
-    // Throws the error that ended a read early (a lost connection while rows came).
-    void checkRead(const QSqlQuery &query) const;
     // Every row of a read, as records.
     std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
@@ -92,9 +92,12 @@ public:
 private:
     DbConnection() = default;
     [[noreturn]] void fail(const QSqlError &error) const;
+    // Runs a statement and hands back the forward-only query positioned before its first row.
+    QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
+
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
-    mutable std::map<QString, QSqlQuery> m_reused; // prepared statements by their text
+    mutable std::map<QString, std::shared_ptr<QSqlQuery>> m_reused; // prepared statements by their text
     std::shared_ptr<DirectStatements> m_direct;     // SQLite only
     bool m_directOn = true;
 };

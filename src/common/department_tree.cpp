@@ -40,11 +40,10 @@ QVector<DepartmentRow> LoadDepartmentRows(bool allDepartments, const QString &ow
     }
     sql += QStringLiteral(" ORDER BY %1, 职能部门new.职能部门编号")
                .arg(db.dialect().textLength(QStringLiteral("职能部门new.职能部门编号")));
-    QSqlQuery q = db.query(sql, params);
+    RowReader q = db.read(sql, params);
     QVector<DepartmentRow> out;
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    db.checkRead(q);
+        out.push_back({q.toString(0), q.toString(1), q.toString(2)});
     return out;
 }
 
@@ -133,16 +132,15 @@ bool IsDepartmentRefused(bool hasSubDepartments, const QString &code, const QStr
 QVector<DepartmentEmployee> LoadDepartmentEmployees(const QString &deptCode, bool resigned)
 {
     const DbConnection &db = DbConnection::current();
-    QSqlQuery q = db.query(QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名 FROM 员工档案 "
-                                          "INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号 "
-                                          "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
-                                          "WHERE 岗位信息new.职能部门代号 = ? AND 员工档案.离职日期 IS %1 NULL "
-                                          "ORDER BY 员工档案.工号")
-                               .arg(resigned ? QStringLiteral("NOT") : QString()),
-                           {deptCode});
+    RowReader q = db.read(QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名 FROM 员工档案 "
+                                         "INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号 "
+                                         "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
+                                         "WHERE 岗位信息new.职能部门代号 = ? AND 员工档案.离职日期 IS %1 NULL "
+                                         "ORDER BY 员工档案.工号")
+                              .arg(resigned ? QStringLiteral("NOT") : QString()),
+                          {deptCode});
     QVector<DepartmentEmployee> out;
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
-    db.checkRead(q);
+        out.push_back({q.toString(0), q.toString(1)});
     return out;
 }

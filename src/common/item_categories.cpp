@@ -113,14 +113,14 @@ QVector<ItemCategory> LoadItemCategories(const ItemTreeOptions &options)
     else
         params.clear();
     sql += QStringLiteral(" ORDER BY ") + order;
-    QSqlQuery q = DbConnection::current().query(sql, params);
+    RowReader q = DbConnection::current().read(sql, params);
     while (q.next()) {
         ItemCategory c;
-        c.code = q.value(0).toString();
-        c.name = q.value(1).toString();
-        c.parentCode = q.value(2).toString();
-        c.level = q.value(3).toInt();
-        c.topCategory = q.value(4).toString();
+        c.code = q.toString(0);
+        c.name = q.toString(1);
+        c.parentCode = q.toString(2);
+        c.level = int(q.toInt64(3));
+        c.topCategory = q.toString(4);
         out.push_back(c);
     }
     return out;

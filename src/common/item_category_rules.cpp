@@ -140,11 +140,11 @@ ItemCheck CheckDeleteUsage(const QString &storedCode, const QString &nodeText)
 
 std::optional<ItemCategoryRecord> Read(const QString &code)
 {
-    QSqlQuery q = DbConnection::current().query(
+    RowReader q = DbConnection::current().read(
         QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE ") + ExactCode(), {code});
     if (!q.next())
         return std::nullopt;
-    return ItemCategoryRecord{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return ItemCategoryRecord{q.toString(0), q.toString(1), q.toString(2)};
 }
 
 QString Insert(const ItemCategoryDraft &draft, int level)

@@ -15,18 +15,17 @@ void LoadProjectAuditRight()
 void LoadAuthorizedOffices(const QString &userId)
 {
     const DbConnection &db = DbConnection::current();
-    QSqlQuery q = db.query(QStringLiteral("SELECT 授权小区.管理处代号, 设置管理处.GYD_Name, 设置管理处.商用物业 "
-                                          "FROM 授权小区 INNER JOIN 设置管理处 ON 授权小区.管理处代号 = 设置管理处.GYD_DH "
-                                          "WHERE 授权小区.工号 = ? ORDER BY %1, 授权小区.管理处代号")
-                               .arg(db.dialect().textLength(QStringLiteral("授权小区.管理处代号"))),
-                           {userId});
+    RowReader q = db.read(QStringLiteral("SELECT 授权小区.管理处代号, 设置管理处.GYD_Name, 设置管理处.商用物业 "
+                                         "FROM 授权小区 INNER JOIN 设置管理处 ON 授权小区.管理处代号 = 设置管理处.GYD_DH "
+                                         "WHERE 授权小区.工号 = ? ORDER BY %1, 授权小区.管理处代号")
+                              .arg(db.dialect().textLength(QStringLiteral("授权小区.管理处代号"))),
+                          {userId});
     AuthorizedOffices = {AuthorizedOffice{}};
     while (q.next()) {
-        if (q.value(1).isNull() || q.value(2).isNull())
-            throw DbError(QStringLiteral("94"), QStringLiteral("无效使用 Null: 授权管理处 ") + q.value(0).toString());
-        AuthorizedOffices.push_back({q.value(0).toString(), q.value(1).toString(), qint16(q.value(2).toInt())});
+        if (q.isNull(1) || q.isNull(2))
+            throw DbError(QStringLiteral("94"), QStringLiteral("无效使用 Null: 授权管理处 ") + q.toString(0));
+        AuthorizedOffices.push_back({q.toString(0), q.toString(1), qint16(q.toInt64(2))});
     }
-    db.checkRead(q);
 }
 
 namespace {
@@ -44,10 +43,9 @@ void AppendOfficeScope(QVector<OfficeEntry> &out, const QString &deptCode, const
         params << deptCode;
     }
     sql += QStringLiteral(" ORDER BY GYD_DH");
-    QSqlQuery q = db.query(sql, params);
+    RowReader q = db.read(sql, params);
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString()});
-    db.checkRead(q);
+        out.push_back({q.toString(0), q.toString(1)});
     if (!CanSeeAllOffices) {
         LoadAuthorizedOffices(userId);
         for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {

@@ -2,8 +2,6 @@
 
 #include "common/db_connection.h"
 
-#include <QSqlQuery>
-
 QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode)
 {
     const DbConnection &db = DbConnection::current();
@@ -13,16 +11,16 @@ QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode)
         const QString part = QStringLiteral("地址%1").arg(i);
         order << d.textLength(part) << part;
     }
-    QSqlQuery q = db.query(QStringLiteral("SELECT L_ID, 地址1, 字1, 地址2, 字2, 地址3, 字3, 地址4, 字4 FROM 楼表 "
-                                          "WHERE 管理处 = ? ORDER BY %1")
-                               .arg(order.join(QStringLiteral(", "))),
-                           {officeCode});
+    RowReader q = db.read(QStringLiteral("SELECT L_ID, 地址1, 字1, 地址2, 字2, 地址3, 字3, 地址4, 字4 FROM 楼表 "
+                                         "WHERE 管理处 = ? ORDER BY %1")
+                              .arg(order.join(QStringLiteral(", "))),
+                          {officeCode});
     QVector<BuildingNode> out;
     while (q.next()) {
         BuildingNode b;
-        b.buildingId = q.value(0).toLongLong();
+        b.buildingId = q.toInt64(0);
         for (int c = 1; c <= 8; ++c)
-            b.text += q.value(c).toString();
+            b.text += q.toString(c);
         out.push_back(std::move(b));
     }
     return out;
@@ -30,18 +28,17 @@ QVector<BuildingNode> LoadOfficeBuildings(const QString &officeCode)
 
 namespace {
 
-RoomOwnerNode RoomOwnerOf(const QSqlQuery &q)
+RoomOwnerNode RoomOwnerOf(const RowReader &q)
 {
     RoomOwnerNode r;
-    r.roomId = q.value(0).toLongLong();
-    r.ownerId = q.value(3).toLongLong();
-    const QVariant room = q.value(1);
-    const QString name = q.value(4).toString();
-    if (room.isNull()) {
+    r.roomId = q.toInt64(0);
+    r.ownerId = q.toInt64(3);
+    const QString name = q.toString(4);
+    if (q.isNull(1)) {
         r.text.reserve(1 + name.size());
         r.text += u' ';
     } else {
-        const QString number = room.toString(), suffix = q.value(2).toString();
+        const QString number = q.toString(1), suffix = q.toString(2);
         r.text.reserve(number.size() + suffix.size() + 1 + name.size());
         r.text += number;
         r.text += suffix;
@@ -60,7 +57,7 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
     // Shorter rooms first ("2" before "10"), a room's owners by id. Read again at
     // clicks on a building without rooms: prepared once, and found through the
     // indexes on 室表.L_ID and 业主表.S_ID.
-    QSqlQuery &q = db.reusedQuery(
+    RowReader q = db.readReused(
         QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
                        "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID "
                        "WHERE 室表.L_ID = ? AND 业主表.说明 %1 ? ORDER BY %2, 室表.室, 室表.S_ID, 业主表.ZH_ID")
@@ -70,8 +67,6 @@ QVector<RoomOwnerNode> LoadBuildingRooms(qint64 buildingId, bool movedOut)
     QVector<RoomOwnerNode> out;
     while (q.next())
         out.push_back(RoomOwnerOf(q));
-    db.checkRead(q);
-    q.finish();
     return out;
 }
 

@@ -42,16 +42,11 @@ QHash<QString, QString> LoadPartyNames(const PartyTraits &traits, const QStringL
         const QVariantList chunk = bound.mid(from, kKeysPerRead);
         QStringList marks;
         marks.fill(QStringLiteral("?"), chunk.size());
-        QSqlQuery &q = db.reusedQuery(QStringLiteral("SELECT %1, 姓名 FROM %2 WHERE %1 IN (%3)")
-                                   .arg(traits.partyKeyColumn, traits.partyTable, marks.join(QStringLiteral(", "))),
-                               chunk);
-        while (q.next()) {
-            const QVariant key = q.value(0);
-            names.insert(traits.partyKeyIsNumber ? QString::number(key.toLongLong()) : key.toString(),
-                         q.value(1).toString());
-        }
-        db.checkRead(q);
-        q.finish();
+        RowReader q = db.readReused(QStringLiteral("SELECT %1, 姓名 FROM %2 WHERE %1 IN (%3)")
+                                        .arg(traits.partyKeyColumn, traits.partyTable, marks.join(QStringLiteral(", "))),
+                                    chunk);
+        while (q.next())
+            names.insert(traits.partyKeyIsNumber ? QString::number(q.toInt64(0)) : q.toString(0), q.toString(1));
     }
     return names;
 }

@@ -72,7 +72,7 @@ std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QStrin
     const QString partyColumn = QStringLiteral("P.") + traits.partyKeyColumn;
     // The codes come from the payment itself, the names from their tables; the party
     // joins as in the list, so only a payment the list can show is found.
-    QSqlQuery q = db.query(
+    RowReader q = db.read(
         QStringLiteral("SELECT X.名称, R.项目, R.金额, R.付款日期, R.摘要, R.开票类型, K.名称, R.开票号, "
                        "R.付款方式, M.名称, R.票据号, R.付款人, E.姓名, R.备注 "
                        "FROM DSDF付款记录New R "
@@ -88,17 +88,17 @@ std::optional<LedgerRow> LoadLivePayment(const PaymentParty &party, const QStrin
         return std::nullopt;
     LedgerRow r;
     r.key = key;
-    r.itemName = q.value(0).toString();
-    r.itemCode = q.value(1).toString();
-    r.amount = Money::fromVariant(q.value(2));
+    r.itemName = q.toString(0);
+    r.itemCode = q.toString(1);
+    r.amount = q.money(2);
     r.date = Dialect::readDate(q.value(3));
-    r.summary = q.value(4).toString();
+    r.summary = q.toString(4);
     r.invoiceType = StoredChoice(q.value(5), q.value(6));
-    r.invoiceNo = q.value(7).toString();
+    r.invoiceNo = q.toString(7);
     r.method = StoredChoice(q.value(8), q.value(9));
-    r.voucherNo = q.value(10).toString();
+    r.voucherNo = q.toString(10);
     r.person = StoredChoice(q.value(11), q.value(12));
-    r.remark = q.value(13).toString();
+    r.remark = q.toString(13);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "common/direct_statements.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
@@ -13,7 +14,7 @@ RowReader::RowReader(sqlite3_stmt *stmt, std::shared_ptr<DirectStatements> owner
 {
 }
 
-RowReader::RowReader(QSqlQuery &&query) : m_query(std::move(query))
+RowReader::RowReader(std::shared_ptr<QSqlQuery> query, bool reused) : m_query(std::move(query)), m_reused(reused)
 {
 }
 
@@ -21,15 +22,18 @@ RowReader::RowReader(RowReader &&other) noexcept
     : m_stmt(std::exchange(other.m_stmt, nullptr)),
       m_owner(std::move(other.m_owner)),
       m_sql(std::move(other.m_sql)),
-      m_query(std::move(other.m_query))
+      m_query(std::move(other.m_query)),
+      m_reused(std::exchange(other.m_reused, false))
 {
-    other.m_query.reset();
 }
 
 RowReader::~RowReader()
 {
     if (m_stmt)
         m_owner->giveBack(m_sql, m_stmt);
+    // A kept statement lets its rows go (on SQL Server an open result holds the connection).
+    if (m_query && m_reused)
+        m_query->finish();
 }
 
 bool RowReader::next()

@@ -3,14 +3,13 @@
 #include "common/money.h"
 
 #include <QByteArrayView>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <optional>
 
 struct sqlite3_stmt;
 class DirectStatements;
+class QSqlQuery;
 
 // One forward read of a statement's rows, cell by cell.
 //
@@ -22,6 +21,8 @@ class DirectStatements;
 //
 // next() throws DbError when the read ends early (a lost connection, a deadlock
 // victim, an interrupted statement): a broken read never looks like a short one.
+// It is the program's only way through a statement's rows (DbConnection hands out
+// no query of its own), so no loop over rows can forget that check.
 // A cell read before the first next() or after the last is undefined.
 class RowReader
 {
@@ -55,11 +56,14 @@ public:
 private:
     friend class DbConnection;
     RowReader(sqlite3_stmt *stmt, std::shared_ptr<DirectStatements> owner, QString sql);
-    explicit RowReader(QSqlQuery &&query);
+    // Through a query: the reader's own, or one the connection keeps for reuse,
+    // which the reader finishes when it goes so that the next read can run it again.
+    RowReader(std::shared_ptr<QSqlQuery> query, bool reused);
 
     sqlite3_stmt *m_stmt = nullptr;
     std::shared_ptr<DirectStatements> m_owner; // where the statement goes back after the read
     QString m_sql;
-    std::optional<QSqlQuery> m_query;
+    std::shared_ptr<QSqlQuery> m_query;
+    bool m_reused = false;
     mutable QByteArray m_scratch; // utf8() of a QSqlQuery cell
 };

@@ -121,29 +121,29 @@ ReportTable RunStatementLiteral(const StatementRequest &request, bool indexedOwn
             if (kind != StatementKind::Advances)
                 for (const QString &code : request.itemCodes)
                     params << code;
-            QSqlQuery q = db.query(sqlOf[int(kind)], params);
+            RowReader q = db.read(sqlOf[int(kind)], params);
             QVector<Record> records;
             QStringList instants;
             QString label = node.label;
             while (q.next()) {
                 Record rec;
-                rec.key = q.value(0).toLongLong();
-                ReadDate(q.value(1), rec.stamp, rec.day);
-                instants << InstantText(q.value(1));
-                rec.amount = Money::fromVariant(q.value(2));
-                rec.summary = q.value(3).toString();
-                rec.invoiceType = q.value(4).toString();
-                rec.invoiceNo = q.value(5).toString();
-                rec.method = q.value(6).toString();
-                rec.billNo = q.value(7).toString();
-                rec.person = q.value(8).toString();
-                rec.remark = q.value(9).toString();
-                rec.item = kind == StatementKind::Advances ? QStringLiteral("预收") : q.value(10).toString();
+                rec.key = q.toInt64(0);
+                const QVariant date = q.value(1);
+                ReadDate(date, rec.stamp, rec.day);
+                instants << InstantText(date);
+                rec.amount = q.money(2);
+                rec.summary = q.toString(3);
+                rec.invoiceType = q.toString(4);
+                rec.invoiceNo = q.toString(5);
+                rec.method = q.toString(6);
+                rec.billNo = q.toString(7);
+                rec.person = q.toString(8);
+                rec.remark = q.toString(9);
+                rec.item = kind == StatementKind::Advances ? QStringLiteral("预收") : q.toString(10);
                 if (!owners)
-                    label = q.value(11).toString();
+                    label = q.toString(11);
                 records.push_back(std::move(rec));
             }
-            db.checkRead(q);
             SortByInstant(records, instants);
             WriteBlock(table, kind, label, std::move(records), grandTotal);
         }

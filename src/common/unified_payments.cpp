@@ -19,22 +19,22 @@ const QString kSelectColumns = QStringLiteral(
     "FROM DSDF付款记录New F INNER JOIN DSDF项目类别 X ON F.项目 = X.代号 "
     "LEFT JOIN 员工档案 E ON F.付款人 = E.工号 ");
 
-UnifiedPaymentRow RowFrom(const QSqlQuery &q)
+UnifiedPaymentRow RowFrom(const RowReader &q)
 {
     UnifiedPaymentRow r;
-    r.key = q.value(0).toLongLong();
-    r.itemCode = q.value(1).toString();
-    r.itemName = q.value(2).toString();
+    r.key = q.toInt64(0);
+    r.itemCode = q.toString(1);
+    r.itemName = q.toString(2);
     r.date = Dialect::readDate(q.value(3));
-    r.purpose = q.value(4).toString();
-    r.amount = Money::fromVariant(q.value(5));
-    r.methodCode = q.value(6).toString();
-    r.voucherNo = q.value(7).toString();
-    r.payerCode = q.value(8).toString();
-    r.payerName = q.value(9).toString();
-    r.partyKind = q.value(10).toString();
-    r.remark = q.value(11).toString();
-    r.officeCode = q.value(12).toString();
+    r.purpose = q.toString(4);
+    r.amount = q.money(5);
+    r.methodCode = q.toString(6);
+    r.voucherNo = q.toString(7);
+    r.payerCode = q.toString(8);
+    r.payerName = q.toString(9);
+    r.partyKind = q.toString(10);
+    r.remark = q.toString(11);
+    r.officeCode = q.toString(12);
     return r;
 }
 
@@ -142,11 +142,11 @@ std::vector<UnifiedPaymentRow> LoadUnifiedPayments(const QString &officeCode, co
                                                    const PeriodMonth &month)
 {
     const DbConnection &db = DbConnection::current();
-    QSqlQuery q = db.query(kSelectColumns
-                               + QStringLiteral("WHERE F.名称 = ? AND F.对象类型 = ? AND F.付款日期 >= ? "
-                                                "AND F.付款日期 < ? AND F.管理处 = ? ORDER BY F.付款日期, F.FK_ID"),
-                           {kUnifiedPaymentName, partyKind, db.date(month.firstDay()), db.date(month.nextFirstDay()),
-                            officeCode});
+    RowReader q = db.read(kSelectColumns
+                              + QStringLiteral("WHERE F.名称 = ? AND F.对象类型 = ? AND F.付款日期 >= ? "
+                                               "AND F.付款日期 < ? AND F.管理处 = ? ORDER BY F.付款日期, F.FK_ID"),
+                          {kUnifiedPaymentName, partyKind, db.date(month.firstDay()), db.date(month.nextFirstDay()),
+                           officeCode});
     std::vector<UnifiedPaymentRow> out;
     while (q.next())
         out.push_back(RowFrom(q));
@@ -155,8 +155,8 @@ std::vector<UnifiedPaymentRow> LoadUnifiedPayments(const QString &officeCode, co
 
 std::optional<UnifiedPaymentRow> ReadUnifiedPayment(qint64 key)
 {
-    QSqlQuery q = DbConnection::current().query(kSelectColumns + QStringLiteral("WHERE F.FK_ID = ? AND F.名称 = ?"),
-                                                {key, kUnifiedPaymentName});
+    RowReader q = DbConnection::current().read(kSelectColumns + QStringLiteral("WHERE F.FK_ID = ? AND F.名称 = ?"),
+                                               {key, kUnifiedPaymentName});
     if (!q.next())
         return std::nullopt;
     return RowFrom(q);

@@ -289,6 +289,10 @@ void UnifiedPaymentsTab::LoadUnifiedPayments()
     try {
         rows = ::LoadUnifiedPayments(office, ChosenKind(), m_host.LedgerMonth());
     } catch (const DbError &e) {
+        // Nothing listed rather than an earlier office's or month's list.
+        m_model->clear();
+        ClearUnifiedPanel();
+        m_balance->clear();
         ShowError(e);
         return;
     }

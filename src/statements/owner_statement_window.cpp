@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
+#include <utility>
+#include <vector>
 
 OwnerStatementWindow::OwnerStatementWindow(QWidget *parent)
     : StatementWindow(QStringLiteral("frm业主收支统计表"), QStringLiteral("业主收支统计表"), ReportFrameDesign{},
@@ -54,23 +56,30 @@ void OwnerStatementWindow::officeChosen()
     tree->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker quiet(tree);
+    // Every building and its rooms are read before the tree shows any: a failed read
+    // leaves the tree empty, never cut short, so that a run over it cannot miss owners.
+    std::vector<std::pair<BuildingNode, QVector<StatementRoomNode>>> buildings;
     try {
-        for (const BuildingNode &building : LoadOfficeBuildings(office)) {
-            auto *node = new QTreeWidgetItem(tree, {building.text});
-            node->setData(0, kNodeKeyRole, StatementBuildingKey(building.buildingId));
-            node->setIcon(0, ClosedBookIcon());
-            node->setCheckState(0, Qt::Unchecked);
-            for (const StatementRoomNode &room : LoadStatementRooms(building.buildingId, m_movedOut->isChecked())) {
-                auto *owner = new QTreeWidgetItem(node, {room.text});
-                owner->setData(0, kNodeKeyRole, room.key(building.buildingId));
-                owner->setIcon(0, OpenBookIcon());
-                owner->setCheckState(0, Qt::Unchecked);
-            }
+        for (BuildingNode &building : LoadOfficeBuildings(office)) {
+            QVector<StatementRoomNode> rooms = LoadStatementRooms(building.buildingId, m_movedOut->isChecked());
+            buildings.emplace_back(std::move(building), std::move(rooms));
         }
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         showError(e);
         return;
+    }
+    for (const auto &[building, rooms] : buildings) {
+        auto *node = new QTreeWidgetItem(tree, {building.text});
+        node->setData(0, kNodeKeyRole, StatementBuildingKey(building.buildingId));
+        node->setIcon(0, ClosedBookIcon());
+        node->setCheckState(0, Qt::Unchecked);
+        for (const StatementRoomNode &room : rooms) {
+            auto *owner = new QTreeWidgetItem(node, {room.text});
+            owner->setData(0, kNodeKeyRole, room.key(building.buildingId));
+            owner->setIcon(0, OpenBookIcon());
+            owner->setCheckState(0, Qt::Unchecked);
+        }
     }
     QApplication::restoreOverrideCursor();
 }

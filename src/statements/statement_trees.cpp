@@ -11,23 +11,22 @@ QVector<StatementRoomNode> LoadStatementRooms(qint64 buildingId, bool movedOut)
 {
     const DbConnection &db = DbConnection::current();
     // The owner's kind is a condition of the join, so that rooms without such an owner stay.
-    QSqlQuery q = db.query(QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
-                                          "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID AND 业主表.说明 = ? "
-                                          "WHERE 室表.L_ID = ? ORDER BY %1, 室表.室")
-                               .arg(db.dialect().textLength(QStringLiteral("室表.室"))),
-                           {movedOut ? QStringLiteral("迁出") : QStringLiteral("新进户"), buildingId});
+    RowReader q = db.read(QStringLiteral("SELECT 室表.S_ID, 室表.室, 室表.字, 业主表.ZH_ID, 业主表.姓名 "
+                                         "FROM 室表 LEFT JOIN 业主表 ON 室表.S_ID = 业主表.S_ID AND 业主表.说明 = ? "
+                                         "WHERE 室表.L_ID = ? ORDER BY %1, 室表.室")
+                              .arg(db.dialect().textLength(QStringLiteral("室表.室"))),
+                          {movedOut ? QStringLiteral("迁出") : QStringLiteral("新进户"), buildingId});
     QVector<StatementRoomNode> out;
     while (q.next()) {
         StatementRoomNode room;
-        room.roomId = q.value(0).toLongLong();
-        if (!q.value(3).isNull())
-            room.ownerId = QString::number(q.value(3).toLongLong());
-        room.text = q.value(1).toString() + q.value(2).toString() + u' ' + q.value(4).toString();
+        room.roomId = q.toInt64(0);
+        if (!q.isNull(3))
+            room.ownerId = QString::number(q.toInt64(3));
+        room.text = q.toString(1) + q.toString(2) + u' ' + q.toString(4);
         if (movedOut)
             room.text += QStringLiteral("(迁出)");
         out.push_back(std::move(room));
     }
-    db.checkRead(q);
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include "common/text_hash.h"
 #include "summary/in_list_marks.h"
 
-#include <QSqlQuery>
 #include <array>
 
 namespace {
@@ -253,12 +252,11 @@ public:
         if (codes.isEmpty())
             return out;
         QVariantList params(codes.cbegin(), codes.cend());
-        QSqlQuery q = DbConnection::current().query(
+        RowReader q = DbConnection::current().read(
             QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 WHERE 代号 IN (%1) ORDER BY 代号").arg(InListMarks(codes.size())),
             params);
         while (q.next())
-            out.append({q.value(0).toString(), q.value(1).toString()});
-        DbConnection::current().checkRead(q);
+            out.append({q.toString(0), q.toString(1)});
         return out;
     }
 

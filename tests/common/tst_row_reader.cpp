@@ -138,21 +138,30 @@ private slots:
     }
 
     // A statement is reused from its start, also after a read left part-way, and two
-    // reads of one text at once each have their own statement.
+    // reads of one text at once each have their own statement: straight from SQLite,
+    // and through the QSqlQuery that the connection keeps for the reads repeated at clicks.
+    void statementsAreReusedSafely_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("direct") << true;
+        QTest::newRow("kept QSqlQuery") << false;
+    }
     void statementsAreReusedSafely()
     {
+        QFETCH(bool, direct);
         m_db->exec(QStringLiteral("INSERT INTO t (v) VALUES (1); INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3)"));
-        const DbConnection &db = DbConnection::current();
+        DbConnection &db = DbConnection::current();
+        db.setDirectReads(direct);
         const QString sql = QStringLiteral("SELECT v FROM t WHERE v >= ? ORDER BY v");
         {
-            RowReader r = db.read(sql, {1});
+            RowReader r = db.readReused(sql, {1});
             QVERIFY(r.next());
         }
-        RowReader outer = db.read(sql, {2});
+        RowReader outer = db.readReused(sql, {2});
         QVERIFY(outer.next());
         QCOMPARE(outer.toInt64(0), 2);
         {
-            RowReader inner = db.read(sql, {1});
+            RowReader inner = db.readReused(sql, {1});
             QList<qint64> seen;
             while (inner.next())
                 seen << inner.toInt64(0);
@@ -162,7 +171,7 @@ private slots:
         QCOMPARE(outer.toInt64(0), 3);
         QVERIFY(!outer.next());
         // Closing the connection while a reader still holds its statement.
-        RowReader left = db.read(sql, {1});
+        RowReader left = db.readReused(sql, {1});
         QVERIFY(left.next());
         DbConnection::close();
     }

@@ -335,6 +335,54 @@ private slots:
         QVERIFY(Idle(*w));
     }
 
+    // A read of the trees cut part-way shows the window's error box and an empty
+    // tree, never the part read before the cut: a run over it would leave out the rest.
+    void treeReadCutShowsTheErrorAndNoTree_data()
+    {
+        QTest::addColumn<QString>("moreRows");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("ownerTree");
+        QTest::addColumn<QString>("box");
+        const QString many = NumbersUpTo(400);
+        QTest::newRow("item tree")
+            << many + "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) "
+                      "SELECT 'C' || x, '类' || x, 'XMLX001', 1, '收入' FROM n"
+            << "上级代号, 级别, 顶级类别 FROM DSDF项目类别" << false << "错误号: ";
+        // The second building's rooms, read after the first building's.
+        QTest::newRow("owner tree")
+            << many + "INSERT INTO 室表 (S_ID, L_ID, 室, 字) SELECT 1000 + x, 2, x, '室' FROM n;" + many
+                   + "INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) SELECT 1000 + x, 1000 + x, '业主' || x, '新进户' FROM n"
+            << "业主表.S_ID AND 业主表.说明" << true << "错误号：";
+    }
+    void treeReadCutShowsTheErrorAndNoTree()
+    {
+        QFETCH(QString, moreRows);
+        QFETCH(QString, marker);
+        QFETCH(bool, ownerTree);
+        QFETCH(QString, box);
+        m_db->exec(moreRows);
+        const auto open = [ownerTree] {
+            auto w = std::make_unique<OwnerStatementWindow>();
+            w->load();
+            if (ownerTree) {
+                w->officeList()->setCurrentIndex(0);
+                w->officeChosen();
+            }
+            return w;
+        };
+        int whole = 0;
+        const std::unique_ptr<ReadCut> cut(ReadCut::late(marker, [&] {
+            whole = NodeLines(ownerTree ? open()->partyTree() : open()->itemTree()).size();
+        }));
+        QVERIFY(whole > 400);
+        QVERIFY(m_prompts->messages.isEmpty());
+        const auto w = open();
+        QCOMPARE(cut->cuts(), 1);
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith(box));
+        QCOMPARE((ownerTree ? w->partyTree() : w->itemTree())->topLevelItemCount(), 0);
+    }
+
     // The bar takes one step per node of the owner tree, and paints each as it goes
     // when its paints may follow one another at once.
     void progressFollowsTheTreeAndPaints()

@@ -35,7 +35,7 @@ int ReadCut::onProgress(void *self)
     for (sqlite3_stmt *stmt = sqlite3_next_stmt(cut->m_db, nullptr); stmt; stmt = sqlite3_next_stmt(cut->m_db, stmt)) {
         if (!sqlite3_stmt_busy(stmt) || !QByteArray(sqlite3_sql(stmt)).contains(cut->m_marker))
             continue;
-        const qint64 steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+        const qint64 steps = cut->stepsOfRun(stmt);
         cut->m_mostSteps = std::max(cut->m_mostSteps, steps);
         if (cut->m_afterSteps >= 0 && steps >= cut->m_afterSteps) {
             ++cut->m_cuts;
@@ -55,6 +55,18 @@ StepCut::~StepCut()
 {
     if (m_db)
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+qint64 ReadCut::stepsOfRun(sqlite3_stmt *stmt)
+{
+    // A statement's counters add up over its runs; a run is told by the count of
+    // finished runs, which grows when the statement is reset.
+    const int count = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0);
+    const qint64 steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+    Run &run = m_runs[stmt];
+    if (run.count != count || steps < run.start) // a new run, or a new statement in a finalized one's place
+        run = {count, steps};
+    return steps - run.start;
 }
 
 int StepCut::onProgress(void *self)

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Cuts a read part-way, as a lost connection or a deadlock victim would: once a
 // statement whose text holds the marker has run the given number of SQLite
 // virtual-machine steps, it is interrupted, so its rows stop early and the read
 // ends with an error. Every later statement with the marker is cut the same way.
+// Steps count from the start of each run, also of a statement kept and run again.
 // Works on DbConnection's open SQLite connection while the object lives.
 class ReadCut
 {
@@ -28,8 +31,17 @@ public:
 
 private:
     static int onProgress(void *self);
+    // The steps of the statement's present run.
+    qint64 stepsOfRun(sqlite3_stmt *stmt);
+
+    struct Run
+    {
+        int count = -1;    // the statement's finished runs when this one was first seen
+        qint64 start = 0;  // its steps then
+    };
 
     sqlite3 *m_db = nullptr;
+    QHash<sqlite3_stmt *, Run> m_runs;
     QByteArray m_marker;
     qint64 m_afterSteps = 0; // < 0: only measure
     qint64 m_mostSteps = 0;  // the most steps one marked statement was seen at
