@@ -103,6 +103,32 @@ private slots:
         QCOMPARE(GridText(view, last, amount), shown);
     }
 
+    // A payer code stored as bytes (a BLOB) is no 工号 of the staff, whose codes are
+    // texts: the payment shows "无" and no hidden 工号, beside one whose payer is
+    // the text of the same bytes.
+    void payerStoredAsBytesIsNobody_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::newRow("owner") << PartyKind::Owner;
+        QTest::newRow("employee") << PartyKind::Employee;
+    }
+    void payerStoredAsBytesIsNobody()
+    {
+        QFETCH(PartyKind, kind);
+        OpenWindow(kind, QStringLiteral(
+                             "UPDATE DSDF付款记录New SET 付款人 = '1001' WHERE 名称 IN ('1', '1002');"
+                             "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, 付款人, SC, 管理处) VALUES"
+                             " ('1', '业主', '201', '2026-11-20', 5, '字节', X'31303031', 0, '01'),"
+                             " ('1002', '员工', '201', '2026-11-20', 5, '字节', X'31303031', 0, NULL);"));
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid3"));
+        const int last = GridRows(g) - 1;
+        QCOMPARE(GridText(g, last, 5), QStringLiteral("字节"));
+        QCOMPARE(GridText(g, last, 10), QStringLiteral("无"));
+        QCOMPARE(GridText(g, last, -5), QString());
+        QCOMPARE(GridText(g, 0, 10), QStringLiteral("张明"));
+        QCOMPARE(GridText(g, 0, -5), QStringLiteral("1001"));
+    }
+
     // 新增 then 保存 with the same typed values: what each kind accepts and stores.
     void receiptAdd_data()
     {
