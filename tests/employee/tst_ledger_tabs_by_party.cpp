@@ -65,8 +65,8 @@ private slots:
         QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
     }
 
-    // A receipt and an advance receipt whose amount is NULL: the owner's receipts
-    // show nothing, every other grid "0".
+    // A receipt, an advance receipt and a payment whose amount is NULL: the owner's
+    // receipts and the employee's payments show nothing, every other grid "0".
     void nullAmount_data()
     {
         QTest::addColumn<PartyKind>("kind");
@@ -76,6 +76,8 @@ private slots:
         QTest::newRow("owner advance receipts") << PartyKind::Owner << "MSFlexGrid2" << "0";
         QTest::newRow("employee receipts") << PartyKind::Employee << "MSFlexGrid1" << "0";
         QTest::newRow("employee advance receipts") << PartyKind::Employee << "MSFlexGrid2" << "0";
+        QTest::newRow("owner payments") << PartyKind::Owner << "MSFlexGrid3" << "0";
+        QTest::newRow("employee payments") << PartyKind::Employee << "MSFlexGrid3" << "";
     }
     void nullAmount()
     {
@@ -88,7 +90,10 @@ private slots:
                              " ('1002', '员工', '101', '2026-11-20', NULL, '无金额', 0, NULL);"
                              "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
                              " ('1', '业主', '2026-11-20', NULL, '无金额', 0, '01'),"
-                             " ('1002', '员工', '2026-11-20', NULL, '无金额', 0, NULL);"));
+                             " ('1002', '员工', '2026-11-20', NULL, '无金额', 0, NULL);"
+                             "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, SC, 管理处) VALUES"
+                             " ('1', '业主', '201', '2026-11-20', NULL, '无金额', 0, '01'),"
+                             " ('1002', '员工', '201', '2026-11-20', NULL, '无金额', 0, NULL);"));
         QTableView *view = Grid(grid);
         int amount = -1, summary = -1;
         for (int c = 0; c < GridColumns(view); ++c) {
