@@ -134,9 +134,11 @@ LedgerPolicy EmployeeAdvancePolicy()
     return p;
 }
 
+// Payments list a NULL amount as an empty cell, as the owner's receipts do.
 LedgerPolicy EmployeePaymentPolicy()
 {
     LedgerPolicy p = employeeParty(PaymentLedgerTable());
+    p.nullAmountText = QString();
     p.chooseVoidMessage = QStringLiteral("请选择需要删除的员工付款记录");
     p.voidedMessage = QStringLiteral("数据删除成功！");
     p.voidConfirmIcon = MsgIcon::Question;

@@ -28,29 +28,36 @@ QString InList(const QString &column, const QStringList &values, QVariantList &p
 // rows, with the database's own comparison of the row's code with the table's, as
 // a join would, but once per code rather than once per row: joining the code
 // tables made every row seek through each of them and read their texts again.
+// A code is kept as stored: bytes (a BLOB, which SQLite never finds equal to a
+// text) are looked up as bytes, apart from the text of the same bytes. A number,
+// which a code column's text affinity never keeps, would count as its text.
 class CodeColumn
 {
 public:
-    // The row's code, from its cell's bytes.
+    // The row's code, from its cell's bytes and storage.
     void add(const RowReader &row, int column)
     {
-        if (row.isNull(column)) {
+        const RowReader::Storage storage = row.storage(column);
+        if (storage == RowReader::Storage::Null) {
             m_rows.push_back(-1);
             return;
         }
+        const bool blob = storage == RowReader::Storage::Bytes;
         const QByteArrayView code = row.utf8(column);
-        if (m_last >= 0 && m_codes[size_t(m_last)].first == code) {
+        if (m_last >= 0 && m_codes[size_t(m_last)].bytes == code && m_codes[size_t(m_last)].blob == blob) {
             m_rows.push_back(m_last);
             return;
         }
-        const auto it = m_places.find(code);
-        if (it != m_places.end()) {
+        TextHash<QByteArray, int> &places = blob ? m_blobPlaces : m_places;
+        const auto it = places.find(code);
+        if (it != places.end()) {
             m_last = it->second;
         } else {
             m_last = int(m_codes.size());
             QByteArray bytes = code.toByteArray();
-            m_places.emplace(bytes, m_last);
-            m_codes.emplace_back(std::move(bytes), QString::fromUtf8(code));
+            places.emplace(bytes, m_last);
+            QVariant stored = blob ? QVariant(bytes) : QVariant(QString::fromUtf8(code));
+            m_codes.push_back({std::move(bytes), std::move(stored), blob});
         }
         m_rows.push_back(m_last);
     }
@@ -94,7 +101,7 @@ public:
                 places.push_back(Places(left));
                 for (size_t i = first; i < first + places.back(); ++i) {
                     parts << c->m_lookup;
-                    const QVariant code = i < c->m_codes.size() ? QVariant(c->m_codes[i].second)
+                    const QVariant code = i < c->m_codes.size() ? c->m_codes[i].stored
                                                                 : QVariant(QMetaType::fromType<QString>());
                     params << code << code;
                 }
@@ -155,11 +162,18 @@ private:
         }
         return kBatch;
     }
+    struct Code
+    {
+        QByteArray bytes;
+        QVariant stored; // bound as stored: a text, or bytes for a BLOB
+        bool blob = false;
+    };
     QString m_lookup;
     int m_last = -1;
     std::vector<int> m_rows;
-    std::vector<std::pair<QByteArray, QString>> m_codes; // each code's bytes and text
-    TextHash<QByteArray, int> m_places; // unseeded: looked up for every row
+    std::vector<Code> m_codes;
+    TextHash<QByteArray, int> m_places;     // unseeded: looked up for every row
+    TextHash<QByteArray, int> m_blobPlaces; // the codes stored as bytes
     std::vector<Found> m_found;
 };
 
@@ -295,6 +309,9 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
     LedgerRows out = executed ? executed() : LedgerRows();
     out.clear();
     std::vector<QString> rowKinds; // 对象类型 of each row, kept only when several kinds are read
+    // Rows whose 名称 is stored as bytes, which no party table's key equals; kept
+    // only when the names are read after the rows.
+    std::vector<bool> partyAsBytes;
     // Codes, names, offices and often summaries and remarks repeat from row to row:
     // one shared copy of each, found by the cell's bytes.
     RepeatedTexts rowKindTexts, itemCodes, partyKeys, offices, officeNames, summaries, remarks;
@@ -321,6 +338,8 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         persons.add(q, Person);
         methods.add(q, Method);
         invoiceTypes.add(q, InvoiceType);
+        if (!oneParty)
+            partyAsBytes.push_back(q.isBlob(partyCol));
         r.partyKey = oneParty ? onePartyKey : partyKeys(q.utf8(partyCol));
         if (officeCol >= 0) {
             r.office = offices(q.utf8(officeCol));
@@ -368,15 +387,18 @@ LedgerRows LoadMovements(const MovementQuery &query, const std::function<LedgerR
         const PartyTraits &traits = TraitsOf(kind);
         if (!traits.hasPartyTable())
             continue;
+        const auto lookedUp = [&](qsizetype i) { // a row of the kind whose key may name a party
+            return (single || rowKinds[size_t(i)] == traits.storedKind) && !partyAsBytes[size_t(i)];
+        };
         QStringList keys;
         for (qsizetype i = 0; i < out.size(); ++i) {
-            if (single || rowKinds[size_t(i)] == traits.storedKind)
+            if (lookedUp(i))
                 keys << out[i].partyKey;
         }
         keys.removeDuplicates();
         const QHash<QString, QString> names = LoadPartyNames(traits, keys);
         for (qsizetype i = 0; i < out.size(); ++i) {
-            if (!single && rowKinds[size_t(i)] != traits.storedKind)
+            if (!lookedUp(i))
                 continue;
             const auto it = names.constFind(out[i].partyKey);
             if (it == names.cend() || (!single && it->isNull()))

@@ -74,6 +74,23 @@ bool RowReader::isNull(int column) const
     return m_query->isNull(column);
 }
 
+RowReader::Storage RowReader::storage(int column) const
+{
+    if (m_stmt) {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            return Storage::Null;
+        case SQLITE_BLOB:
+            return Storage::Bytes;
+        default:
+            return Storage::Value;
+        }
+    }
+    if (m_query->isNull(column))
+        return Storage::Null;
+    return m_query->value(column).typeId() == QMetaType::QByteArray ? Storage::Bytes : Storage::Value;
+}
+
 qint64 RowReader::toInt64(int column) const
 {
     if (m_stmt) {

@@ -38,6 +38,13 @@ public:
 
     int columnCount() const;
     bool isNull(int column) const;
+    // How a cell is stored: NULL, bytes (an SQLite BLOB, a QByteArray through the
+    // driver), which SQL finds equal to no text whatever the bytes, or any other
+    // value. Asked before the cell's text: SQLite converts a cell in place when its
+    // text is taken.
+    enum class Storage { Null, Bytes, Value };
+    Storage storage(int column) const;
+    bool isBlob(int column) const { return storage(column) == Storage::Bytes; }
     // A whole number; 0 for NULL or a text that is none.
     qint64 toInt64(int column) const;
     // The cell as text ("" for NULL), as QVariant::toString() gives it.

@@ -48,51 +48,74 @@ struct ItemInfo
 };
 
 // Names by the stored bytes of their codes, as the rows hand the codes over, for
-// the small code tables. A missing (NULL) code has no name.
+// the small code tables. A missing (NULL) code has no name. A code stored as bytes
+// (a BLOB) finds only a code stored as the same bytes, and a text only a text, as
+// the database compares them in a join.
 class CodeNames
 {
 public:
-    void insert(QByteArrayView code, const QString &name)
+    // Takes the code and the name from the current row of the reader.
+    // A cell's storage is asked before its bytes, which may convert it.
+    void insert(const RowReader &rows, int codeColumn, int nameColumn)
     {
-        // A later row of the same code wins, as it would in any map.
-        if (const qsizetype at = find(code); at >= 0) {
-            m_entries[size_t(at)].second = name;
-            return;
-        }
-        m_entries.emplace_back(code.toByteArray(), name);
-        if (m_entries.size() > kFew) {
-            if (m_index.empty())
-                for (size_t i = 0; i < m_entries.size(); ++i)
-                    m_index.emplace(m_entries[i].first, qsizetype(i));
-            else
-                m_index.emplace(m_entries.back().first, qsizetype(m_entries.size() - 1));
-        }
+        ByBytes &into = rows.isBlob(codeColumn) ? m_blobs : m_texts;
+        into.insert(rows.utf8(codeColumn), rows.toString(nameColumn));
     }
     const QString &of(const RowReader &rows, int column) const
     {
         static const QString none;
-        const QByteArrayView code = rows.utf8(column);
-        if (code.isEmpty() && rows.isNull(column))
+        const RowReader::Storage storage = rows.storage(column);
+        if (storage == RowReader::Storage::Null)
             return none;
-        const qsizetype at = find(code);
-        return at < 0 ? none : m_entries[size_t(at)].second;
+        return (storage == RowReader::Storage::Bytes ? m_blobs : m_texts).of(rows.utf8(column));
     }
 
 private:
-    // The tables mostly hold a few codes: a look along them costs less than hashing.
-    static constexpr size_t kFew = 16;
-    qsizetype find(QByteArrayView code) const
+    class ByBytes
     {
-        if (m_entries.size() > kFew)
-            return ValueOr(m_index, code, qsizetype(-1));
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (QByteArrayView(m_entries[i].first) == code)
-                return qsizetype(i);
-        return -1;
-    }
+    public:
+        void insert(QByteArrayView code, const QString &name)
+        {
+            // A later row of the same code wins, as it would in any map.
+            if (const qsizetype at = find(code); at >= 0) {
+                m_entries[size_t(at)].second = name;
+                return;
+            }
+            m_entries.emplace_back(code.toByteArray(), name);
+            if (m_entries.size() > kFew) {
+                if (m_index.empty())
+                    for (size_t i = 0; i < m_entries.size(); ++i)
+                        m_index.emplace(m_entries[i].first, qsizetype(i));
+                else
+                    m_index.emplace(m_entries.back().first, qsizetype(m_entries.size() - 1));
+            }
+        }
+        const QString &of(QByteArrayView code) const
+        {
+            static const QString none;
+            const qsizetype at = find(code);
+            return at < 0 ? none : m_entries[size_t(at)].second;
+        }
 
-    std::vector<std::pair<QByteArray, QString>> m_entries;
-    TextHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
+    private:
+        // The tables mostly hold a few codes: a look along them costs less than hashing.
+        static constexpr size_t kFew = 16;
+        qsizetype find(QByteArrayView code) const
+        {
+            if (m_entries.size() > kFew)
+                return ValueOr(m_index, code, qsizetype(-1));
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                if (QByteArrayView(m_entries[i].first) == code)
+                    return qsizetype(i);
+            return -1;
+        }
+
+        std::vector<std::pair<QByteArray, QString>> m_entries;
+        TextHash<QByteArray, qsizetype> m_index; // by code, once there are more than a few
+    };
+
+    ByBytes m_texts;
+    ByBytes m_blobs; // codes stored as bytes, mostly none
 };
 
 // An item the run lists: its name and the kinds of the table read that list it, as bits.
@@ -104,7 +127,8 @@ struct ItemSlot
 
 // The staff by 工号, read once per run. Each member's code and name lie in one
 // buffer, which the table's key views; the name becomes a text when a record or
-// a party first shows it.
+// a party first shows it. A 工号 stored as bytes (a BLOB) is found only by a code
+// stored as the same bytes, as in a join; the parties, named by text, never find it.
 class StaffTable
 {
 public:
@@ -126,12 +150,17 @@ public:
     // Takes the code and the name from the current row of the reader.
     void insert(const RowReader &rows, int codeColumn, int nameColumn, bool resigned)
     {
+        const bool blob = rows.isBlob(codeColumn); // asked before the bytes, which may convert the cell
         Member member;
         member.bytes.reserve(64); // a code and a name, mostly without growing
         member.bytes.append(rows.utf8(codeColumn));
         member.codeSize = member.bytes.size();
         member.bytes.append(rows.utf8(nameColumn));
         member.resigned = resigned;
+        if (blob) {
+            insertBlob(std::move(member));
+            return;
+        }
         const QByteArrayView code = member.code(); // views the buffer, which moves with the member
         const qint64 number = DigitKey(code);
         // A later row of the same code wins, as it would in any map.
@@ -159,14 +188,32 @@ public:
     const QString &nameOf(const RowReader &rows, int column) const
     {
         static const QString none;
-        const QByteArrayView code = rows.utf8(column);
-        if (code.isEmpty() && rows.isNull(column))
+        const RowReader::Storage storage = rows.storage(column); // asked before the bytes, which may convert the cell
+        if (storage == RowReader::Storage::Null)
             return none;
+        const QByteArrayView code = rows.utf8(column);
+        if (storage == RowReader::Storage::Bytes) {
+            const int at = ValueOr(m_byBlob, code, -1);
+            return at < 0 ? none : m_members[size_t(at)].text();
+        }
         const Member *member = find(code);
         return member ? member->text() : none;
     }
 
 private:
+    void insertBlob(Member member)
+    {
+        const QByteArrayView code = member.code();
+        if (const int at = ValueOr(m_byBlob, code, -1); at >= 0) {
+            m_byBlob.erase(code);
+            m_members[size_t(at)] = std::move(member);
+            m_byBlob.emplace(m_members[size_t(at)].code(), at);
+            return;
+        }
+        const int at = int(m_members.size());
+        m_members.push_back(std::move(member));
+        m_byBlob.emplace(m_members.back().code(), at);
+    }
     // A code of up to 15 digits as a number with its length above it, so that
     // "01" and "1" differ: staff codes are mostly such, and a number is found
     // without reaching into each member's text. -1 for any other code.
@@ -190,6 +237,7 @@ private:
     std::vector<Member> m_members;
     QHash<qint64, int> m_byNumber;
     TextHash<QByteArrayView, int> m_byText; // keys view the members' buffers
+    TextHash<QByteArrayView, int> m_byBlob; // the codes stored as bytes, mostly none
 };
 
 // The small code tables, read once per run.
@@ -203,9 +251,11 @@ struct Lookups
     void load(const DbConnection &db)
     {
         {
+            // An item whose code is stored as bytes is never among the codes asked for.
             RowReader r = db.read(QStringLiteral("SELECT 代号, 名称, 顶级类别 FROM DSDF项目类别"));
             while (r.next())
-                items.insert_or_assign(r.toString(0), ItemInfo{r.toString(1), r.toString(2)});
+                if (!r.isBlob(0))
+                    items.insert_or_assign(r.toString(0), ItemInfo{r.toString(1), r.toString(2)});
         }
         readCodes(db, QStringLiteral("DSDF收款方式New"), methods);
         readCodes(db, QStringLiteral("DSDF开票类型New"), invoiceTypes);
@@ -217,7 +267,7 @@ struct Lookups
     {
         RowReader r = db.read(QStringLiteral("SELECT 代号, 名称 FROM %1").arg(table));
         while (r.next())
-            into.insert(r.utf8(0), r.toString(1));
+            into.insert(r, 0, 1);
     }
 };
 
@@ -509,6 +559,9 @@ private:
                 unsigned kinds = allKinds;
                 const QString *item = &m_advanceItem;
                 if (src.hasItem) {
+                    // An item code stored as bytes equals none of the codes asked for.
+                    if (r.isBlob(11))
+                        continue;
                     const QByteArrayView code = r.utf8(11);
                     if (!lastCode || code != QByteArrayView(*lastCode)) {
                         const auto it = listed.find(code);

@@ -99,7 +99,9 @@ void readRecords(const BlockPolicy &policy, const OtherStatementRequest &request
             // A read that ends early throws, never a shorter list.
             RowReader r = db.read(sql, params);
             while (r.next()) {
-                if (!items.contains(r.utf8(1)))
+                // The category's code among the codes asked for, as stored: a code
+                // stored as bytes equals none of them.
+                if (r.isBlob(1) || !items.contains(r.utf8(1)))
                     continue;
                 Place place{0, r.toInt64(0), rows.size() - first};
                 OtherStatementRow &row = rows.emplace_back();

@@ -128,6 +128,9 @@ public:
             wanted.insert(code.toUtf8());
         RowReader items = db.read(QStringLiteral("SELECT 代号, 名称 FROM DSDF项目类别 ORDER BY 代号"));
         while (items.next()) {
+            // A code stored as bytes is none of the codes asked for.
+            if (items.isBlob(0))
+                continue;
             const QByteArrayView code = items.utf8(0);
             if (!wanted.contains(code) || m_itemPlaces.contains(code))
                 continue;
@@ -221,6 +224,10 @@ private:
                 continue;
             qsizetype column = m_width - 1;
             if (table.hasItem) {
+                // An item stored as bytes equals no category's code, and groups apart
+                // from the text of the same bytes.
+                if (r.isBlob(1))
+                    continue;
                 const auto itemPlace = m_itemPlaces.find(r.utf8(1));
                 if (itemPlace == m_itemPlaces.end())
                     continue; // a category not asked for

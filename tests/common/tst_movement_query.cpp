@@ -24,8 +24,9 @@ const char *const kRows =
     "(8, '8', '业主', '101', '2026-11-08', 80, 0, '03'),"
     "(9, '7', '业主', '101', '2026-11-09', 90, 0, '03')";
 
-// Rows of owner 7 whose codes the code tables have, lack, name with NULL, or leave
-// empty; 250 employees each on a row of their own.
+// Rows of owner 7 whose codes the code tables have, lack, name with NULL, leave
+// empty, or hold as bytes (a BLOB, which equals no text); 250 employees each on a
+// row of their own.
 const char *const kCodedRows =
     "INSERT INTO 业主表 (ZH_ID, 姓名) VALUES (7, '刘伟');"
     "INSERT INTO 员工档案 (工号, 姓名) VALUES ('e1', '张三'), ('e2', NULL), ('', '空号');"
@@ -36,7 +37,8 @@ const char *const kCodedRows =
     "(1, '7', '业主', '101', '2026-11-02', 1, 0, 'e1', 'm1', 'k1'),"
     "(2, '7', '业主', '102', '2026-11-02', 2, 0, 'e2', 'm2', 'zz'),"
     "(3, '7', '业主', '999', '2026-11-02', 3, 0, '', NULL, ''),"
-    "(4, '7', '业主', NULL, '2026-11-02', 4, 0, NULL, 'M2', 'k1');"
+    "(4, '7', '业主', NULL, '2026-11-02', 4, 0, NULL, 'M2', 'k1'),"
+    "(5, '7', '业主', CAST('101' AS BLOB), '2026-11-02', 5, 0, X'6531', CAST('m1' AS BLOB), CAST('k1' AS BLOB));"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
     "INSERT INTO 员工档案 (工号, 姓名) SELECT 'p' || i, '员工' || i FROM n;"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
@@ -44,8 +46,8 @@ const char *const kCodedRows =
     "SELECT 100 + i, '7', '业主', '2026-11-03', 0, 0, 'p' || i FROM n";
 
 // Cells of every form a database may hand back: amounts as whole, decimal and
-// text numbers or NULL, dates with a time or none, codes stored as numbers, texts
-// that repeat and texts that do not.
+// text numbers or NULL, dates with a time or none, codes stored as numbers or as
+// bytes, texts that repeat and texts that do not.
 const char *const kOddCells =
     "INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '王五'), ('e1', '张三');"
     "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('m1', '现金');"
@@ -56,7 +58,9 @@ const char *const kOddCells =
     "(21, '7', '业主', '101', '2026-11-10', NULL, 0, '01', '十一月', NULL, '', 'P2', 'e1', 'm1', 'k9'),"
     "(22, '清洁公司', '其他', '101', '2026-11-11', '7.5', 0, '01', '十一月', '备注一', 'F3', 'P3', 'e1', NULL, ''),"
     "(23, '清洁公司', '其他', '7', '2026-11-12', -3, 0, '02', NULL, '备注一', NULL, NULL, 1001, 'm1', NULL),"
-    "(24, '绿化队', '其他', '101', NULL, 99999999999.9999, 0, '01', '', '备注二', 'F5', 'P5', NULL, 'x', NULL)";
+    "(24, '绿化队', '其他', '101', NULL, 99999999999.9999, 0, '01', '', '备注二', 'F5', 'P5', NULL, 'x', NULL),"
+    "(25, X'37', '业主', X'313031', '2026-11-13', 1, 0, '01', NULL, NULL, NULL, NULL, X'31303031', X'6D31', NULL),"
+    "(26, '清洁公司', '其他', '101', '2026-11-13', 2, 0, '01', NULL, NULL, NULL, NULL, X'31303031', X'6D31', NULL)";
 
 // Every field of the rows, as text.
 QStringList Fields(const LedgerRows &rows)
@@ -135,9 +139,13 @@ void TestMovementQuery::listsEveryRowOfTheOffices()
     QCOMPARE(gotOffices, officeTexts);
 }
 
+// An owner's key stored as bytes names nobody: the stored text stands in.
 void TestMovementQuery::severalKindsShowTheirNames()
 {
-    TestDatabase db(TestDatabase::SchemaOnly, QString::fromUtf8(kRows));
+    TestDatabase db(TestDatabase::SchemaOnly,
+                    QString::fromUtf8(kRows)
+                        + QStringLiteral(";INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) "
+                                         "VALUES (10, X'37', '业主', '101', '2026-11-10', 100, 0, '01')"));
     MovementQuery q;
     q.kinds = {PartyKind::Owner, PartyKind::Other};
     q.offices = QStringList{"01"};
@@ -145,7 +153,7 @@ void TestMovementQuery::severalKindsShowTheirNames()
     QStringList names;
     for (const LedgerRow &r : LoadMovements(q))
         names << r.partyName + u'/' + r.amount.toString();
-    QCOMPARE(names, QStringList({"清洁公司/10.50", "刘伟/40.00"}));
+    QCOMPARE(names, QStringList({"清洁公司/10.50", "刘伟/40.00", "7/100.00"}));
 }
 
 void TestMovementQuery::onePartysRowsCarryItsName_data()
@@ -200,19 +208,19 @@ void TestMovementQuery::codesCarryTheirTablesNames()
     const LedgerRows rows = LoadMovements((oneParty ? PartyMovements(OwnerReceiptPolicy(), QStringLiteral("7"))
                                                     : OfficeMovements(OwnerReceiptPolicy(), {QStringLiteral("A1")}))
                                               .month(PeriodMonth(2026, 11)));
-    QCOMPARE(rows.size(), 254);
+    QCOMPARE(rows.size(), 255);
     QStringList got;
-    for (qsizetype i = 0; i < 4; ++i) {
+    for (qsizetype i = 0; i < 5; ++i) {
         const LedgerRow &r = rows[i];
         got << QStringList{r.person.code,      r.person.name,      r.method.code, r.method.name,
                            r.invoiceType.code, r.invoiceType.name, r.itemCode,    r.itemName}
                    .join(u'|');
     }
     const QStringList expected{"e1|张三|m1|现金|k1|发票|101|物业费", "e2|无||无||无|102|",
-                               "|无||无||无|999|", "|无|M2|转账|k1|发票||"};
+                               "|无||无||无|999|", "|无|M2|转账|k1|发票||", "|无||无||无|101|"};
     QCOMPARE(got, expected);
-    for (qsizetype i = 4; i < rows.size(); ++i) {
-        const QString n = QString::number(i - 3);
+    for (qsizetype i = 5; i < rows.size(); ++i) {
+        const QString n = QString::number(i - 4);
         QCOMPARE(rows[i].person.code, QStringLiteral("p") + n);
         QCOMPARE(rows[i].person.name, QStringLiteral("员工") + n);
     }

@@ -65,8 +65,8 @@ private slots:
         QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
     }
 
-    // A receipt and an advance receipt whose amount is NULL: the owner's receipts
-    // show nothing, every other grid "0".
+    // A receipt, an advance receipt and a payment whose amount is NULL: the owner's
+    // receipts and the employee's payments show nothing, every other grid "0".
     void nullAmount_data()
     {
         QTest::addColumn<PartyKind>("kind");
@@ -76,6 +76,8 @@ private slots:
         QTest::newRow("owner advance receipts") << PartyKind::Owner << "MSFlexGrid2" << "0";
         QTest::newRow("employee receipts") << PartyKind::Employee << "MSFlexGrid1" << "0";
         QTest::newRow("employee advance receipts") << PartyKind::Employee << "MSFlexGrid2" << "0";
+        QTest::newRow("owner payments") << PartyKind::Owner << "MSFlexGrid3" << "0";
+        QTest::newRow("employee payments") << PartyKind::Employee << "MSFlexGrid3" << "";
     }
     void nullAmount()
     {
@@ -88,7 +90,10 @@ private slots:
                              " ('1002', '员工', '101', '2026-11-20', NULL, '无金额', 0, NULL);"
                              "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 摘要, SC, 管理处) VALUES"
                              " ('1', '业主', '2026-11-20', NULL, '无金额', 0, '01'),"
-                             " ('1002', '员工', '2026-11-20', NULL, '无金额', 0, NULL);"));
+                             " ('1002', '员工', '2026-11-20', NULL, '无金额', 0, NULL);"
+                             "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, SC, 管理处) VALUES"
+                             " ('1', '业主', '201', '2026-11-20', NULL, '无金额', 0, '01'),"
+                             " ('1002', '员工', '201', '2026-11-20', NULL, '无金额', 0, NULL);"));
         QTableView *view = Grid(grid);
         int amount = -1, summary = -1;
         for (int c = 0; c < GridColumns(view); ++c) {
@@ -101,6 +106,32 @@ private slots:
         const int last = GridRows(view) - 1;
         QCOMPARE(GridText(view, last, summary), QStringLiteral("无金额"));
         QCOMPARE(GridText(view, last, amount), shown);
+    }
+
+    // A payer code stored as bytes (a BLOB) is no 工号 of the staff, whose codes are
+    // texts: the payment shows "无" and no hidden 工号, beside one whose payer is
+    // the text of the same bytes.
+    void payerStoredAsBytesIsNobody_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::newRow("owner") << PartyKind::Owner;
+        QTest::newRow("employee") << PartyKind::Employee;
+    }
+    void payerStoredAsBytesIsNobody()
+    {
+        QFETCH(PartyKind, kind);
+        OpenWindow(kind, QStringLiteral(
+                             "UPDATE DSDF付款记录New SET 付款人 = '1001' WHERE 名称 IN ('1', '1002');"
+                             "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, 付款人, SC, 管理处) VALUES"
+                             " ('1', '业主', '201', '2026-11-20', 5, '字节', X'31303031', 0, '01'),"
+                             " ('1002', '员工', '201', '2026-11-20', 5, '字节', X'31303031', 0, NULL);"));
+        QTableView *g = Grid(QStringLiteral("MSFlexGrid3"));
+        const int last = GridRows(g) - 1;
+        QCOMPARE(GridText(g, last, 5), QStringLiteral("字节"));
+        QCOMPARE(GridText(g, last, 10), QStringLiteral("无"));
+        QCOMPARE(GridText(g, last, -5), QString());
+        QCOMPARE(GridText(g, 0, 10), QStringLiteral("张明"));
+        QCOMPARE(GridText(g, 0, -5), QStringLiteral("1001"));
     }
 
     // 新增 then 保存 with the same typed values: what each kind accepts and stores.

@@ -99,6 +99,8 @@ private slots:
     void listsTheMonthOfEveryOfficeInTheList();
     void gridKeepsItsKeyColumnsWithHeaders_data() { tabs_data(); }
     void gridKeepsItsKeyColumnsWithHeaders();
+    void nullAmountAndPersonStoredAsBytes_data() { tabs_data(); }
+    void nullAmountAndPersonStoredAsBytes();
     void userWithoutOfficesIsLockedOut();
     void officePickFillsBothStaffLists();
     void staffListsFollowTheOfficeShownAtOpening_data();
@@ -225,6 +227,24 @@ void TestOtherWindow::gridKeepsItsKeyColumnsWithHeaders()
     QCOMPARE(GridText(grid, 1, 15), QString());
     // The load widened the visible columns to their texts.
     QVERIFY(grid->columnWidth(5) < grid->columnWidth(12));
+}
+
+// A NULL amount shows "0"; a person stored as bytes (a BLOB) is no 工号 of the
+// staff, whose codes are texts: "无" and no hidden 工号.
+void TestOtherWindow::nullAmountAndPersonStoredAsBytes()
+{
+    QFETCH(int, tab);
+    const TabUnderTest t = Tab(tab);
+    m_db->exec(QStringLiteral("UPDATE %1 SET 金额 = NULL, %2 = X'31303035' WHERE 名称 = '广告公司'")
+                   .arg(t.table, t.personColumn));
+    OpenAsManager();
+    QTableView *grid = Grid(t);
+    const int row = int(ListedNames(t).indexOf(QStringLiteral("广告公司")));
+    QVERIFY(row >= 0);
+    QCOMPARE(GridText(grid, row, 3), QStringLiteral("0"));
+    QCOMPARE(GridText(grid, row, 10), QStringLiteral("无"));
+    QCOMPARE(GridText(grid, row, 13), QString());
+    QCOMPARE(GridText(grid, 0, 10), QStringLiteral("赵丽"));
 }
 
 void TestOtherWindow::userWithoutOfficesIsLockedOut()

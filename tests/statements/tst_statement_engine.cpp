@@ -90,6 +90,21 @@ private slots:
                            "2|纯收入|" + kOwner2 + "|停车费|6.00|2026-10-03|||||||",
                            "3|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
                            "4||合计||431.00||||||||", "5||总计||431.00||||||||"};
+        // As the database compares them in a join: bytes never equal a text, and
+        // equal the same bytes.
+        QTest::newRow("codes stored as bytes find only codes stored as the same bytes")
+            << "INSERT INTO 员工档案 (工号, 姓名) VALUES (X'39393939', '字节工号'); "
+               "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, SC, 收款人, 收款方式, 开票类型) VALUES "
+               "('2', '业主', '102', '2026-10-02', 5, 0, X'31303034', CAST('01' AS BLOB), CAST('01' AS BLOB)), "
+               "('2', '业主', CAST('102' AS BLOB), '2026-10-03', 6, 0, NULL, NULL, NULL), "
+               "('2', '业主', '102', '2026-10-04', 7, 0, X'39393939', '01', '01'), "
+               "('2', '业主', '102', '2026-10-05', 8, 0, '9999', '01', '01')"
+            << OwnerRequest({{"2", kOwner2}}, {StatementKind::Income})
+            << QStringList{"1|纯收入|" + kOwner2 + "|停车费|5.00|2026-10-02|||||||",
+                           "2|纯收入|" + kOwner2 + "|停车费|7.00|2026-10-04||增值税普通发票||现金||字节工号|",
+                           "3|纯收入|" + kOwner2 + "|停车费|8.00|2026-10-05||增值税普通发票||现金|||",
+                           "4|纯收入|" + kOwner2 + "|物业服务费|420.00|2026-11-05|11月物业费|增值税普通发票|FP1002|银行转账|PZ002||",
+                           "5||合计||440.00||||||||", "6||总计||440.00||||||||"};
         QTest::newRow("a payment out of the advance under both kinds counts twice in the total")
             << "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC, 管理处) VALUES "
                "('2', '业主', '202', '2026-12-09', 40, 1, 0, '01')"
@@ -159,6 +174,9 @@ private slots:
         const ReportTable set = RunStatement(request);
         QCOMPARE(set.lines(), expected);
         QCOMPARE(RunStatementLiteral(request).lines(), expected);
+        DbConnection::current().setDirectReads(false);
+        QCOMPARE(RunStatement(request).lines(), expected);
+        DbConnection::current().setDirectReads(true);
         for (int r = 0; r < set.rowCount(); ++r) {
             const bool subtotal = set.text(r, 2) == QStringLiteral("合计");
             QCOMPARE(set.isColoured(r, 2), subtotal);

@@ -7,9 +7,12 @@
 
 namespace {
 
+// The category D1, its code stored as bytes (a BLOB), is none of the codes asked
+// for: its payment is never listed.
 const char *kFixture =
     "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
-    "('A1', '场地费', 'XMLX001', 1, '收入'), ('B1', '水费', 'XMLX002', 1, '代收代付'), ('C1', '维修', 'XMLX003', 1, '支出');"
+    "('A1', '场地费', 'XMLX001', 1, '收入'), ('B1', '水费', 'XMLX002', 1, '代收代付'), ('C1', '维修', 'XMLX003', 1, '支出'),"
+    "(X'4431', '字节类', 'XMLX003', 1, '支出');"
     "INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('T1', '普票');"
     "INSERT INTO DSDF收款方式New (代号, 名称) VALUES ('M1', '现金');"
     "INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E1', '甲', NULL), ('E9', '旧', '2020-01-01');"
@@ -24,7 +27,8 @@ const char *kFixture =
     "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 付款方式, 付款人, SC, 管理处) VALUES "
     "('供方甲', '其他', 'C1', '2026-03-31 23:00:00', -30, 'M1', 'NOBODY', 0, 'O1'),"
     "('供方乙', '其他', 'B1', '2026-03-05', -20, NULL, 'E1', 0, 'O2'),"
-    "('供方丙', '其他', 'ZZ', '2026-03-05', 5, NULL, NULL, 0, 'O1');";
+    "('供方丙', '其他', 'ZZ', '2026-03-05', 5, NULL, NULL, 0, 'O1'),"
+    "('供方丁', '其他', X'4431', '2026-03-06', 9, NULL, NULL, 0, 'O1');";
 
 QStringList rowTexts(const OtherStatement &statement)
 {
@@ -48,7 +52,7 @@ private slots:
         QTest::addColumn<bool>("income");
         QTest::addColumn<bool>("payments");
         QTest::addColumn<QStringList>("rows");
-        const QStringList all{"A1", "B1", "C1", "ZZ"};
+        const QStringList all{"A1", "B1", "C1", "D1", "ZZ"};
         QTest::newRow("both blocks, 合计 each, 总计 over both")
             << QStringList{"O1", "O2"} << all << true << true
             << QStringList{"1|收入|商户乙|场地费|0.00|2026-03-01||||||旧|",

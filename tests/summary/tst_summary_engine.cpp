@@ -8,10 +8,13 @@
 
 namespace {
 
+// Codes stored as bytes (a BLOB: the category D1 and a receipt's A1) equal no code
+// asked for: they count nowhere.
 const char *kFixture =
     "INSERT INTO DSDF项目类别 (代号, 名称, 上级代号, 级别, 顶级类别) VALUES "
     "('A1', '物业费', 'XMLX001', 1, '收入'), ('A11', '住宅物业费', 'A1', 2, '收入'),"
-    "('B1', '水费', 'XMLX002', 1, '代收代付'), ('C1', '维修', 'XMLX003', 1, '支出');"
+    "('B1', '水费', 'XMLX002', 1, '代收代付'), ('C1', '维修', 'XMLX003', 1, '支出'),"
+    "(X'4431', '字节类', 'XMLX003', 1, '支出');"
     "INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E1', '甲', NULL), ('E2', '乙', NULL), ('E3', '丙', '2025-12-31');"
     "INSERT INTO 岗位信息new (岗位代号, 职能部门代号, 工号) VALUES "
     "('P1', 'D1', 'E1'), ('P2', 'D1', 'E1'), ('P3', 'D1', 'E2'), ('P4', 'D2', 'E2'), ('P5', 'D1', 'E3');"
@@ -25,7 +28,9 @@ const char *kFixture =
     "('X', '其他', 'A1', '2026-03-07', 30, 0, 'O1'),"
     "('E1', '员工', 'A1', '2026-03-08', 10, 0, NULL),"
     "('E2', '员工', 'A1', '2026-03-08', 20, 0, NULL),"
-    "('E3', '员工', 'A1', '2026-03-08', 40, 0, NULL);"
+    "('E3', '员工', 'A1', '2026-03-08', 40, 0, NULL),"
+    "('101', '业主', X'4131', '2026-03-01', 1000, 0, 'O1'),"
+    "('101', '业主', 'D1', '2026-03-01', 2000, 0, 'O1');"
     "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 预收支付, SC, 管理处) VALUES "
     "('101', '业主', 'C1', '2026-03-10', 25, 1, 0, 'O1'),"
     "('统一付款', '业主', 'C1', '2026-03-11', 5, 0, 0, 'O1'),"
@@ -84,7 +89,7 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QStringList>("rows");
-        const QStringList all{"A1", "A11", "B1", "C1"};
+        const QStringList all{"A1", "A11", "B1", "C1", "D1"};
         const QDate march31(2026, 3, 31);
         QTest::newRow("owners: empty sums written over, zero kept, advances, both range ends")
             << 0 << QStringList{"O1 东区", "O2 西区"} << all << march31
