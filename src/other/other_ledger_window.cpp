@@ -14,6 +14,7 @@
 #include "shell/ui_units.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QTabWidget>
 
 namespace {
@@ -143,21 +144,27 @@ void OtherLedgerWindow::loadStaffOfShownOffices()
     // takes the staff of the other tab's office, as a pick of it would give. The
     // panels keep the rows they show.
     try {
-        QString shownDept[2];
-        OtherLedgerPage *pages[2] = {m_receipts, m_payments};
+        OtherLedgerPage *const pages[] = {m_receipts, m_payments};
+        QString depts[2];
         for (int i = 0; i < 2; ++i)
             if (pages[i]->OfficeCombo()->currentIndex() >= 0)
-                shownDept[i] = OfficeDepartment(pages[i]->chosenOffice()); // empty: said when picked
-        const QString firstDept = !shownDept[0].isEmpty() ? shownDept[0] : shownDept[1];
+                depts[i] = OfficeDepartment(pages[i]->chosenOffice()); // empty: said when picked
+        const QString firstDept = !depts[0].isEmpty() ? depts[0] : depts[1];
         if (firstDept.isEmpty())
             return;
+        for (int i = 0; i < 2; ++i)
+            if (pages[i]->OfficeCombo()->currentIndex() < 0)
+                depts[i] = firstDept;
+        // Each department's staff is read once, and both before either list changes.
+        QHash<QString, QVector<CodeListEntry>> staffOf;
+        for (const QString &dept : depts)
+            if (!dept.isEmpty() && !staffOf.contains(dept))
+                staffOf.insert(dept, DepartmentStaffEntries(dept));
         m_deptCode = firstDept;
         for (int i = 0; i < 2; ++i) {
-            const bool showsOffice = pages[i]->OfficeCombo()->currentIndex() >= 0;
-            const QString dept = showsOffice ? shownDept[i] : firstDept;
-            if (dept.isEmpty())
+            if (depts[i].isEmpty())
                 continue;
-            FillCodeListCombo(pages[i]->Tab()->PersonCombo(), DepartmentStaffEntries(dept));
+            FillCodeListCombo(pages[i]->Tab()->PersonCombo(), staffOf.value(depts[i]));
             if (pages[i]->Tab()->Model()->rowCount() > 0)
                 pages[i]->Tab()->GridClick();
         }

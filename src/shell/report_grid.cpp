@@ -201,12 +201,12 @@ private:
         return true;
     }
 
-    // Whether the text is wider than a box of the width as the style measures it: the
+    // Whether a text (not empty) is wider than a box of the width as the style measures it: the
     // line's natural width, unrounded and without trailing blanks. The rounded width
     // (within half a pixel of it) tells but for texts within a pixel of the box.
     bool overflows(const QString &text, const QFont &font, int width) const
     {
-        if (!text.isEmpty() && text.back().isSpace()) {
+        if (text.back().isSpace()) {
             qsizetype end = text.size();
             while (end > 0 && text[end - 1].isSpace())
                 --end;
