@@ -117,18 +117,25 @@ void OtherLedgerWindow::load()
     for (OtherLedgerPage *page : {m_receipts, m_payments})
         FillCodeListCombo(page->Tab()->PersonCombo(), {CodeListEntry::none()});
     m_deptCode = CurrentDeptCode;
+    // A granted office that cannot be read ends the office lists there; the offices
+    // read before it stay to be worked in, so the loading goes on after its box.
+    const OfficeScopeRead offices = ReadOfficeScope(m_deptCode, CurrentUserId);
+    loadOfficeLists(offices.offices);
+    if (offices.error)
+        showError(*offices.error);
     try {
-        const bool hasOffices = loadOfficeLists();
         loadItemTrees();
         loadCodeLists();
-        if (!hasOffices) {
-            showInfo(QStringLiteral("无专项权限!"));
-            m_receipts->lockEditing();
-            m_payments->lockEditing();
-            return;
-        }
     } catch (const DbError &e) {
         showError(e);
+        return;
+    }
+    if (offices.offices.isEmpty()) {
+        // After a failed read the box has said why the list is empty.
+        if (!offices.error)
+            showInfo(QStringLiteral("无专项权限!"));
+        m_receipts->lockEditing();
+        m_payments->lockEditing();
         return;
     }
     m_receipts->Tab()->LoadGrid();
@@ -173,14 +180,13 @@ void OtherLedgerWindow::loadStaffOfShownOffices()
     }
 }
 
-bool OtherLedgerWindow::loadOfficeLists()
+void OtherLedgerWindow::loadOfficeLists(const QVector<OfficeEntry> &offices)
 {
     QStringList entries;
-    for (const OfficeEntry &office : LoadOfficeScope(m_deptCode, CurrentUserId))
+    for (const OfficeEntry &office : offices)
         entries << office.text();
     m_receipts->setOffices(entries);
     m_payments->setOffices(entries);
-    return !entries.isEmpty();
 }
 
 void OtherLedgerWindow::loadItemTrees()

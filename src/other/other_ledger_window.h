@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QVector>
 #include <QWidget>
 
 class DbError;
+struct OfficeEntry;
 class OtherLedgerPage;
 class QTabWidget;
 
@@ -30,7 +32,7 @@ protected:
 
 private:
     void load();
-    bool loadOfficeLists();
+    void loadOfficeLists(const QVector<OfficeEntry> &offices);
     void loadItemTrees();
     void loadCodeLists();
     void loadStaffLists();

@@ -62,14 +62,15 @@ void OwnerNavigator::attach(const Controls &controls)
 
 void OwnerNavigator::load()
 {
-    try {
-        m_controls.list->clear();
-        for (const OfficeEntry &office : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
-            m_controls.list->addItem(office.text());
-        m_controls.list->setCurrentIndex(-1);
-    } catch (const DbError &e) {
-        PartyLedgerWindow::ShowError(e);
-    }
+    // A granted office that cannot be read ends the list there: the offices read
+    // before it stay to be picked, and the failure shows once.
+    m_controls.list->clear();
+    const OfficeScopeRead read = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
+    for (const OfficeEntry &office : read.offices)
+        m_controls.list->addItem(office.text());
+    m_controls.list->setCurrentIndex(-1);
+    if (read.error)
+        PartyLedgerWindow::ShowError(*read.error);
 }
 
 QString OwnerNavigator::office() const

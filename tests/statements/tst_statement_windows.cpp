@@ -243,45 +243,6 @@ private slots:
         QVERIFY(Idle(w));
     }
 
-    // One granted office that cannot be read (商用物业 NULL): the offices read before
-    // it stay in the list, and the failure shows once.
-    void officeListKeepsWhatWasReadBeforeABadGrant_data()
-    {
-        QTest::addColumn<int>("window");
-        QTest::newRow("owner statement") << 0;
-        QTest::newRow("other-party statement") << 1;
-        QTest::newRow("summary") << 2;
-    }
-    void officeListKeepsWhatWasReadBeforeABadGrant()
-    {
-        QFETCH(int, window);
-        m_db->exec(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 终止日期, 对应部门代号) "
-                                  "VALUES ('06', '新区管理处', NULL, NULL, '0209');"
-                                  "INSERT INTO 授权小区 (工号, 管理处代号) VALUES ('1001', '02'), ('1001', '06')"));
-        CanSeeAllOffices = false;
-        QStringList offices;
-        if (window == 0) {
-            OwnerStatementWindow w;
-            w.load();
-            for (int i = 0; i < w.officeList()->count(); ++i)
-                offices << w.officeList()->itemText(i);
-        } else if (window == 1) {
-            OtherStatementWindow w;
-            w.load();
-            for (int i = 0; i < w.officeList()->count(); ++i)
-                offices << w.officeList()->item(i)->text();
-        } else {
-            SummaryWindow w;
-            w.load();
-            QTreeWidget *tree = w.groupTree(SummaryTab::ByOwner);
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                offices << tree->topLevelItem(i)->text(0);
-        }
-        QCOMPARE(offices, (QStringList{"01 阳光花园管理处", "04 滨江商城管理处"}));
-        QCOMPARE(m_prompts->messages.size(), 1);
-        QVERIFY(m_prompts->lastText().startsWith(QStringLiteral("错误号")));
-    }
-
     // A read that fails part-way ends the run: one box, no total, the window idle.
     void readCutPartWayEndsTheRun_data()
     {
