@@ -3,11 +3,16 @@
 #include "shell/file_dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
@@ -92,5 +97,37 @@ bool WidgetPrompts::openWithDesktop(const QString &path)
             && query.readAllStandardOutput().trimmed().isEmpty())
             return false;
     }
-    return QProcess::startDetached(launcher->program, launcher->arguments + QStringList{path});
+    return StartLauncher(*launcher, path);
+}
+
+bool StartLauncher(const DesktopLauncher &launcher, const QString &path, std::chrono::milliseconds moment)
+{
+    const QStringList command = QStringList{launcher.program} + launcher.arguments + QStringList{path};
+    // A launcher that finds no program for the file (gio open, for one) fails at
+    // once and says so only on stderr, while one that opened it ends with 0 or goes
+    // on running the program. The launcher runs detached, so that the program it
+    // starts outlives this one, under a shell that writes its exit status to a file,
+    // ended by a dot so that a status read half-written is read again; the file and
+    // the command line reach the shell as arguments. No status within the moment
+    // counts as opened.
+    const QString shell = QStringLiteral("/bin/sh");
+    QTemporaryDir statusDir;
+    if (!QFileInfo(shell).isExecutable() || !statusDir.isValid())
+        return QProcess::startDetached(command.constFirst(), command.mid(1));
+    const QString status = statusDir.filePath(QStringLiteral("status"));
+    const QString script = QStringLiteral("s=$1; shift; \"$@\"; { echo \"$?.\" > \"$s\"; } 2>/dev/null");
+    if (!QProcess::startDetached(shell, QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), status} + command))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < moment.count()) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll().trimmed();
+            if (text.endsWith('.'))
+                return text == "0.";
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // A program that opens a file with the desktop's choice of application.
@@ -16,6 +17,10 @@ struct DesktopLauncher
 // The first launcher found on the PATH (xdg-open, gio open, kde-open5, kde-open,
 // gnome-open); nothing on a machine without a desktop.
 std::optional<DesktopLauncher> FindDesktopLauncher();
+// Starts the launcher on the file; false when it fails within the moment, the way
+// a launcher that finds no program for the file does.
+bool StartLauncher(const DesktopLauncher &launcher, const QString &path,
+                   std::chrono::milliseconds moment = std::chrono::milliseconds(1000));
 
 // The real message boxes, file dialogs and desktop opener.
 class WidgetPrompts final : public Prompts

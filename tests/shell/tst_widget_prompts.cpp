@@ -131,35 +131,51 @@ private slots:
 
     void openWithDesktop_data()
     {
-        QTest::addColumn<bool>("launcher");
+        QTest::addColumn<QString>("launcher"); // the one launcher on the PATH; none when empty
+        QTest::addColumn<QByteArray>("ending"); // what it does after it received the file
         QTest::addColumn<QByteArray>("mimeDefault"); // what xdg-mime answers; no xdg-mime when null
+        QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no launcher on the machine") << false << QByteArray() << false;
-        QTest::newRow("xdg-open") << true << QByteArray() << true;
-        QTest::newRow("xdg-open with a program for workbooks") << true << QByteArray("calc.desktop") << true;
-        QTest::newRow("xdg-open, no program for workbooks") << true << QByteArray("") << false;
+        const QByteArray noProgram = "echo 'no application is registered' >&2; exit 2\n";
+        QTest::newRow("no launcher on the machine") << QString() << QByteArray() << QByteArray() << false << false;
+        QTest::newRow("xdg-open") << "xdg-open" << QByteArray() << QByteArray() << true << true;
+        QTest::newRow("xdg-open with a program for workbooks")
+            << "xdg-open" << QByteArray() << QByteArray("calc.desktop") << true << true;
+        QTest::newRow("xdg-open, no program for workbooks")
+            << "xdg-open" << QByteArray() << QByteArray("") << false << false;
+        QTest::newRow("xdg-open failing at once") << "xdg-open" << noProgram << QByteArray() << true << false;
+        QTest::newRow("gio alone, no program for workbooks") << "gio" << noProgram << QByteArray() << true << false;
+        QTest::newRow("gio alone, opened") << "gio" << QByteArray("exit 0\n") << QByteArray() << true << true;
+        // A launcher that runs the program itself is still running after the moment.
+        QTest::newRow("launcher still running")
+            << "xdg-open" << QByteArray("exec /bin/sleep 3\n") << QByteArray() << true << true;
     }
     // Without a launcher nothing is started and nothing is printed (a warning is
-    // fatal under QT_FATAL_WARNINGS): the caller tells the user instead.
+    // fatal under QT_FATAL_WARNINGS): the caller tells the user instead, as it does
+    // when the launcher fails at once.
     void openWithDesktop()
     {
-        QFETCH(bool, launcher);
+        QFETCH(QString, launcher);
+        QFETCH(QByteArray, ending);
         QFETCH(QByteArray, mimeDefault);
+        QFETCH(bool, started);
         QFETCH(bool, opened);
         QTemporaryDir bin;
         const QString received = bin.filePath(QStringLiteral("received"));
-        if (launcher)
-            WriteScript(bin.filePath(QStringLiteral("xdg-open")), "echo \"$1\" > '" + received.toUtf8() + "'\n");
+        // gio takes the verb "open" before the file.
+        const QByteArray file = launcher == QLatin1String("gio") ? "$2" : "$1";
+        if (!launcher.isEmpty())
+            WriteScript(bin.filePath(launcher), "echo \"" + file + "\" > '" + received.toUtf8() + "'\n" + ending);
         if (!mimeDefault.isNull())
             WriteScript(bin.filePath(QStringLiteral("xdg-mime")), "echo '" + mimeDefault + "'\n");
         qputenv("PATH", bin.path().toUtf8());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
-        QCOMPARE(FindDesktopLauncher().has_value(), launcher);
+        QCOMPARE(FindDesktopLauncher().has_value(), !launcher.isEmpty());
         const QString workbook = bin.filePath(QStringLiteral("账目.xlsx"));
         WidgetPrompts widgets;
         QCOMPARE(widgets.openWithDesktop(workbook), opened);
-        if (opened) {
+        if (started) {
             QTRY_COMPARE(ReadTrimmed(received), workbook);
         } else {
             QTest::qWait(100);
