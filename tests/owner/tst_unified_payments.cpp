@@ -9,6 +9,7 @@
 #include "owner/owner_window.h"
 #include "owner/unified_payments_tab.h"
 #include "shell/main_window.h"
+#include "shell/sideways_scroll_area.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 #include "support/grid_probe.h"
@@ -704,8 +705,13 @@ void TestUnifiedPayments::panelKeepsItsBoxesReadable()
         QVERIFY2(list->width() >= list->sizeHint().width(),
                  qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(list->width()).arg(list->sizeHint().width())));
     }
-    for (int i = 0; i < 5; ++i)
-        QVERIFY2(Box(i)->width() >= Box(i)->minimumSizeHint().width(), qPrintable(QString::number(i)));
+    // Every box at least as wide as the panel gives its boxes, the date box as wide
+    // as its widest date needs.
+    for (int i = 0; i < 5; ++i) {
+        const int wanted = i == 1 ? BoxWidthForText(Box(i), QStringLiteral("2026-12-28")) : kPanelBoxMinimumWidth;
+        QVERIFY2(Box(i)->width() >= wanted,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(i).arg(Box(i)->width()).arg(wanted)));
+    }
     // The date box shows the whole date: its text starts where a wide box's does.
     QLineEdit *date = Box(1);
     QCOMPARE(date->text(), QStringLiteral("2026-11-05"));
