@@ -9,9 +9,11 @@
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
@@ -74,6 +76,13 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     connect(m_exportButton, &QPushButton::clicked, this, &CodeListWindow::exportList);
     connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { lineClicked(index.row()); });
+    // The boxes follow the highlighted line however it moved (mouse, arrow keys, Page
+    // Down, Ctrl+Home/End), so 确定 and 删除 act on the line the user sees chosen.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_movingCurrent && current.isValid())
+                    lineClicked(current.row());
+            });
 }
 
 void CodeListWindow::showError(const DbError &e) const
@@ -83,6 +92,7 @@ void CodeListWindow::showError(const DbError &e) const
 
 bool CodeListWindow::load()
 {
+    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
     m_model->clear();
     m_current = -1;
     try {
@@ -126,6 +136,7 @@ void CodeListWindow::showLine(int line)
     m_codeEdit->setText(row.code);
     m_nameEdit->setText(row.name);
     m_remarkEdit->setText(row.remark);
+    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
     m_grid->setCurrentIndex(m_model->index(line, CodeListModel::NumberColumn));
     m_grid->selectRow(line);
 }
@@ -230,7 +241,12 @@ void CodeListWindow::deleteEntry()
             return refuse(*failed);
         if (const CodeListCheck failed = m_rules.Delete(storedCode, m_nameEdit->text()))
             return refuseWrite(*failed);
-        m_model->removeRowAt(m_current);
+        {
+            // The view moves the highlight off the removed line on its own; the line that
+            // takes its place is shown below.
+            const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+            m_model->removeRowAt(m_current);
+        }
         const int left = m_model->rowCount();
         m_current = left == 0 ? -1 : std::min(m_current, left - 1);
         clearFields();

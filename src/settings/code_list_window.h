@@ -50,6 +50,7 @@ private:
 
     CodeListRules m_rules;
     int m_current = -1;
+    bool m_movingCurrent = false; // the window moves the highlight itself
     bool m_placed = false;
     CodeListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -6,10 +6,13 @@
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
+#include <QEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -113,11 +116,32 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
     connect(m_deleteButton, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
     connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
-    connect(m_categoryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { categoryClicked(node); });
+    // The fields follow the highlighted node however it moved (mouse, arrow keys, Page
+    // Down, Home/End), so 保存 and 删除 act on the node the user sees chosen. A click on
+    // the node already highlighted moves nothing and is handled as the click it is.
+    connect(m_categoryTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (m_movingCurrent || !current)
+            return;
+        m_movedSincePress = true;
+        categoryClicked(current);
+    });
+    connect(m_categoryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        if (!m_movedSincePress)
+            categoryClicked(node);
+    });
+    m_categoryTree->viewport()->installEventFilter(this);
+}
+
+bool ItemCategoryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_categoryTree->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_movedSincePress = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ItemCategoryWindow::load()
 {
+    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
     m_selected = nullptr;
     try {
         LoadItemTree(m_categoryTree, ItemTreeOptions::All());
@@ -193,10 +217,20 @@ void ItemCategoryWindow::showCategory(QTreeWidgetItem *node)
     m_remarkEdit->setPlainText(record->remark);
 }
 
+void ItemCategoryWindow::highlight(QTreeWidgetItem *node)
+{
+    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    if (node)
+        m_categoryTree->setCurrentItem(node);
+    else
+        m_categoryTree->selectionModel()->clear();
+}
+
 void ItemCategoryWindow::categoryClicked(QTreeWidgetItem *node)
 {
     if (!node)
         return;
+    highlight(node);
     try {
         if (isAddMode()) {
             m_parentEdit->setText(node->text(0));
@@ -323,7 +357,13 @@ void ItemCategoryWindow::deleteCategory()
             return refuse(*failed);
         if (const ItemCheck failed = ItemCategoryRules::Delete(storedCode, m_selected->text(0)))
             return refuseWrite(*failed);
-        delete m_selected;
+        {
+            // The view would move the highlight to a neighbour; with the fields emptied
+            // nothing stays highlighted.
+            const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+            delete m_selected;
+        }
+        highlight(nullptr);
         m_selected = nullptr;
         prompts().message(QStringLiteral("删除成功"), QString(), MsgIcon::None, MsgButtons::Ok);
         clearFields();

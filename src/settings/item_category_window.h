@@ -40,10 +40,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void clearFields();
     void showCategory(QTreeWidgetItem *node);
+    // Makes the node the tree's highlighted one (nullptr: none) without handling it again.
+    void highlight(QTreeWidgetItem *node);
     void setCodeLocked(bool locked);
     ItemCategoryDraft draft() const;
     void refuse(const ItemCheckFailure &failure);
@@ -53,6 +56,8 @@ private:
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;
     bool m_placed = false;
+    bool m_movingCurrent = false;   // the window moves the highlight itself
+    bool m_movedSincePress = false; // the last mouse press moved the highlight, already handled
     QTreeWidget *m_categoryTree = nullptr;
     QLineEdit *m_codeEdit = nullptr;
     QLineEdit *m_nameEdit = nullptr;

@@ -342,6 +342,72 @@ private slots:
         QCOMPARE(w.name->text(), QString("仅付款"));
     }
 
+    // The line the boxes show, and that 确定 rewrites and 删除 deletes, is the highlighted
+    // one however the highlight moved; moving it while adding leaves add mode, as a click does.
+    void keysMoveTheLineActedOn_data()
+    {
+        AddBothLists();
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int ctrl = int(Qt::ControlModifier);
+        QTest::newRow("methods: down") << true << 2 << false << int(Qt::Key_Down) << 0 << 3;
+        QTest::newRow("invoice: up") << false << 3 << false << int(Qt::Key_Up) << 0 << 2;
+        QTest::newRow("methods: page down") << true << 1 << false << int(Qt::Key_PageDown) << 0 << 4;
+        QTest::newRow("invoice: page up") << false << 3 << false << int(Qt::Key_PageUp) << 0 << 0;
+        QTest::newRow("methods: ctrl+end") << true << 0 << false << int(Qt::Key_End) << ctrl << 4;
+        QTest::newRow("invoice: ctrl+home") << false << 4 << false << int(Qt::Key_Home) << ctrl << 0;
+        QTest::newRow("methods: down while adding") << true << 1 << true << int(Qt::Key_Down) << 0 << 2;
+        QTest::newRow("invoice: ctrl+end while adding") << false << 0 << true << int(Qt::Key_End) << ctrl << 4;
+    }
+    void keysMoveTheLineActedOn()
+    {
+        QFETCH(bool, methods);
+        QFETCH(int, from);
+        QFETCH(bool, adding);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        // No record names any code, so every line may be changed and deleted.
+        m_db->exec("DELETE FROM DSDF收款记录New; DELETE FROM DSDF付款记录New; DELETE FROM DSDF预收记录");
+        Editor w = Open(methods);
+        const QRect cell = w.grid->visualRect(w.grid->model()->index(from, 2));
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        const QString fromCode = GridText(w.grid, from, 1);
+        const QString toCode = GridText(w.grid, to, 1);
+        if (adding) {
+            w.add->click();
+            Type(w, "X", "Y", "Z");
+        }
+        w.grid->setFocus();
+        QTest::keyClick(w.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(GridCurrentRow(w.grid), to);
+        QVERIFY(!w.window.isAddMode());
+        QCOMPARE(w.window.currentLine(), to);
+        QCOMPARE(w.code->text(), toCode);
+        QCOMPARE(w.name->text(), GridText(w.grid, to, 2));
+        QCOMPARE(w.remark->text(), GridText(w.grid, to, 3));
+
+        w.name->setText("新名");
+        w.save->click();
+        QCOMPARE(m_prompts->texts(), QStringList{"修改成功"});
+        QCOMPARE(Count(methods, "名称 = '新名'"), 1);
+        QCOMPARE(Count(methods, "代号 = ? AND 名称 = '新名'", {toCode}), 1);
+        QCOMPARE(GridText(w.grid, to, 2), QString("新名"));
+
+        m_prompts->answers = {MsgAnswer::Yes};
+        w.remove->click();
+        QCOMPARE(Count(methods, "代号 = ?", {toCode}), 0);
+        QCOMPARE(Count(methods, "代号 = ?", {fromCode}), 1);
+        QCOMPARE(Count(methods, "1 = 1"), 4);
+        QCOMPARE(Count(methods, "代号 = 'X'"), 0);
+        // What the boxes show next is the highlighted line again.
+        QCOMPARE(w.code->text(), GridText(w.grid, GridCurrentRow(w.grid), 1));
+        QCOMPARE(w.window.currentLine(), GridCurrentRow(w.grid));
+    }
+
     // What the export reads of the grid: headers, their alignment, and the cells as shown.
     void exportReadsTheGrid()
     {

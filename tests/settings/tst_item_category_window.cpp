@@ -65,6 +65,14 @@ void Click(const Editor &w, const QString &key)
     w.window.categoryClicked(node);
 }
 
+// A click with the mouse, pressed and released on the node.
+void MouseClick(const Editor &w, const QString &key)
+{
+    QTreeWidgetItem *node = FindNodeByKey(w.tree, key);
+    QVERIFY2(node, qPrintable(key));
+    QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.tree->visualItemRect(node).center());
+}
+
 QString FocusName(const Editor &w)
 {
     for (QWidget *field : std::initializer_list<QWidget *>{w.tree, w.code, w.name, w.parent})
@@ -368,6 +376,116 @@ private slots:
         QCOMPARE(w.parent->text(), QString("代收代付"));
         QVERIFY(w.code->isReadOnly());
         QCOMPARE(CountRows("代号 = 'TYPED'"), 0);
+    }
+
+    // The node the fields show, and that 保存 rewrites and 删除 deletes, is the highlighted
+    // one however the highlight moved. With every node open the tree reads 收入, 甲, 甲一,
+    // 收费R, 代收代付, 作废V, 水费, 支出, 付费P.
+    void keysMoveTheNodeActedOn_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("down") << "$V" << int(Qt::Key_Down) << "$W";
+        QTest::newRow("up") << "$R" << int(Qt::Key_Up) << "$A1";
+        QTest::newRow("page down") << "$A1" << int(Qt::Key_PageDown) << "$P";
+        QTest::newRow("end") << "$V" << int(Qt::Key_End) << "$P";
+        QTest::newRow("home to a top") << "$W" << int(Qt::Key_Home) << "*XMLX001";
+        QTest::newRow("up to a top") << "$V" << int(Qt::Key_Up) << "*XMLX002";
+    }
+    void keysMoveTheNodeActedOn()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        // No record names any category, so every leaf may be changed and deleted.
+        m_db->exec("DELETE FROM DSDF收款记录New; DELETE FROM DSDF付款记录New");
+        Editor w = Open();
+        w.tree->expandAll();
+        MouseClick(w, from);
+        QCOMPARE(w.code->text(), from.mid(1));
+        QTest::keyClick(w.tree, Qt::Key(key));
+        QTreeWidgetItem *target = FindNodeByKey(w.tree, to);
+        QCOMPARE(w.tree->currentItem(), target);
+        const bool top = to.startsWith('*');
+        QCOMPARE(w.window.selectedNode(), top ? nullptr : target);
+        QCOMPARE(w.code->text(), top ? QString() : to.mid(1));
+        QCOMPARE(w.name->text(), top ? QString() : target->text(0));
+        QCOMPARE(w.parent->text(), top ? QString() : target->parent()->text(0));
+
+        w.name->setText("改名");
+        w.save->click();
+        QCOMPARE(m_prompts->texts(),
+                 QStringList{top ? "请选择需要修改的项目（顶层项目不能修改）" : "修改成功!"});
+        QCOMPARE(CountRows("名称 = '改名'"), top ? 0 : 1);
+        QCOMPARE(CountRows("代号 = ? AND 名称 = '改名'", {to.mid(1)}), top ? 0 : 1);
+
+        m_prompts->clear();
+        m_prompts->answers = {MsgAnswer::Yes};
+        w.remove->click();
+        QCOMPARE(m_prompts->texts().first(),
+                 top ? QString("请选择需要删除的项目（顶层项目不能删除）") : QString("是否要删除您所选择的记录"));
+        QCOMPARE(CountRows("代号 = ?", {from.mid(1)}), 1);
+        QCOMPARE(CountRows("代号 = ?", {to.mid(1)}), 0);
+        QCOMPARE(CountRows("1 = 1"), top ? 6 : 5);
+        QCOMPARE(FindNodeByKey(w.tree, to) != nullptr, top);
+        // Nothing stays highlighted once the fields are emptied.
+        if (!top) {
+            QVERIFY(w.code->text().isEmpty());
+            QVERIFY(!w.tree->currentItem());
+        }
+    }
+
+    // While adding, moving the highlight chooses the parent, as a click does; what was
+    // typed stays.
+    void keysChooseTheParentWhileAdding_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("parentCode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("down to a top") << int(Qt::Key_Down) << "XMLX003" << 1 << "支出";
+        QTest::newRow("up to a category") << int(Qt::Key_Up) << "V" << 2 << "代收代付";
+    }
+    void keysChooseTheParentWhileAdding()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, parentCode);
+        QFETCH(int, level);
+        QFETCH(QString, top);
+        Editor w = Open();
+        w.tree->expandAll();
+        w.add->click();
+        MouseClick(w, "$W");
+        QCOMPARE(w.window.parentCode(), QString("W"));
+        w.code->setText("N1");
+        w.name->setText("新项目");
+        QTest::keyClick(w.tree, Qt::Key(key));
+        QVERIFY(w.window.isAddMode());
+        QCOMPARE(w.window.parentCode(), parentCode);
+        QCOMPARE(w.window.selectedNode(), w.tree->currentItem());
+        QCOMPARE(w.parent->text(), w.tree->currentItem()->text(0));
+        QCOMPARE(w.top->text(), top);
+        QCOMPARE(w.code->text(), QString("N1"));
+        w.save->click();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(CountRows("代号 = 'N1' AND 上级代号 = ? AND 级别 = ? AND 顶级类别 = ?", {parentCode, level, top}), 1);
+        QCOMPARE(FindNodeByKey(w.tree, "$N1")->parent(), w.tree->currentItem());
+    }
+
+    // A mouse click that moves the highlight reads the category once; a click on the node
+    // already highlighted reads it again, as every click does.
+    void aClickReadsOnce()
+    {
+        Editor w = Open();
+        w.tree->expandAll();
+        m_db->exec("DROP TABLE DSDF项目类别");
+        MouseClick(w, "$W");
+        QCOMPARE(w.tree->currentItem(), FindNodeByKey(w.tree, "$W"));
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->lastText().startsWith("错误号: "));
+        MouseClick(w, "$W");
+        QCOMPARE(m_prompts->messages.size(), 2);
     }
 
     // What another user did between the click on a node and 保存 or 删除: the write
