@@ -50,8 +50,13 @@ void OwnerStatementWindow::officeChosen()
 {
     if (m_offices->currentText().isEmpty())
         return;
+    // Pending window events run once, and they may pick another office: that pick
+    // builds the tree itself and this one stops, so the tree always holds the
+    // office the list shows. The office is read after them.
+    const int pick = m_picks.begin();
+    if (!m_picks.pause(pick, this))
+        return;
     const QString office = officeCode();
-    QApplication::processEvents();
     QTreeWidget *tree = partyTree();
     tree->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/latest_pick.h"
 #include "statements/statement_window.h"
 
 class QComboBox;
@@ -33,4 +34,6 @@ private:
     QComboBox *m_offices;
     QCheckBox *m_movedOut;
     QCheckBox *m_selectAll;
+    // Office picks and 显示已迁出业主 clicks, each building the owner tree afresh.
+    LatestPick m_picks;
 };

@@ -37,6 +37,13 @@ void Tick(QTreeWidget *tree, const QString &key, bool on = true)
     node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
+// Picks an office of the list, as a click on its entry does.
+void Pick(OwnerStatementWindow &w, int index)
+{
+    w.officeList()->setCurrentIndex(index);
+    w.officeChosen();
+}
+
 bool Idle(StatementWindow &w)
 {
     return !w.progressBar()->isVisible() && w.runButton()->isVisible() && w.exportButton()->isVisible()
@@ -408,6 +415,42 @@ private slots:
         QCOMPARE(values, (QList<int>{0, 2, 7, 8}));
         QVERIFY2(painted.contains(2) && painted.contains(7), qPrintable(QDebug::toString(painted)));
         QVERIFY(Idle(w));
+    }
+
+    // An office pick lets pending events run before it builds the owner tree, and
+    // they may hold a second pick: the later one wins, whichever of the two began
+    // as a click on 显示已迁出业主. The window is not painted meanwhile.
+    void latestPickBuildsTheOwnerTree_data()
+    {
+        QTest::addColumn<bool>("firstMovedOut");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("02 picked while 01 is built")
+            << false << QStringList{"L3=翠湖苑A座", "L3S301Z7=1501室 何静", "L3S302Z=1502室 "};
+        QTest::newRow("02 picked while 01's former owners are built")
+            << true << QStringList{"L3=翠湖苑A座", "L3S301Z=1501室 (迁出)", "L3S302Z8=1502室 许明(迁出)"};
+    }
+    void latestPickBuildsTheOwnerTree()
+    {
+        QFETCH(bool, firstMovedOut);
+        QFETCH(QStringList, nodes);
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        if (firstMovedOut)
+            Pick(w, 0);
+        bool paintedMeanwhile = true;
+        QTimer::singleShot(0, &w, [&] {
+            paintedMeanwhile = w.updatesEnabled();
+            Pick(w, 1);
+        });
+        if (firstMovedOut)
+            w.movedOutBox()->click();
+        else
+            Pick(w, 0);
+        QVERIFY(!paintedMeanwhile);
+        QVERIFY(w.updatesEnabled());
+        QCOMPARE(w.officeList()->currentText(), QStringLiteral("02 翠湖苑管理处"));
+        QCOMPARE(NodeLines(w.partyTree()), nodes);
     }
 
     // With only top categories ticked the item list is empty: 预收 lists by no item
