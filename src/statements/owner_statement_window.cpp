@@ -59,6 +59,7 @@ void OwnerStatementWindow::officeChosen()
     const QString office = officeCode();
     QTreeWidget *tree = partyTree();
     tree->clear();
+    m_treePick = pick;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker quiet(tree);
     // Every building and its rooms are read before the tree shows any: a failed read
@@ -87,6 +88,11 @@ void OwnerStatementWindow::officeChosen()
         }
     }
     QApplication::restoreOverrideCursor();
+}
+
+bool OwnerStatementWindow::partyTreeIsCurrent() const
+{
+    return m_picks.isLatest(m_treePick);
 }
 
 QVector<StatementPartyNode> OwnerStatementWindow::tickedParties() const

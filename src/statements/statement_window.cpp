@@ -69,7 +69,7 @@ void StatementWindow::runReport()
     gridModel()->clear();
     StatementSelection selection;
     selection.parties = m_policy.parties;
-    selection.anyPartyTicked = AnyTicked(m_partyTree);
+    selection.anyPartyTicked = partyTreeIsCurrent() && AnyTicked(m_partyTree);
     selection.firstDay = startDate()->date();
     selection.lastDay = endDate()->date();
     for (QCheckBox *box : m_kinds)

@@ -453,6 +453,31 @@ private slots:
         QCOMPARE(NodeLines(w.partyTree()), nodes);
     }
 
+    // 统计 clicked while a pick waits for pending events: the tree on show is the
+    // earlier office's, and its ticked owners are not listed under the office the
+    // list now shows. Once the new tree is built, a run goes as usual.
+    void runDuringAPickListsNoOwnerOfTheOldTree()
+    {
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        Pick(w, 0);
+        Tick(w.partyTree(), "L1S101Z1");
+        Tick(w.itemTree(), "Root");
+        w.startDate()->setDate(QDate(2026, 10, 1));
+        w.kindBox(StatementKind::Payments)->setChecked(true);
+        QTimer::singleShot(0, &w, [&] { w.runButton()->click(); });
+        Pick(w, 1);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择业主")});
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QVERIFY(FindNodeByKey(w.partyTree(), "L3"));
+        Tick(w.partyTree(), "L3");
+        w.runButton()->click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(w.gridModel()->table().lines().last(), QStringLiteral("1||总计||0.00||||||||"));
+        QVERIFY(Idle(w));
+    }
+
     // With only top categories ticked the item list is empty: 预收 lists by no item
     // and runs; a kind listed by item refuses the run.
     void topCategoriesAloneRunOnlyWhatNeedsNoItem_data()
