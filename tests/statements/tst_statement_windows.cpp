@@ -478,6 +478,64 @@ private slots:
         QVERIFY(Idle(w));
     }
 
+    // The run lets pending events through once, and they may build the party tree
+    // afresh: the run lists the parties ticked when 统计 was clicked, and its bar
+    // counts the nodes of the tree they were ticked in.
+    void runWalksTheTreeItWasStartedOn_data()
+    {
+        QTest::addColumn<bool>("employees");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("owners: another office picked")
+            << false << 8
+            << QStringList{"1|预收|阳光花园1栋 101室 刘伟|预收|1200.00|2026-10-10|预交物业费|收据||现金||赵丽|",
+                           "2||合计||1200.00||||||||", "3||总计||1200.00||||||||"};
+        QTest::newRow("employees: 显示已离职员工 clicked")
+            << true << 3
+            << QStringList{"1|代收|赵丽|装修押金|100.00|2026-11-10|工服押金|||现金|||", "2||合计||100.00||||||||",
+                           "3||总计||100.00||||||||"};
+    }
+    void runWalksTheTreeItWasStartedOn()
+    {
+        QFETCH(bool, employees);
+        QFETCH(int, nodes);
+        QFETCH(QStringList, lines);
+        std::unique_ptr<StatementWindow> w;
+        std::function<void()> meanwhile;
+        if (employees) {
+            auto *e = new EmployeeStatementWindow;
+            w.reset(e);
+            e->load();
+            Tick(e->partyTree(), "$0201#1004");
+            e->kindBox(StatementKind::Collections)->setChecked(true);
+            meanwhile = [e] { e->resignedBox()->click(); };
+        } else {
+            auto *o = new OwnerStatementWindow;
+            w.reset(o);
+            o->load();
+            Pick(*o, 0);
+            Tick(o->partyTree(), "L1S101Z1");
+            o->kindBox(StatementKind::Advances)->setChecked(true);
+            meanwhile = [o] { Pick(*o, 1); };
+        }
+        w->show();
+        Tick(w->itemTree(), "Root");
+        w->startDate()->setDate(QDate(2026, 10, 1));
+        const QStringList before = NodeLines(w->partyTree());
+        bool ran = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            ran = w->isRunning();
+            meanwhile();
+        });
+        w->runButton()->click();
+        QVERIFY(ran);
+        QVERIFY(NodeLines(w->partyTree()) != before);
+        QCOMPARE(w->gridModel()->table().lines(), lines);
+        QCOMPARE(w->progressBar()->maximum(), nodes);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(Idle(*w));
+    }
+
     // With only top categories ticked the item list is empty: 预收 lists by no item
     // and runs; a kind listed by item refuses the run.
     void topCategoriesAloneRunOnlyWhatNeedsNoItem_data()
