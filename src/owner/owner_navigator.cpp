@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
@@ -85,7 +84,7 @@ void OwnerNavigator::officeChosen()
     if (m_controls.list->currentText().isEmpty())
         return;
     // From here on the tree on show is the old office's: a click on it is ignored.
-    ++m_rebuilds;
+    m_picks.begin();
     emit scopeChosen();
     RebuildTree();
 }
@@ -94,28 +93,16 @@ void OwnerNavigator::movedOutToggled()
 {
     if (m_controls.list->currentText().isEmpty())
         return;
-    ++m_rebuilds;
+    m_picks.begin();
     RebuildTree();
 }
 
 void OwnerNavigator::RebuildTree()
 {
-    // Pending window events run once, and they may pick another office: that pick
-    // rebuilds the tree itself, and this one then stops, so the tree always shows
-    // the office the list shows. The window is not painted meanwhile, half-way
-    // through the change: it is painted once, with its new tree.
-    const int rebuild = m_rebuilds;
-    const QPointer<QWidget> window = m_controls.window;
-    const bool hadWindow = !window.isNull();
-    const bool painting = hadWindow && window->updatesEnabled();
-    if (painting)
-        window->setUpdatesEnabled(false);
-    QCoreApplication::processEvents();
-    if (hadWindow && !window)
-        return; // the window closed meanwhile, and this navigator went with it
-    if (painting)
-        window->setUpdatesEnabled(true);
-    if (rebuild != m_rebuilds)
+    // Pending window events may pick another office: that pick rebuilds the tree
+    // itself, and this one then stops, so the tree always shows the office the list
+    // shows.
+    if (!m_picks.pause(m_picks.latest(), m_controls.window))
         return;
     m_controls.tree->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,7 +123,7 @@ void OwnerNavigator::LoadBuildingNodes()
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(buildings.size());
     for (const BuildingNode &b : buildings)
-        nodes << new OwnerTreeNode(b.text, m_rebuilds, b.buildingId);
+        nodes << new OwnerTreeNode(b.text, m_picks.latest(), b.buildingId);
     m_controls.tree->addTopLevelItems(nodes);
 }
 
@@ -144,7 +131,7 @@ void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
 {
     // A node of a tree that another office pick has replaced names an owner or a
     // building of that earlier office.
-    if (!node || node->type() != OwnerTreeNode::kType || static_cast<OwnerTreeNode *>(node)->tree() != m_rebuilds)
+    if (!node || node->type() != OwnerTreeNode::kType || !m_picks.isLatest(static_cast<OwnerTreeNode *>(node)->tree()))
         return;
     const QString key = NodeKey(node);
     try {
@@ -156,7 +143,7 @@ void OwnerNavigator::nodeClicked(QTreeWidgetItem *node)
             QList<QTreeWidgetItem *> children;
             children.reserve(rooms.size());
             for (const RoomOwnerNode &r : rooms)
-                children << new OwnerTreeNode(r.text, m_rebuilds, r.roomId, r.ownerId);
+                children << new OwnerTreeNode(r.text, m_picks.latest(), r.roomId, r.ownerId);
             // One insertion for the whole building, with no repaint until it is open,
             // keeps a large one quick.
             m_controls.tree->setUpdatesEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/owner_tree.h"
+#include "shell/latest_pick.h"
 #include "shell/party_navigator.h"
 
 class QTreeWidgetItem;
@@ -30,8 +31,8 @@ private:
     void LoadBuildingNodes();
 
     Controls m_controls;
-    // Counts office picks. A pick starts a new tree at once: its nodes carry the
-    // count, a node of an earlier tree is ignored when clicked (a click that was
-    // waiting while the office changed), and of two picks the later one wins.
-    int m_rebuilds = 0;
+    // Office picks. A pick starts a new tree at once: its nodes carry the pick, a
+    // node of an earlier tree is ignored when clicked (a click that was waiting
+    // while the office changed), and of two picks the later one wins.
+    LatestPick m_picks;
 };

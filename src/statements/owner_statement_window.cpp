@@ -50,10 +50,16 @@ void OwnerStatementWindow::officeChosen()
 {
     if (m_offices->currentText().isEmpty())
         return;
+    // Pending window events run once, and they may pick another office: that pick
+    // builds the tree itself and this one stops, so the tree always holds the
+    // office the list shows. The office is read after them.
+    const int pick = m_picks.begin();
+    if (!m_picks.pause(pick, this))
+        return;
     const QString office = officeCode();
-    QApplication::processEvents();
     QTreeWidget *tree = partyTree();
     tree->clear();
+    m_treePick = pick;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QSignalBlocker quiet(tree);
     // Every building and its rooms are read before the tree shows any: a failed read
@@ -82,6 +88,11 @@ void OwnerStatementWindow::officeChosen()
         }
     }
     QApplication::restoreOverrideCursor();
+}
+
+bool OwnerStatementWindow::partyTreeIsCurrent() const
+{
+    return m_picks.isLatest(m_treePick);
 }
 
 QVector<StatementPartyNode> OwnerStatementWindow::tickedParties() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/latest_pick.h"
 #include "statements/statement_window.h"
 
 class QComboBox;
@@ -26,6 +27,7 @@ public:
     QCheckBox *selectAllBox() const { return m_selectAll; }
 
 protected:
+    bool partyTreeIsCurrent() const override;
     QVector<StatementPartyNode> tickedParties() const override;
     void completeRequest(StatementRequest &request) const override;
 
@@ -33,4 +35,8 @@ private:
     QComboBox *m_offices;
     QCheckBox *m_movedOut;
     QCheckBox *m_selectAll;
+    // Office picks and 显示已迁出业主 clicks, each building the owner tree afresh;
+    // the tree on show was built for m_treePick.
+    LatestPick m_picks;
+    int m_treePick = 0;
 };

@@ -69,7 +69,7 @@ void StatementWindow::runReport()
     gridModel()->clear();
     StatementSelection selection;
     selection.parties = m_policy.parties;
-    selection.anyPartyTicked = AnyTicked(m_partyTree);
+    selection.anyPartyTicked = partyTreeIsCurrent() && AnyTicked(m_partyTree);
     selection.firstDay = startDate()->date();
     selection.lastDay = endDate()->date();
     for (QCheckBox *box : m_kinds)
@@ -98,11 +98,14 @@ void StatementWindow::runReport()
         if (kindBox(kind)->isChecked())
             request.kinds << kind;
     completeRequest(request);
-
-    RunScope busy(*this);
+    // The bar counts the nodes of the tree the parties were taken from: the events
+    // the run lets through may build the tree afresh (another office, the other
+    // staff set), and the run still walks the tree as it stood at the click.
     int nodes = 0;
     for (QTreeWidgetItemIterator it(m_partyTree); *it; ++it)
         ++nodes;
+
+    RunScope busy(*this);
     progressBar()->setRange(0, std::max(nodes, 1));
     progressBar()->setValue(0);
     try {

@@ -45,6 +45,11 @@ public:
     static void showError(const DbError &error);
 
 protected:
+    // False while a pick that builds the party tree afresh waits for pending
+    // events: the tree on show then belongs to the pick before it, and a run
+    // started meanwhile finds no party ticked, rather than that tree's owners
+    // under the office the list now shows.
+    virtual bool partyTreeIsCurrent() const { return true; }
     // The ticked parties in the order of the tree.
     virtual QVector<StatementPartyNode> tickedParties() const = 0;
     // The office or the staff set of the request.

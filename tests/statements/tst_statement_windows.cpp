@@ -37,6 +37,13 @@ void Tick(QTreeWidget *tree, const QString &key, bool on = true)
     node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
+// Picks an office of the list, as a click on its entry does.
+void Pick(OwnerStatementWindow &w, int index)
+{
+    w.officeList()->setCurrentIndex(index);
+    w.officeChosen();
+}
+
 bool Idle(StatementWindow &w)
 {
     return !w.progressBar()->isVisible() && w.runButton()->isVisible() && w.exportButton()->isVisible()
@@ -369,6 +376,125 @@ private slots:
         QCOMPARE(values, (QList<int>{0, 2, 7, 8}));
         QVERIFY2(painted.contains(2) && painted.contains(7), qPrintable(QDebug::toString(painted)));
         QVERIFY(Idle(w));
+    }
+
+    // An office pick lets pending events run before it builds the owner tree, and
+    // they may hold a second pick: the later one wins, whichever of the two began
+    // as a click on 显示已迁出业主. The window is not painted meanwhile.
+    void latestPickBuildsTheOwnerTree_data()
+    {
+        QTest::addColumn<bool>("firstMovedOut");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("02 picked while 01 is built")
+            << false << QStringList{"L3=翠湖苑A座", "L3S301Z7=1501室 何静", "L3S302Z=1502室 "};
+        QTest::newRow("02 picked while 01's former owners are built")
+            << true << QStringList{"L3=翠湖苑A座", "L3S301Z=1501室 (迁出)", "L3S302Z8=1502室 许明(迁出)"};
+    }
+    void latestPickBuildsTheOwnerTree()
+    {
+        QFETCH(bool, firstMovedOut);
+        QFETCH(QStringList, nodes);
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        if (firstMovedOut)
+            Pick(w, 0);
+        bool paintedMeanwhile = true;
+        QTimer::singleShot(0, &w, [&] {
+            paintedMeanwhile = w.updatesEnabled();
+            Pick(w, 1);
+        });
+        if (firstMovedOut)
+            w.movedOutBox()->click();
+        else
+            Pick(w, 0);
+        QVERIFY(!paintedMeanwhile);
+        QVERIFY(w.updatesEnabled());
+        QCOMPARE(w.officeList()->currentText(), QStringLiteral("02 翠湖苑管理处"));
+        QCOMPARE(NodeLines(w.partyTree()), nodes);
+    }
+
+    // 统计 clicked while a pick waits for pending events: the tree on show is the
+    // earlier office's, and its ticked owners are not listed under the office the
+    // list now shows. Once the new tree is built, a run goes as usual.
+    void runDuringAPickListsNoOwnerOfTheOldTree()
+    {
+        OwnerStatementWindow w;
+        w.show();
+        w.load();
+        Pick(w, 0);
+        Tick(w.partyTree(), "L1S101Z1");
+        Tick(w.itemTree(), "Root");
+        w.startDate()->setDate(QDate(2026, 10, 1));
+        w.kindBox(StatementKind::Payments)->setChecked(true);
+        QTimer::singleShot(0, &w, [&] { w.runButton()->click(); });
+        Pick(w, 1);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("请选择业主")});
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QVERIFY(FindNodeByKey(w.partyTree(), "L3"));
+        Tick(w.partyTree(), "L3");
+        w.runButton()->click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QCOMPARE(w.gridModel()->table().lines().last(), QStringLiteral("1||总计||0.00||||||||"));
+        QVERIFY(Idle(w));
+    }
+
+    // The run lets pending events through once, and they may build the party tree
+    // afresh: the run lists the parties ticked when 统计 was clicked, and its bar
+    // counts the nodes of the tree they were ticked in.
+    void runWalksTheTreeItWasStartedOn_data()
+    {
+        QTest::addColumn<bool>("employees");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("owners: another office picked")
+            << false << 8
+            << QStringList{"1|预收|阳光花园1栋 101室 刘伟|预收|1200.00|2026-10-10|预交物业费|收据||现金||赵丽|",
+                           "2||合计||1200.00||||||||", "3||总计||1200.00||||||||"};
+        QTest::newRow("employees: 显示已离职员工 clicked")
+            << true << 3
+            << QStringList{"1|代收|赵丽|装修押金|100.00|2026-11-10|工服押金|||现金|||", "2||合计||100.00||||||||",
+                           "3||总计||100.00||||||||"};
+    }
+    void runWalksTheTreeItWasStartedOn()
+    {
+        QFETCH(bool, employees);
+        QFETCH(int, nodes);
+        QFETCH(QStringList, lines);
+        std::unique_ptr<StatementWindow> w;
+        std::function<void()> meanwhile;
+        if (employees) {
+            auto *e = new EmployeeStatementWindow;
+            w.reset(e);
+            e->load();
+            Tick(e->partyTree(), "$0201#1004");
+            e->kindBox(StatementKind::Collections)->setChecked(true);
+            meanwhile = [e] { e->resignedBox()->click(); };
+        } else {
+            auto *o = new OwnerStatementWindow;
+            w.reset(o);
+            o->load();
+            Pick(*o, 0);
+            Tick(o->partyTree(), "L1S101Z1");
+            o->kindBox(StatementKind::Advances)->setChecked(true);
+            meanwhile = [o] { Pick(*o, 1); };
+        }
+        w->show();
+        Tick(w->itemTree(), "Root");
+        w->startDate()->setDate(QDate(2026, 10, 1));
+        const QStringList before = NodeLines(w->partyTree());
+        bool ran = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            ran = w->isRunning();
+            meanwhile();
+        });
+        w->runButton()->click();
+        QVERIFY(ran);
+        QVERIFY(NodeLines(w->partyTree()) != before);
+        QCOMPARE(w->gridModel()->table().lines(), lines);
+        QCOMPARE(w->progressBar()->maximum(), nodes);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(Idle(*w));
     }
 
     // With only top categories ticked the item list is empty: 预收 lists by no item
