@@ -114,6 +114,8 @@ private slots:
     void changeRewritesNameAndKeepsNumber();
     void voidAsksAndVoids_data() { tabs_data(); }
     void voidAsksAndVoids();
+    void refreshAndTheMode_data();
+    void refreshAndTheMode();
     void saveRightAfterLoadKeepsTheShownRow_data() { tabs_data(); }
     void saveRightAfterLoadKeepsTheShownRow();
     void personOfAnotherDepartmentIsKept_data() { tabs_data(); }
@@ -449,6 +451,7 @@ void TestOtherWindow::checks()
     OpenAsManager();
     TypeNewEntry(t);
     if (fault == QStringLiteral("browse, empty month")) {
+        Click(t.add); // 取消: back to browse mode, which a payments load keeps
         Find<QComboBox>(t.month)->setCurrentText(QStringLiteral("07"));
         Click(t.refresh);
     } else if (fault == QStringLiteral("name")) {
@@ -535,6 +538,41 @@ void TestOtherWindow::voidAsksAndVoids()
     Click(t.voidButton);
     QCOMPARE(m_prompts->lastText(), tab == 0 ? QStringLiteral("请选择需要删除的收款记录")
                                              : QStringLiteral("请选择需要删除的付款记录"));
+}
+
+// 刷新 empties the panel and lists the month. A receipts load shows its first row
+// and so ends add mode; a payments load leaves the panel and its mode alone, so a
+// new payment being entered stays a new one.
+void TestOtherWindow::refreshAndTheMode_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name"); // in the panel afterwards
+    QTest::newRow("receipts, empty month") << 0 << "07" << "新增" << "";
+    QTest::newRow("receipts, month with rows") << 0 << "03" << "新增" << "绿化公司";
+    QTest::newRow("payments, empty month") << 1 << "07" << "取消" << "";
+    QTest::newRow("payments, month with rows") << 1 << "03" << "取消" << "";
+}
+
+void TestOtherWindow::refreshAndTheMode()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, month);
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    TypeNewEntry(t); // office 01, add mode
+    Find<QComboBox>(t.month)->setCurrentText(month);
+    Click(t.refresh);
+    QCOMPARE(Find<QPushButton>(t.add)->text(), mode);
+    QCOMPARE(Find<QLineEdit>(t.name)->text(), name);
+    QCOMPARE(Find<QLineEdit>(t.amount)->text(), name.isEmpty() ? QString() : QStringLiteral("800.00"));
+    QCOMPARE(GridRows(Grid(t)), month == QStringLiteral("07") ? 0 : 1);
+    if (GridRows(Grid(t)) > 0)
+        QCOMPARE(GridCurrentRow(Grid(t)), 0);
+    QVERIFY(m_prompts->messages.isEmpty());
 }
 
 void TestOtherWindow::saveRightAfterLoadKeepsTheShownRow()
