@@ -116,6 +116,7 @@ private slots:
     void voidAsksAndVoids();
     void refreshAndTheMode_data();
     void refreshAndTheMode();
+    void newPaymentIsNotAdvanceFundedWithoutTheTablesDefault();
     void saveRightAfterLoadKeepsTheShownRow_data() { tabs_data(); }
     void saveRightAfterLoadKeepsTheShownRow();
     void personOfAnotherDepartmentIsKept_data() { tabs_data(); }
@@ -573,6 +574,35 @@ void TestOtherWindow::refreshAndTheMode()
     if (GridRows(Grid(t)) > 0)
         QCOMPARE(GridCurrentRow(Grid(t)), 0);
     QVERIFY(m_prompts->messages.isEmpty());
+}
+
+// A new payment writes 预收支付 0 itself, so a table whose column has no default
+// stores it too.
+void TestOtherWindow::newPaymentIsNotAdvanceFundedWithoutTheTablesDefault()
+{
+    const QString table = QStringLiteral("DSDF付款记录New");
+    const QString created =
+        Sql1(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toString();
+    QString bare = created;
+    bare.replace(QStringLiteral("预收支付 INTEGER NOT NULL DEFAULT 0"), QStringLiteral("预收支付 INTEGER"));
+    QVERIFY(bare != created);
+    QStringList indexes;
+    for (const QSqlRecord &r : DbConnection::current().rows(
+             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+             {table}))
+        indexes << r.value(0).toString();
+    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO 付款暂存; %2; INSERT INTO %1 SELECT * FROM 付款暂存; "
+                              "DROP TABLE 付款暂存; %3")
+                   .arg(table, bare, indexes.join(u';')));
+    const TabUnderTest t = Tab(1);
+    OpenAsManager();
+    TypeNewEntry(t);
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据新增成功"));
+    const QVariant advanceFunded = Sql1(QStringLiteral("SELECT 预收支付 FROM %1 WHERE FK_ID = (SELECT MAX(FK_ID) FROM %1)")
+                                            .arg(table));
+    QVERIFY(!advanceFunded.isNull());
+    QCOMPARE(advanceFunded.toInt(), 0);
 }
 
 void TestOtherWindow::saveRightAfterLoadKeepsTheShownRow()
