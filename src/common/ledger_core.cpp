@@ -316,6 +316,7 @@ qint64 InsertLedgerRecord(const LedgerPolicy &policy, const LedgerEntry &entry, 
                  {QStringLiteral("CzyDH"), CurrentUserId},
                  {QStringLiteral("updatedate"), db.dateTime(appClock().now())},
                  {QStringLiteral("SC"), 0}});
+    cols.insert(cols.end(), policy.insertFixed.begin(), policy.insertFixed.end());
     if (policy.traits().writesOfficeOnInsert)
         cols.push_back({QStringLiteral("管理处"), officeCode});
     cols.insert(cols.end(), extra.begin(), extra.end());

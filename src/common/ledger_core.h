@@ -67,6 +67,11 @@ struct LedgerPolicy
     // A load widens the visible columns to their texts, a save fits every column anew.
     bool fitsColumnsToText = false;
     bool personTakesTypedText = false;
+    // A load in add mode leaves the mode and the emptied panel to the new row,
+    // rather than showing the first row in browse mode.
+    bool loadKeepsAddMode = false;
+    // Columns a new row writes besides the panel's, each with its fixed value.
+    DbConnection::Columns insertFixed;
     // What the grid shows for an amount stored as NULL ("0", or nothing).
     QString nullAmountText = QStringLiteral("0");
 

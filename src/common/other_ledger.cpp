@@ -43,6 +43,9 @@ LedgerPolicy OtherPaymentPolicy()
     LedgerPolicy p = OtherParty(PaymentLedgerTable());
     p.insertText = LedgerText::TrimToNull;
     p.changeSummary = LedgerText::TrimToNull;
+    p.loadKeepsAddMode = true;
+    // Never advance-funded, whatever default the table gives the column.
+    p.insertFixed = {{QStringLiteral("预收支付"), 0}};
     p.choosePersonMessage = QStringLiteral("请选择付款人！");
     p.chooseVoidMessage = QStringLiteral("请选择需要删除的付款记录");
     return p;

@@ -319,8 +319,10 @@ void UnifiedPaymentsTab::showCurrentPayment()
         itemChosen();
     }
 
-    // The payer: the listed entry with the stored 工号, else the stored payer as
-    // typed text, so that a save without a new choice keeps it.
+    // The payer: the listed entry with the stored 工号. A row shown for a change keeps
+    // a payer missing from the list as typed text, so that a save without a new
+    // choice keeps it; a new payment is the operator's, so a row clicked in add mode
+    // lends it no such payer and the list stays on "无".
     if (m_payer->count() > 0)
         m_payer->setCurrentIndex(0);
     const QString payer = Cell(row, 7);
@@ -331,7 +333,7 @@ void UnifiedPaymentsTab::showCurrentPayment()
             listed = true;
         }
     }
-    if (!listed && !payer.isEmpty())
+    if (!listed && !payer.isEmpty() && !IsAddMode())
         m_payer->setEditText(payer + u' ' + m_model->row(row).payerName);
 
     if (m_method->count() > 0)

@@ -280,6 +280,8 @@ LedgerTab::Load LedgerTab::LoadGrid()
     if (m_policy.fitsColumnsToText)
         WidenLedgerColumns(m_grid, window());
     SelectGridRow(m_grid, 0);
+    if (m_policy.loadKeepsAddMode && IsAddMode())
+        return Load::AddModeKept;
     if (NamedOnRow())
         SetBrowseMode();
     GridClick();

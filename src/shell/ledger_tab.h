@@ -47,7 +47,7 @@ public:
 
     void InitGrid();      // InitReceiptGrid / InitAdvanceGrid
     // What a load of the grid came to.
-    enum class Load { Failed, NoRow, FirstRowShown };
+    enum class Load { Failed, NoRow, FirstRowShown, AddModeKept };
     // LoadReceiptGrid / LoadAdvanceGrid. A read that fails shows its error and
     // leaves the grid and the panel as they were.
     Load LoadGrid();

@@ -75,6 +75,15 @@ QVector<SummaryGroup> tickedGroups(QTreeWidget *tree, bool leavesOnly)
     return groups;
 }
 
+// Whether a ticked node has no nodes under it.
+bool anyTickedLeaf(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->checkState(0) == Qt::Checked && (*it)->childCount() == 0)
+            return true;
+    return false;
+}
+
 int nodeCount(QTreeWidget *tree)
 {
     int count = 0;
@@ -293,12 +302,14 @@ void SummaryWindow::runReport()
         return;
     }
     // Every ticked category counts, parents included; the root and the top
-    // categories name no category. On the other parties' tab any ticked node lets
-    // the run go on: the root alone totals no category and keeps the 预收 rows.
+    // categories name no category. A choice of no category still runs where it is
+    // made on purpose, totalling no category and keeping the 预收 rows: on the owner
+    // and employee tabs a ticked top category without categories under it, on the
+    // other parties' tab the root alone.
     const QStringList itemCodes = SummaryItemCodes(TickedKeys(items));
-    const bool rootAlone = tab == SummaryTab::ByOther && itemCodes.isEmpty()
-        && TickedKeys(items).contains(QStringLiteral("Root"));
-    if (itemCodes.isEmpty() && !rootAlone) {
+    const bool noCategoryChosen = tab == SummaryTab::ByOther ? TickedKeys(items).contains(QStringLiteral("Root"))
+                                                             : anyTickedLeaf(items);
+    if (itemCodes.isEmpty() && !noCategoryChosen) {
         showInfo(tab == SummaryTab::ByOther ? QStringLiteral("请勾选项目类别!") : QStringLiteral("请选择勾选收支项目!"));
         return;
     }

@@ -114,6 +114,9 @@ private slots:
     void changeRewritesNameAndKeepsNumber();
     void voidAsksAndVoids_data() { tabs_data(); }
     void voidAsksAndVoids();
+    void refreshAndTheMode_data();
+    void refreshAndTheMode();
+    void newPaymentIsNotAdvanceFundedWithoutTheTablesDefault();
     void saveRightAfterLoadKeepsTheShownRow_data() { tabs_data(); }
     void saveRightAfterLoadKeepsTheShownRow();
     void personOfAnotherDepartmentIsKept_data() { tabs_data(); }
@@ -449,6 +452,7 @@ void TestOtherWindow::checks()
     OpenAsManager();
     TypeNewEntry(t);
     if (fault == QStringLiteral("browse, empty month")) {
+        Click(t.add); // 取消: back to browse mode, which a payments load keeps
         Find<QComboBox>(t.month)->setCurrentText(QStringLiteral("07"));
         Click(t.refresh);
     } else if (fault == QStringLiteral("name")) {
@@ -535,6 +539,70 @@ void TestOtherWindow::voidAsksAndVoids()
     Click(t.voidButton);
     QCOMPARE(m_prompts->lastText(), tab == 0 ? QStringLiteral("请选择需要删除的收款记录")
                                              : QStringLiteral("请选择需要删除的付款记录"));
+}
+
+// 刷新 empties the panel and lists the month. A receipts load shows its first row
+// and so ends add mode; a payments load leaves the panel and its mode alone, so a
+// new payment being entered stays a new one.
+void TestOtherWindow::refreshAndTheMode_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name"); // in the panel afterwards
+    QTest::newRow("receipts, empty month") << 0 << "07" << "新增" << "";
+    QTest::newRow("receipts, month with rows") << 0 << "03" << "新增" << "绿化公司";
+    QTest::newRow("payments, empty month") << 1 << "07" << "取消" << "";
+    QTest::newRow("payments, month with rows") << 1 << "03" << "取消" << "";
+}
+
+void TestOtherWindow::refreshAndTheMode()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, month);
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    TypeNewEntry(t); // office 01, add mode
+    Find<QComboBox>(t.month)->setCurrentText(month);
+    Click(t.refresh);
+    QCOMPARE(Find<QPushButton>(t.add)->text(), mode);
+    QCOMPARE(Find<QLineEdit>(t.name)->text(), name);
+    QCOMPARE(Find<QLineEdit>(t.amount)->text(), name.isEmpty() ? QString() : QStringLiteral("800.00"));
+    QCOMPARE(GridRows(Grid(t)), month == QStringLiteral("07") ? 0 : 1);
+    if (GridRows(Grid(t)) > 0)
+        QCOMPARE(GridCurrentRow(Grid(t)), 0);
+    QVERIFY(m_prompts->messages.isEmpty());
+}
+
+// A new payment writes 预收支付 0 itself, so a table whose column has no default
+// stores it too.
+void TestOtherWindow::newPaymentIsNotAdvanceFundedWithoutTheTablesDefault()
+{
+    const QString table = QStringLiteral("DSDF付款记录New");
+    const QString created =
+        Sql1(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toString();
+    QString bare = created;
+    bare.replace(QStringLiteral("预收支付 INTEGER NOT NULL DEFAULT 0"), QStringLiteral("预收支付 INTEGER"));
+    QVERIFY(bare != created);
+    QStringList indexes;
+    for (const QSqlRecord &r : DbConnection::current().rows(
+             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+             {table}))
+        indexes << r.value(0).toString();
+    m_db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO 付款暂存; %2; INSERT INTO %1 SELECT * FROM 付款暂存; "
+                              "DROP TABLE 付款暂存; %3")
+                   .arg(table, bare, indexes.join(u';')));
+    const TabUnderTest t = Tab(1);
+    OpenAsManager();
+    TypeNewEntry(t);
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据新增成功"));
+    const QVariant advanceFunded = Sql1(QStringLiteral("SELECT 预收支付 FROM %1 WHERE FK_ID = (SELECT MAX(FK_ID) FROM %1)")
+                                            .arg(table));
+    QVERIFY(!advanceFunded.isNull());
+    QCOMPARE(advanceFunded.toInt(), 0);
 }
 
 void TestOtherWindow::saveRightAfterLoadKeepsTheShownRow()

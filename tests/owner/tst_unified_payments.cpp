@@ -131,6 +131,8 @@ private slots:
     void insert_data();
     void insert();
     void changeKeepsStoredPayerOfficeAndKind();
+    void rowPayerInThePanel_data();
+    void rowPayerInThePanel();
     void changeToOtherKindOnPurpose();
     void changeKeepsStoredMethodMissingFromTheList_data();
     void changeKeepsStoredMethodMissingFromTheList();
@@ -393,6 +395,49 @@ void TestUnifiedPayments::changeKeepsStoredPayerOfficeAndKind()
     Button(1)->click();
     QVERIFY(m_prompts->messages.isEmpty());
     QCOMPARE(Stored(key, {"管理处"}), QVariantList{"01"});
+}
+
+// A row lends its payer to the panel only where the list holds it, or where the
+// row itself is saved again: a new payment is made by the operator, so a row
+// clicked in add mode with another staff member as payer leaves "无".
+void TestUnifiedPayments::rowPayerInThePanel_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("rowPayer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("add mode, payer outside the list")
+        << true << "1005" << "无" << QVariant(QMetaType(QMetaType::QString));
+    QTest::newRow("add mode, the operator") << true << "1001" << "1001 张明" << QVariant(QStringLiteral("1001"));
+    QTest::newRow("browse mode, payer outside the list")
+        << false << "1005" << "1005 陈刚" << QVariant(QStringLiteral("1005"));
+}
+
+void TestUnifiedPayments::rowPayerInThePanel()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, rowPayer);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, stored);
+    const qint64 rowKey = KeyOf("202", "2026-11-05");
+    m_db->exec(QStringLiteral("UPDATE DSDF付款记录New SET 付款人 = '%1' WHERE FK_ID = %2").arg(rowPayer).arg(rowKey));
+    OpenTab();
+    if (adding)
+        Button(0)->click();
+    SetGridCurrent(Grid(), 0, 0);
+    Tab()->showCurrentPayment();
+    QCOMPARE(Button(0)->text(), adding ? QStringLiteral("取消") : QStringLiteral("新增"));
+    QCOMPARE(Combo("Combo8")->currentText(), shown);
+    QCOMPARE(Box(4)->text(), QStringLiteral("100.00"));
+    const int before = UnifiedCount();
+    m_prompts->clear();
+    Button(1)->click();
+    QCOMPARE(m_prompts->texts(), QStringList{adding ? kUnifiedAdded : kUnifiedChanged});
+    QCOMPARE(UnifiedCount(), before + (adding ? 1 : 0));
+    const qint64 key = adding ? Sql1(QStringLiteral("SELECT MAX(FK_ID) FROM DSDF付款记录New")).toLongLong() : rowKey;
+    QCOMPARE(Stored(key, {"付款人", "CzyDH", "金额"}), QVariantList({stored, "1001", 100}));
+    // The clicked row keeps its payer.
+    QCOMPARE(Stored(rowKey, {"付款人"}), QVariantList{rowPayer});
 }
 
 void TestUnifiedPayments::changeToOtherKindOnPurpose()

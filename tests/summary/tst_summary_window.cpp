@@ -129,7 +129,9 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("message");
         QTest::newRow("owners, no office") << 0 << false << QStringList{"$A1"} << "请勾选小区!";
-        QTest::newRow("owners, only top categories") << 0 << true << QStringList{"*XMLX002"} << "请选择勾选收支项目!";
+        // A key with "-" is unticked after the ones before it were ticked.
+        QTest::newRow("owners, only a top category with categories under it")
+            << 0 << true << QStringList{"*XMLX001", "-$A1"} << "请选择勾选收支项目!";
         QTest::newRow("employees, no department") << 1 << false << QStringList{"$A1"} << "请勾选部门!";
         QTest::newRow("employees, no item") << 1 << true << QStringList{} << "请选择勾选收支项目!";
         QTest::newRow("others, no office") << 2 << false << QStringList{} << "请勾选小区!";
@@ -146,8 +148,13 @@ private slots:
         w.tabs()->setCurrentIndex(tab);
         if (group)
             w.groupTree(SummaryTab(tab))->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        for (const QString &key : items)
-            tick(w.itemTree(SummaryTab(tab)), key);
+        for (const QString &key : items) {
+            if (key.startsWith(u'-'))
+                FindNodeByKey(w.itemTree(SummaryTab(tab)), key.mid(1))->setCheckState(0, Qt::Unchecked);
+            else
+                tick(w.itemTree(SummaryTab(tab)), key);
+        }
+        QVERIFY(!items.contains("*XMLX001") || TickedKeys(w.itemTree(SummaryTab(tab))) == QStringList{"*XMLX001"});
         w.runReport();
         QCOMPARE(m_prompts->texts(), QStringList{message});
         QCOMPARE(w.gridModel()->rowCount(), 0);
@@ -306,6 +313,32 @@ private slots:
         QVERIFY(w.grid()->isVisible());
         QVERIFY(!w.isRunning());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // On the owner and employee tabs a ticked top category without categories under
+    // it lets the run go on: it lists no category, keeps the 预收 rows and closes with 合计.
+    void emptyTopCategoryRuns_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("owners") << 0 << QStringList{"1|O1 东区||||", "2|O1 东区|预收|||5.00", "|合计||0.00|0.00|5.00"};
+        QTest::newRow("employees")
+            << 1 << QStringList{"1|D1 财务部||||", "2|D1 财务部|预收|||3.00", "|合计||0.00|0.00|3.00"};
+    }
+    void emptyTopCategoryRuns()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, rows);
+        m_db->exec("INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, SC, 管理处) VALUES "
+                   "('E1', '员工', '2026-03-06', 3, 0, NULL)");
+        SummaryWindow &w = open();
+        w.tabs()->setCurrentIndex(tab);
+        tickAll(w.groupTree(SummaryTab(tab)));
+        tick(w.itemTree(SummaryTab(tab)), "*XMLX002");
+        QCOMPARE(FindNodeByKey(w.itemTree(SummaryTab(tab)), "*XMLX002")->childCount(), 0);
+        w.runReport();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(lines(), rows);
     }
 
     // On the other parties' tab any ticked item node lets the run go on: the root
