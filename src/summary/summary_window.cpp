@@ -75,7 +75,7 @@ QVector<SummaryGroup> tickedGroups(QTreeWidget *tree, bool leavesOnly)
     return groups;
 }
 
-// Whether a ticked node has no nodes under it.
+// Whether any ticked node has no nodes under it.
 bool anyTickedLeaf(QTreeWidget *tree)
 {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
