@@ -5,6 +5,7 @@
 #include "statements/owner_statement_window.h"
 #include "summary/other_statement_window.h"
 #include "summary/summary_window.h"
+#include "support/grid_probe.h"
 #include "support/named_child.h"
 #include "support/test_env.h"
 
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-QStringList ComboTexts(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
 
 void PickFirst(QComboBox *combo)
 {

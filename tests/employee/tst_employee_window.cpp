@@ -70,13 +70,6 @@ public:
     LedgerRow corrected;
 };
 
-QStringList Entries(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
 
 QStringList TreeShape(QTreeWidget *tree)
 {
@@ -190,7 +183,7 @@ private slots:
         }
         QVERIFY(Highlighted(dept));
         ClickDepartment(dept);
-        QCOMPARE(Entries(Find<QComboBox>(QStringLiteral("Combo1"))), staff);
+        QCOMPARE(ComboTexts(Find<QComboBox>(QStringLiteral("Combo1"))), staff);
         QVERIFY(m_prompts->texts().isEmpty());
         QCOMPARE(Window()->EmployeeId(), staff.isEmpty() ? QString() : staff.first().left(4));
     }
@@ -222,7 +215,7 @@ private slots:
         OpenWindow(PartyKind::Employee, kStaffRows);
         ClickDepartment(dept);
         QCOMPARE(m_prompts->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(Entries(Find<QComboBox>(QStringLiteral("Combo1"))), staff);
+        QCOMPARE(ComboTexts(Find<QComboBox>(QStringLiteral("Combo1"))), staff);
         QCOMPARE(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled(), tabsEnabled);
         QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), employee);
         QCOMPARE(Find<QLineEdit>(QStringLiteral("Text6"))->text().isEmpty(), employee.isEmpty());
@@ -239,7 +232,7 @@ private slots:
         Find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
         QCOMPARE(Window()->EmployeeName(), QStringLiteral("李红"));
         ClickDepartment(QStringLiteral("0101"));
-        QCOMPARE(Entries(Find<QComboBox>(QStringLiteral("Combo1"))), QStringList{QStringLiteral("1009 孙离")});
+        QCOMPARE(ComboTexts(Find<QComboBox>(QStringLiteral("Combo1"))), QStringList{QStringLiteral("1009 孙离")});
         QCOMPARE(Window()->EmployeeId(), QStringLiteral("1009"));
     }
 
@@ -319,17 +312,17 @@ private slots:
         };
         showRow(other);
         QCOMPARE(receiver->currentText(), QStringLiteral("1004 赵丽"));
-        QCOMPARE(Entries(receiver), listed + QStringList{QStringLiteral("1004 赵丽")});
+        QCOMPARE(ComboTexts(receiver), listed + QStringList{QStringLiteral("1004 赵丽")});
         showRow(1 - other);
-        QCOMPARE(Entries(receiver), listed);
+        QCOMPARE(ComboTexts(receiver), listed);
         QCOMPARE(receiver->currentText(), QStringLiteral("无"));
         showRow(other);
         Click(QStringLiteral("Command5")); // 新增
-        QCOMPARE(Entries(receiver), listed);
+        QCOMPARE(ComboTexts(receiver), listed);
         // A row clicked in add mode lends its values, not its receiver.
         showRow(other);
         QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("60.00"));
-        QCOMPARE(Entries(receiver), listed);
+        QCOMPARE(ComboTexts(receiver), listed);
         QCOMPARE(receiver->currentText(), QStringLiteral("无"));
         Click(QStringLiteral("Command2"));
         QCOMPARE(m_prompts->lastText(), QStringLiteral("数据新增成功!"));

@@ -21,18 +21,6 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
-
-QStringList ComboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int k = 0; k < combo->count(); ++k)
-        texts << combo->itemText(k);
-    return texts;
-}
-
-} // namespace
-
 class TestOtherWindow : public QObject, protected OtherWindowFixture
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "support/grid_probe.h"
 
+#include <QComboBox>
 #include <QTableView>
 
 namespace {
@@ -46,4 +47,12 @@ int GridCurrentRow(const QTableView *grid)
 void SetGridCurrent(QTableView *grid, int row, int column)
 {
     grid->setCurrentIndex(Cell(grid, row, column));
+}
+
+QStringList ComboTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
 }

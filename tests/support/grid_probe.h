@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+class QComboBox;
 class QTableView;
 
 // Reads and drives any grid (a QTableView over any model) as a test does: texts and
@@ -16,3 +18,6 @@ QString GridHeader(const QTableView *grid, int column);
 int GridCurrentRow(const QTableView *grid);
 // Makes a cell current, selecting as a click would.
 void SetGridCurrent(QTableView *grid, int row, int column);
+
+// The entries of a list box, in order.
+QStringList ComboTexts(const QComboBox *combo);
