@@ -7,6 +7,7 @@
 #include "shell/department_tree_view.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
+#include "shell/tree_choice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,11 @@
 void EmployeeNavigator::attach(const Controls &controls)
 {
     m_controls = controls;
-    connect(controls.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { departmentClicked(node); });
+    // A department is chosen by a click or by Enter on the highlighted one; the arrow
+    // keys only move the highlight, since a department of another branch is refused
+    // with a message.
+    new TreeChoice(controls.tree, TreeChoice::Moves::Ignore,
+                   [this](QTreeWidgetItem *node) { departmentClicked(node); });
     connect(controls.list, &QComboBox::activated, this, [this] { employeeChosen(); });
     // Check1 is read at the next department click.
 }

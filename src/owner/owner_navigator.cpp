@@ -6,6 +6,7 @@
 #include "common/owner_tree.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
+#include "shell/tree_choice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +56,8 @@ void OwnerNavigator::attach(const Controls &controls)
 {
     m_controls = controls;
     connect(controls.list, &QComboBox::activated, this, [this] { officeChosen(); });
-    connect(controls.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    // The owner on show is the highlighted one, however the highlight moved.
+    new TreeChoice(controls.tree, TreeChoice::Moves::Follow, [this](QTreeWidgetItem *node) { nodeClicked(node); });
     connect(controls.showFormer, &QCheckBox::clicked, this, [this] { movedOutToggled(); });
 }
 

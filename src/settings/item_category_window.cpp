@@ -4,15 +4,14 @@
 #include "common/prompts.h"
 #include "shell/item_tree.h"
 #include "shell/mdi_center.h"
+#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -116,32 +115,15 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
     connect(m_deleteButton, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
     connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
-    // The fields follow the highlighted node however it moved (mouse, arrow keys, Page
-    // Down, Home/End), so 保存 and 删除 act on the node the user sees chosen. A click on
-    // the node already highlighted moves nothing and is handled as the click it is.
-    connect(m_categoryTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (m_movingCurrent || !current)
-            return;
-        m_movedSincePress = true;
-        categoryClicked(current);
-    });
-    connect(m_categoryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
-        if (!m_movedSincePress)
-            categoryClicked(node);
-    });
-    m_categoryTree->viewport()->installEventFilter(this);
-}
-
-bool ItemCategoryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_categoryTree->viewport() && event->type() == QEvent::MouseButtonPress)
-        m_movedSincePress = false;
-    return QWidget::eventFilter(watched, event);
+    // The fields follow the highlighted node however it moved, so 保存 and 删除 act on
+    // the node the user sees chosen.
+    m_choice = new TreeChoice(m_categoryTree, TreeChoice::Moves::Follow,
+                              [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
 bool ItemCategoryWindow::load()
 {
-    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    const auto quiet = m_choice->quiet();
     m_selected = nullptr;
     try {
         LoadItemTree(m_categoryTree, ItemTreeOptions::All());
@@ -219,7 +201,7 @@ void ItemCategoryWindow::showCategory(QTreeWidgetItem *node)
 
 void ItemCategoryWindow::highlight(QTreeWidgetItem *node)
 {
-    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    const auto quiet = m_choice->quiet();
     if (node)
         m_categoryTree->setCurrentItem(node);
     else
@@ -360,7 +342,7 @@ void ItemCategoryWindow::deleteCategory()
         {
             // The view would move the highlight to a neighbour; with the fields emptied
             // nothing stays highlighted.
-            const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+            const auto quiet = m_choice->quiet();
             delete m_selected;
         }
         highlight(nullptr);

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
+class TreeChoice;
 class QTreeWidgetItem;
 
 // "项目类别设置": the item-category tree under its three fixed top categories, with
@@ -40,7 +41,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void clearFields();
@@ -56,8 +56,7 @@ private:
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;
     bool m_placed = false;
-    bool m_movingCurrent = false;   // the window moves the highlight itself
-    bool m_movedSincePress = false; // the last mouse press moved the highlight, already handled
+    TreeChoice *m_choice = nullptr;
     QTreeWidget *m_categoryTree = nullptr;
     QLineEdit *m_codeEdit = nullptr;
     QLineEdit *m_nameEdit = nullptr;

@@ -226,6 +226,34 @@ private slots:
         QVERIFY(Find<QPushButton>(QStringLiteral("Command18"))->isHidden());
     }
 
+    // The arrow keys only move the highlight through the departments; Enter chooses
+    // the highlighted one, as a click does.
+    void keysMoveAndEnterChooses()
+    {
+        OpenWindow(PartyKind::Employee, kStaffRows);
+        ClickDepartment(QStringLiteral("0101"));
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("张明"));
+        m_prompts->clear();
+        QTest::keyClick(Tree(), Qt::Key_Down);
+        QCOMPARE(Tree()->currentItem()->text(0), QStringLiteral("0102 工程部"));
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(Highlighted(QStringLiteral("0101")));
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("张明"));
+
+        QTest::keyClick(Tree(), Qt::Key_Return);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("您不能选择其他部门!")});
+        QVERIFY(Highlighted(QStringLiteral("0102")));
+        QCOMPARE(Find<QComboBox>(QStringLiteral("Combo1"))->count(), 0);
+
+        m_prompts->clear();
+        QTest::keyClick(Tree(), Qt::Key_Up);
+        QTest::keyClick(Tree(), Qt::Key_Enter);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(Highlighted(QStringLiteral("0101")));
+        QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("张明"));
+        QVERIFY(Find<QTabWidget>(QStringLiteral("SSTab1"))->isEnabled());
+    }
+
     void resignedStaffAtTheNextClick()
     {
         OpenWindow(PartyKind::Employee, kStaffRows);

@@ -81,6 +81,8 @@ private slots:
     void buildingClickForgetsOwner();
     void officeChangeForgetsOwner();
     void newMonthAppliesAtNextClick();
+    void keysChooseTheHighlightedNode_data();
+    void keysChooseTheHighlightedNode();
 
     void receiptAddStoresTrimmedRecord();
     void receiptChecks_data();
@@ -409,6 +411,43 @@ void TestOwnerWindow::officeChangeForgetsOwner()
     QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择需要修改的记录"));
     QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New WHERE 管理处 = '02' AND 名称 = '1'")),
              QStringLiteral("0"));
+}
+
+// The owner on show is the highlighted node's, however the highlight moved; Enter
+// chooses the highlighted node again, as a click on it does.
+void TestOwnerWindow::keysChooseTheHighlightedNode_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("owner"); // the name on show; none for a building
+    QTest::addColumn<int>("receipts");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("Down to the next owner") << QList<int>{Qt::Key_Down} << "孙芳" << 2 << "202611";
+    QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "吴敏" << 0 << "202611";
+    QTest::newRow("End onto a building") << QList<int>{Qt::Key_End} << "" << 0 << "202611";
+    QTest::newRow("Down and Up again") << QList<int>{Qt::Key_Down, Qt::Key_Up} << "刘伟" << 1 << "202611";
+    QTest::newRow("Enter after a new month") << QList<int>{Qt::Key_Return} << "刘伟" << 2 << "202610";
+}
+
+void TestOwnerWindow::keysChooseTheHighlightedNode()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, owner);
+    QFETCH(int, receipts);
+    QFETCH(QString, month);
+    ChooseOwner(); // 刘伟, November
+    auto *tree = Find<QTreeWidget>(QStringLiteral("TreeView1"));
+    tree->setCurrentItem(Node(QStringLiteral("@101Z1")));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("刘伟"));
+    ChooseMonth(QStringLiteral("2026"), QStringLiteral("10")); // applies at the next choice
+    if (keys != QList<int>{Qt::Key_Return})
+        ChooseMonth(QStringLiteral("2026"), QStringLiteral("11"));
+    for (int key : keys)
+        QTest::keyClick(tree, Qt::Key(key));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), owner);
+    QCOMPARE(m_w->OwnerId().isEmpty(), owner.isEmpty());
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), receipts);
+    QCOMPARE(m_w->CurrentMonthText(), month);
+    QVERIFY(m_prompts->messages.isEmpty());
 }
 
 void TestOwnerWindow::newMonthAppliesAtNextClick()
