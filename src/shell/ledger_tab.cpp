@@ -125,6 +125,9 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
         m_itemTree->resize(Twips(3600), Twips(3000));
         m_itemTree->hide();
         connect(m_itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
+        // Enter on the highlighted node picks it as a click does; moving the
+        // highlight alone picks nothing.
+        connect(m_itemTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
     }
 }
 
