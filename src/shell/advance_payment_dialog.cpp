@@ -39,8 +39,8 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_itemButton->setObjectName(QStringLiteral("Command1"));
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
-    // Enter on the item tree picks a node; it must not press this button too and open
-    // the tree again, as the dialog's first default button would be.
+    // Enter on the item tree picks a node and goes on to the dialog's default button:
+    // as the first button that takes Enter this one would be it, and open the tree again.
     m_itemButton->setAutoDefault(false);
     m_form.itemRow->addWidget(m_itemButton);
     connect(m_itemButton, &QPushButton::clicked, this, [this] { toggleItemTree(); });
