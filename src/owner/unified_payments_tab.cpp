@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "common/unified_payment_model.h"
 #include "shell/code_list_combo.h"
+#include "shell/current_row_follower.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/sideways_scroll_area.h"
@@ -92,7 +93,9 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(m_grid, &QTableView::clicked, this, [this] { showCurrentPayment(); });
+    // Whichever way the highlight moves, the panel shows that payment, so that 保存
+    // and 删除 act on the one the user sees.
+    m_rowFollower = new CurrentRowFollower(m_grid, [this] { showCurrentPayment(); });
     BuildPanel();
 
     auto *page = new QVBoxLayout(this);
@@ -269,6 +272,7 @@ qint64 UnifiedPaymentsTab::CurrentKey() const
 
 void UnifiedPaymentsTab::SelectWholeRow(int row)
 {
+    const auto ownMove = m_rowFollower->ownMove();
     SelectGridRow(m_grid, row);
 }
 
@@ -475,7 +479,11 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
             m_model->clear();
             ClearUnifiedPanel();
         } else {
-            m_model->removeRowAt(row);
+            {
+                // The list is read again below, its first row shown.
+                const auto ownMove = m_rowFollower->ownMove();
+                m_model->removeRowAt(row);
+            }
             tabActivated();
         }
         Warn(kUnifiedDeleted);

@@ -39,6 +39,9 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_itemButton->setObjectName(QStringLiteral("Command1"));
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
+    // Enter on the item tree picks a node and goes on to the dialog's default button:
+    // as the first button that takes Enter this one would be it, and open the tree again.
+    m_itemButton->setAutoDefault(false);
     m_form.itemRow->addWidget(m_itemButton);
     connect(m_itemButton, &QPushButton::clicked, this, [this] { toggleItemTree(); });
 
@@ -48,6 +51,9 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_tree->resize(Twips(3200), Twips(2400));
     m_tree->hide();
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { itemPicked(node); });
+    // Enter on the highlighted node picks it as a click does; moving the highlight
+    // alone picks nothing.
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { itemPicked(node); });
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });

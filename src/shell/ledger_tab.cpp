@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
+#include "shell/current_row_follower.h"
 #include "shell/sideways_scroll_area.h"
 #include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
@@ -113,7 +114,9 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
     setFont(YaHei9());
     m_model = new LedgerRowModel(LedgerColumns(m_policy), this);
     m_grid = MakeLedgerGrid(this, names.grid, m_model);
-    connect(m_grid, &QTableView::clicked, this, [this] { GridClick(); });
+    // Whichever way the highlight moves, the panel shows that row, so that 保存 and
+    // 删除 act on the record the user sees.
+    m_rowFollower = new CurrentRowFollower(m_grid, [this] { GridClick(); });
     BuildPanel(names);
     if (m_policy.table.hasItem) {
         m_itemTree = new QTreeWidget(this);
@@ -122,6 +125,9 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
         m_itemTree->resize(Twips(3600), Twips(3000));
         m_itemTree->hide();
         connect(m_itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
+        // Enter on the highlighted node picks it as a click does; moving the
+        // highlight alone picks nothing.
+        connect(m_itemTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
     }
 }
 
@@ -263,6 +269,7 @@ void LedgerTab::ClearGrid()
 
 LedgerTab::Load LedgerTab::LoadGrid()
 {
+    const auto ownMove = m_rowFollower->ownMove();
     LedgerRows rows;
     // The statement runs first: one that fails leaves the grid as it was. Then the
     // grid is emptied before the rows are read, and the new rows take the old ones'
@@ -357,6 +364,7 @@ void LedgerTab::GridClick()
     ShowChoice(m_person, r.person, !IsAddMode());
     if (!r.remark.isEmpty() || !m_remark->document()->isEmpty())
         m_remark->setPlainText(r.remark);
+    const auto ownMove = m_rowFollower->ownMove();
     SelectGridRow(m_grid, row);
 }
 
@@ -476,6 +484,7 @@ void LedgerTab::SaveClick()
         return;
     }
     m_host.RefreshAdvanceBalance();
+    const auto ownMove = m_rowFollower->ownMove();
     if (adding)
         row = m_model->appendRow(LedgerRowFromEntry(entry, key));
     else
@@ -514,8 +523,12 @@ void LedgerTab::VoidClick()
         ClearGrid();
         ClearPanel();
     } else {
-        m_model->removeRowAt(row);
-        SelectGridRow(m_grid, m_model->rowCount() - 1);
+        {
+            // The view moves the highlight off the removed row; the last row is shown.
+            const auto ownMove = m_rowFollower->ownMove();
+            m_model->removeRowAt(row);
+            SelectGridRow(m_grid, m_model->rowCount() - 1);
+        }
         GridClick();
     }
     m_host.RefreshAdvanceBalance();

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CurrentRowFollower;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -95,6 +96,7 @@ private:
     QString m_itemCode; // the picked item's code, beside its name in the item box
     LedgerRowModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    CurrentRowFollower *m_rowFollower = nullptr; // the panel follows the grid's current row
     SidewaysScrollArea *m_panelArea = nullptr; // holds the panel
     QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;

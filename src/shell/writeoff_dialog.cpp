@@ -5,6 +5,7 @@
 #include "common/writeoff_receipt_model.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
+#include "shell/current_row_follower.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/text_box_limit.h"
@@ -56,10 +57,10 @@ void WriteOffDialog::BuildControls()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &cell) {
-        SetCurrentCell(cell.row(), cell.column());
-        settleCellClicked();
-    });
+    // A move of the current row, by mouse or keys (Up and Down typed in the editor
+    // reach the grid too), is a click on the cell it lands on: the editor moves with
+    // it or hides, so that Enter never confirms an amount into a row it does not show.
+    m_rowFollower = new CurrentRowFollower(m_grid, [this] { settleCellClicked(); });
 
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(QStringLiteral("Text1"));
@@ -182,6 +183,7 @@ int WriteOffDialog::CurrentColumn() const
 
 void WriteOffDialog::SetCurrentCell(int row, int column)
 {
+    const auto ownMove = m_rowFollower->ownMove();
     m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class CurrentRowFollower;
 class LedgerOpener;
 class QComboBox;
 class QDateEdit;
@@ -75,7 +76,7 @@ private:
     void SelectWholeRow(int row);
     int CurrentRow() const;
     int CurrentColumn() const;
-    // Makes a cell current without touching the selection.
+    // Makes a cell current without touching the selection or handling it as a click.
     void SetCurrentCell(int row, int column);
     WriteOffDetails Details() const;
 
@@ -88,6 +89,7 @@ private:
 
     WriteOffReceiptModel *m_model = nullptr;
     QTableView *m_grid = nullptr;      // MSFlexGrid1
+    CurrentRowFollower *m_rowFollower = nullptr; // the editor follows the current row
     QLineEdit *m_editor = nullptr;     // Text1
     QDateEdit *m_date = nullptr;       // DTPicker1
     QComboBox *m_payer = nullptr;      // Combo1

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextCursor>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -27,6 +28,43 @@ QVariant Stored(const QString &sql, const QVariantList &params = {})
 
 const QString kOwnerLock = QStringLiteral("你所选择的业主收款记录在付款中已经使用了，不能进行");
 const QString kEmployeeLock = QStringLiteral("你所选择的员工收款记录在付款中已经使用了，不能进行");
+
+// Rows beside the fixture's that give each party four receipts (the second one
+// settled) and four advance receipts in November.
+const QString kMoreRows = QStringLiteral(
+    "INSERT INTO DSDF收款记录New (名称, 对象类型, 项目, 收款日期, 金额, 收款方式, CzyDH, SC, 管理处) VALUES"
+    " ('1', '业主', '101', '2026-11-11', 41, '01', '1001', 0, '01'),"
+    " ('1', '业主', '101', '2026-11-12', 42, '01', '1001', 0, '01'),"
+    " ('1002', '员工', '101', '2026-11-11', 41, '01', '1001', 0, NULL),"
+    " ('1002', '员工', '101', '2026-11-12', 42, '01', '1001', 0, NULL);"
+    "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 收款方式, CzyDH, SC, 管理处) VALUES"
+    " ('1', '业主', '2026-11-04', 51, '01', '1001', 0, '01'), ('1', '业主', '2026-11-05', 52, '01', '1001', 0, '01'),"
+    " ('1', '业主', '2026-11-06', 53, '01', '1001', 0, '01'), ('1', '业主', '2026-11-07', 54, '01', '1001', 0, '01'),"
+    " ('1002', '员工', '2026-11-04', 51, '01', '1001', 0, NULL),"
+    " ('1002', '员工', '2026-11-05', 52, '01', '1001', 0, NULL),"
+    " ('1002', '员工', '2026-11-06', 53, '01', '1001', 0, NULL);");
+
+void ClickRow(QTableView *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+}
+
+QList<int> SelectedRows(const QTableView *grid)
+{
+    QList<int> rows;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+// Keys that move a grid's highlight: from a clicked row to another.
+struct GridMove
+{
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int from, to;
+};
 
 } // namespace
 
@@ -397,6 +435,93 @@ private slots:
         }
         QCOMPARE(r.value(3).toInt(), 1 * int(voidedMeanwhile));
         QCOMPARE(GridRows(g), 1);
+    }
+
+    // The panel shows the highlighted row however the highlight moved (Ctrl moves it
+    // without selecting), as a click on it does, in add mode too; 保存 rewrites and
+    // 删除 voids that row's record, never the one clicked before.
+    void keysMoveTheRowActedOn_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<bool>("advances");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("adding");
+        // Row 1 of the receipts is settled, so no move ends there.
+        const GridMove moves[] = {{"down", Qt::Key_Down, {}, 2, 3},
+                                  {"ctrl+end", Qt::Key_End, Qt::ControlModifier, 0, 3},
+                                  {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, 3, 0},
+                                  {"ctrl+down", Qt::Key_Down, Qt::ControlModifier, 2, 3},
+                                  {"page up", Qt::Key_PageUp, {}, 3, 0}};
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee})
+            for (bool advances : {false, true}) {
+                const char *who = kind == PartyKind::Owner ? "owner" : "employee";
+                const char *tab = advances ? "advances" : "receipts";
+                for (const GridMove &m : moves)
+                    QTest::addRow("%s %s: %s", who, tab, m.name)
+                        << kind << advances << int(m.key) << int(m.modifiers) << m.from << m.to << false;
+                QTest::addRow("%s %s: down while adding", who, tab)
+                    << kind << advances << int(Qt::Key_Down) << 0 << 2 << 3 << true;
+            }
+    }
+    void keysMoveTheRowActedOn()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(bool, advances);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, adding);
+        OpenWindow(kind, kMoreRows);
+        Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(advances ? 1 : 0);
+        QTableView *g = Grid(advances ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid1"));
+        auto *amount = Find<QLineEdit>(advances ? QStringLiteral("Text10") : QStringLiteral("Text3"));
+        auto *add = Find<QPushButton>(advances ? QStringLiteral("Command8") : QStringLiteral("Command5"));
+        const int amountColumn = advances ? 2 : 3;
+        const QString table = advances ? QStringLiteral("DSDF预收记录") : QStringLiteral("DSDF收款记录New");
+        const QString keyColumn = advances ? QStringLiteral("YS_ID") : QStringLiteral("SK_ID");
+        QCOMPARE(GridRows(g), 4);
+        const qint64 fromKey = GridData(g, from, 0, LedgerRowModel::KeyRole).toLongLong();
+        const qint64 toKey = GridData(g, to, 0, LedgerRowModel::KeyRole).toLongLong();
+        const QString toAmount = GridText(g, to, amountColumn);
+        auto stored = [&](qint64 k) {
+            const QString sql = QStringLiteral("SELECT %3 FROM %1 WHERE %2 = ?").arg(table, keyColumn);
+            return Money::fromVariant(Stored(sql.arg(QStringLiteral("金额")), {k})).toString() + u'/'
+                   + Stored(sql.arg(QStringLiteral("SC")), {k}).toString();
+        };
+        const QString fromBefore = stored(fromKey), toBefore = stored(toKey);
+        auto move = [&] {
+            ClickRow(g, from);
+            QCOMPARE(amount->text(), GridText(g, from, amountColumn));
+            if (adding)
+                add->click();
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(GridCurrentRow(g), to);
+            QCOMPARE(SelectedRows(g), QList<int>{to});
+        };
+        move();
+        QCOMPARE(amount->text(), toAmount);
+        QCOMPARE(add->text(), adding ? QStringLiteral("取消") : QStringLiteral("新增"));
+
+        amount->setText(QStringLiteral("77"));
+        Click(advances ? QStringLiteral("Command9") : QStringLiteral("Command2"));
+        QCOMPARE(stored(fromKey), fromBefore);
+        if (adding) {
+            // A row shown in add mode lends its values to a new record.
+            QCOMPARE(stored(toKey), toBefore);
+            QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 金额 + 0 = 77").arg(table)).toInt(), 1);
+            return;
+        }
+        QCOMPARE(stored(toKey), QStringLiteral("77.00/0"));
+
+        move();
+        Click(advances ? QStringLiteral("Command10") : QStringLiteral("Command3"));
+        QCOMPARE(stored(toKey), QStringLiteral("77.00/1"));
+        QCOMPARE(stored(fromKey), fromBefore);
     }
 
     // A failing statement is reported in the box of its handler, labels and all, and

@@ -253,6 +253,109 @@ private slots:
         QVERIFY(shown >= 0);
         QCOMPARE(GridData(Payments(), shown, 3, LedgerRowModel::AmountRole).value<Money>(), Money::fromUnits(100000));
     }
+    // The amount editor follows the write-off grid's current row: a move by keys
+    // (Up and Down typed in the editor reach the grid too) is a click on the cell it
+    // lands on, so Enter confirms into the row whose cell the editor covers.
+    void writeOffEditorFollowsTheCurrentRow_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<bool>("inEditor"); // the key typed in the editor, else on the grid
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("owner: down in the editor") << PartyKind::Owner << true << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("employee: up in the editor") << PartyKind::Employee << true << int(Qt::Key_Up) << 1 << 0;
+        QTest::newRow("employee: down on the grid") << PartyKind::Employee << false << int(Qt::Key_Down) << 0 << 1;
+    }
+    void writeOffEditorFollowsTheCurrentRow()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(bool, inEditor);
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const bool owner = kind == PartyKind::Owner;
+        OpenWindow(kind,
+                   QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处) VALUES"
+                                  " (90, '%1', '%2', '202', '2026-11-11', 70, 0, %3),"
+                                  " (91, '%1', '%2', '202', '2026-11-12', 80, 0, %3)")
+                       .arg(owner ? QStringLiteral("1") : QStringLiteral("1002"), TraitsOf(kind).storedKind,
+                            owner ? QStringLiteral("'01'") : QStringLiteral("NULL")));
+        WithDialog<WriteOffDialog>(QStringLiteral("Command15"), [&](WriteOffDialog &d) {
+            QTableView *g = d.Grid();
+            QLineEdit *editor = d.Editor();
+            QVERIFY(g->model()->rowCount() >= 2);
+            const QRect fromCell = g->visualRect(g->model()->index(from, WriteOffDialog::ColSettle));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, fromCell.center());
+            QVERIFY(editor->isVisible());
+            QCOMPARE(editor->geometry(), fromCell);
+            editor->setText(QStringLiteral("5"));
+            QTest::keyClick(inEditor ? static_cast<QWidget *>(editor) : g, Qt::Key(key));
+            QCOMPARE(GridCurrentRow(g), to);
+            // As a click on the new row's cell: the typed amount is dropped.
+            QVERIFY(editor->isVisible());
+            QCOMPARE(editor->geometry(), g->visualRect(g->model()->index(to, WriteOffDialog::ColSettle)));
+            QCOMPARE(editor->text(), QString());
+            editor->setText(QStringLiteral("0.01"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            const auto &receipts = d.Rules().Receipts();
+            QVERIFY(receipts[size_t(to)].settle.has_value());
+            QCOMPARE(receipts[size_t(to)].settle->toString(), QStringLiteral("0.01"));
+            QVERIFY(!receipts[size_t(from)].settle.has_value());
+        });
+    }
+
+    // Enter on the highlighted node of an item picker picks it, as a click does;
+    // moving the highlight alone picks nothing and leaves the picker open.
+    void enterPicksTheHighlightedItem_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<bool>("dialog"); // the 预收支付 dialog's picker, else the receipts panel's
+        QTest::addColumn<QString>("code");
+        QTest::newRow("owner receipts panel") << PartyKind::Owner << false << "202";
+        QTest::newRow("employee receipts panel") << PartyKind::Employee << false << "202";
+        QTest::newRow("owner 预收支付") << PartyKind::Owner << true << "301";
+        QTest::newRow("employee 预收支付") << PartyKind::Employee << true << "301";
+    }
+    void enterPicksTheHighlightedItem()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(bool, dialog);
+        QFETCH(QString, code);
+        OpenWindow(kind);
+        auto pick = [&](QWidget *host, const QString &button, const QString &treeName, const QString &boxName) {
+            NamedChild<QPushButton>(host, button)->click();
+            auto *tree = NamedChild<QTreeWidget>(host, treeName);
+            auto *box = NamedChild<QLineEdit>(host, boxName);
+            QVERIFY(tree->isVisible());
+            const QString before = box->text();
+            tree->expandAll();
+            QTreeWidgetItem *node = FindNodeByKey(tree, u'$' + code);
+            QVERIFY(node);
+            tree->setCurrentItem(node);
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Up);
+            QTest::keyClick(tree, Qt::Key_Down);
+            QCOMPARE(tree->currentItem(), node);
+            QCOMPARE(box->text(), before);
+            QVERIFY(tree->isVisible());
+            QTest::keyClick(tree, Qt::Key_Return);
+            QCOMPARE(box->text(), node->text(0));
+            QVERIFY(!tree->isVisible());
+            QVERIFY(m_prompts->messages.isEmpty());
+        };
+        if (!dialog) {
+            pick(m_w.get(), QStringLiteral("Command1"), QStringLiteral("TreeView2"), QStringLiteral("Text2"));
+            QCOMPARE(m_w->ReceiptTab()->ItemCode(), code);
+            return;
+        }
+        bool open = false;
+        WithDialog<AdvancePaymentDialog>(QStringLiteral("Command14"), [&](AdvancePaymentDialog &d) {
+            pick(&d, QStringLiteral("Command1"), QStringLiteral("TreeView1"), QStringLiteral("Text2"));
+            open = d.isVisible(); // Enter pressed no button of the dialog
+        });
+        QVERIFY(open);
+    }
 };
 
 QTEST_MAIN(TestPaymentDialogsByParty)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -116,6 +117,8 @@ private slots:
     void failedLoadKeepsTheGrid();
     void exportOffersEveryColumn_data() { tabs_data(); }
     void exportOffersEveryColumn();
+    void keysMoveTheRowActedOn_data();
+    void keysMoveTheRowActedOn();
 };
 
 void TestOtherWindow::opensFromTheMenuAtItsOwnSize()
@@ -712,3 +715,74 @@ void TestOtherWindow::exportOffersEveryColumn()
 
 QTEST_MAIN(TestOtherWindow)
 #include "tst_other_window.moc"
+
+// The panel shows the highlighted row however the highlight moved (Ctrl moves it
+// without selecting), as a click on it does: in add mode too, which it ends. 保存
+// rewrites and 删除 voids that row's record, never the one clicked before.
+void TestOtherWindow::keysMoveTheRowActedOn_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("adding");
+    for (int tab : {0, 1}) {
+        const char *name = tab == 0 ? "receipts" : "payments";
+        QTest::addRow("%s: down", name) << tab << int(Qt::Key_Down) << 0 << 0 << 1 << false;
+        QTest::addRow("%s: ctrl+end", name) << tab << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << 2 << false;
+        QTest::addRow("%s: ctrl+up", name) << tab << int(Qt::Key_Up) << int(Qt::ControlModifier) << 2 << 1 << false;
+        QTest::addRow("%s: page down while adding", name) << tab << int(Qt::Key_PageDown) << 0 << 0 << 2 << true;
+    }
+}
+
+void TestOtherWindow::keysMoveTheRowActedOn()
+{
+    QFETCH(int, tab);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, adding);
+    const TabUnderTest t = Tab(tab);
+    OpenAsManager();
+    Find<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(tab);
+    QTableView *g = Grid(t);
+    QCOMPARE(ListedNames(t), (QStringList{"绿化公司", "广告公司", "商城租户"}));
+    const qint64 fromKey = GridData(g, from, -1, LedgerRowModel::KeyRole).toLongLong();
+    const qint64 toKey = GridData(g, to, -1, LedgerRowModel::KeyRole).toLongLong();
+    const QString fromName = GridText(g, from, 1);
+    const QString toName = GridText(g, to, 1);
+    auto *name = Find<QLineEdit>(t.name);
+    auto move = [&] {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(from, 1)).center());
+        QCOMPARE(name->text(), fromName);
+        if (adding)
+            Click(t.add);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(GridCurrentRow(g), to);
+        QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(g->selectionModel()->selectedRows().first().row(), to);
+    };
+    move();
+    QCOMPARE(name->text(), toName);
+    QCOMPARE(Find<QLineEdit>(t.amount)->text(), GridText(g, to, 3));
+    QCOMPARE(Find<QPushButton>(t.add)->text(), QStringLiteral("新增"));
+
+    auto stored = [&](qint64 k) {
+        return Sql1(QStringLiteral("SELECT 名称 || '/' || SC FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {k})
+            .toString();
+    };
+    name->setText(QStringLiteral("改名单位"));
+    Click(t.save);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("数据修改成功"));
+    QCOMPARE(stored(toKey), QStringLiteral("改名单位/0"));
+    QCOMPARE(stored(fromKey), fromName + QStringLiteral("/0"));
+
+    move();
+    Click(t.voidButton);
+    QCOMPARE(m_prompts->lastText(), QStringLiteral("删除成功"));
+    QCOMPARE(stored(toKey), QStringLiteral("改名单位/1"));
+    QCOMPARE(stored(fromKey), fromName + QStringLiteral("/0"));
+}

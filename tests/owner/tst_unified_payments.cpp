@@ -149,6 +149,8 @@ private slots:
     void panelKeepsItsBoxesReadable();
     void exportOffersEveryColumn();
     void failedInsertKeepsAddMode();
+    void keysMoveTheRowActedOn_data();
+    void keysMoveTheRowActedOn();
 };
 
 void TestUnifiedPayments::init()
@@ -804,3 +806,74 @@ void TestUnifiedPayments::failedInsertKeepsAddMode()
 
 QTEST_MAIN(TestUnifiedPayments)
 #include "tst_unified_payments.moc"
+
+// The panel shows the highlighted payment however the highlight moved (Ctrl moves
+// it without selecting), as a click on it does, in add mode too; 保存 rewrites and
+// 删除 deletes that payment, never the one clicked before.
+void TestUnifiedPayments::keysMoveTheRowActedOn_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << 0 << 1 << false;
+    QTest::newRow("up") << int(Qt::Key_Up) << 0 << 2 << 1 << false;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << 0 << 2 << false;
+    QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 2 << 0 << false;
+    QTest::newRow("ctrl+down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 1 << 2 << false;
+    QTest::newRow("ctrl+end while adding") << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << 2 << true;
+}
+
+void TestUnifiedPayments::keysMoveTheRowActedOn()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, adding);
+    DbConnection::current().execute(QStringLiteral(
+        "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, CzyDH, updatedate, 管理处) VALUES"
+        " ('统一付款', '业主', '201', '2026-11-15', 40, '代付水费', '1001', '2026-11-15', '01')"));
+    OpenTab();
+    QTableView *g = Grid();
+    QCOMPARE(GridRows(g), 3);
+    const qint64 fromKey = GridData(g, from, 0, UnifiedPaymentModel::KeyRole).toLongLong();
+    const qint64 toKey = GridData(g, to, 0, UnifiedPaymentModel::KeyRole).toLongLong();
+    const QVariantList fromStored = Stored(fromKey, {QStringLiteral("摘要")});
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(from, 1)).center());
+    QCOMPARE(Box(4)->text(), Cell(from, 4));
+    if (adding)
+        Button(0)->click();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(GridCurrentRow(g), to);
+    QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(g->selectionModel()->selectedRows().first().row(), to);
+    QCOMPARE(Box(4)->text(), Cell(to, 4));
+    QCOMPARE(Box(1)->text(), Cell(to, 2));
+    QCOMPARE(Combo("Combo10")->currentText(), Cell(to, 1));
+    QCOMPARE(Button(0)->text(), adding ? QStringLiteral("取消") : QStringLiteral("新增"));
+    if (adding)
+        return;
+
+    Box(2)->setText(QStringLiteral("改用途"));
+    Button(1)->click();
+    QCOMPARE(m_prompts->lastText(), kUnifiedChanged);
+    QCOMPARE(Stored(toKey, {QStringLiteral("摘要")}), QVariantList{QStringLiteral("改用途")});
+    QCOMPARE(Stored(fromKey, {QStringLiteral("摘要")}), fromStored);
+
+    // The save listed the month afresh, in the same order.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(from, 1)).center());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    m_prompts->clear();
+    m_prompts->answers = {MsgAnswer::Yes};
+    Button(4)->click();
+    QCOMPARE(m_prompts->messages.first().text, UnifiedDeleteQuestion(to + 1));
+    auto count = [](qint64 k) {
+        return Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New WHERE FK_ID = ?"), {k}).toInt();
+    };
+    QCOMPARE(count(toKey), 0);
+    QCOMPARE(count(fromKey), 1);
+}
