@@ -5,6 +5,7 @@
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
+#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -50,10 +51,9 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_tree->setHeaderHidden(true);
     m_tree->resize(Twips(3200), Twips(2400));
     m_tree->hide();
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { itemPicked(node); });
     // Enter on the highlighted node picks it as a click does; moving the highlight
     // alone picks nothing.
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { itemPicked(node); });
+    new TreeChoice(m_tree, TreeChoice::Moves::Ignore, [this](QTreeWidgetItem *node) { itemPicked(node); });
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });

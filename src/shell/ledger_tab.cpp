@@ -9,6 +9,7 @@
 #include "shell/sideways_scroll_area.h"
 #include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
+#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -124,10 +125,9 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
         m_itemTree->setHeaderHidden(true);
         m_itemTree->resize(Twips(3600), Twips(3000));
         m_itemTree->hide();
-        connect(m_itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
         // Enter on the highlighted node picks it as a click does; moving the
         // highlight alone picks nothing.
-        connect(m_itemTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) { ItemPicked(node); });
+        new TreeChoice(m_itemTree, TreeChoice::Moves::Ignore, [this](QTreeWidgetItem *node) { ItemPicked(node); });
     }
 }
 
