@@ -4,16 +4,15 @@
 
 #include "common/db_connection.h"
 #include "common/prompts.h"
+#include "shell/current_row_follower.h"
 #include "shell/mdi_center.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableView>
 
 CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : QWidget(parent), m_rules(policy)
@@ -75,14 +74,9 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     connect(m_deleteButton, &QPushButton::clicked, this, &CodeListWindow::deleteEntry);
     connect(m_exportButton, &QPushButton::clicked, this, &CodeListWindow::exportList);
     connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { lineClicked(index.row()); });
     // The boxes follow the highlighted line however it moved (mouse, arrow keys, Page
     // Down, Ctrl+Home/End), so 确定 and 删除 act on the line the user sees chosen.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_movingCurrent && current.isValid())
-                    lineClicked(current.row());
-            });
+    m_follower = new CurrentRowFollower(m_grid, [this] { lineClicked(m_grid->currentIndex().row()); });
 }
 
 void CodeListWindow::showError(const DbError &e) const
@@ -92,7 +86,7 @@ void CodeListWindow::showError(const DbError &e) const
 
 bool CodeListWindow::load()
 {
-    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    const auto ownMove = m_follower->ownMove();
     m_model->clear();
     m_current = -1;
     try {
@@ -136,7 +130,7 @@ void CodeListWindow::showLine(int line)
     m_codeEdit->setText(row.code);
     m_nameEdit->setText(row.name);
     m_remarkEdit->setText(row.remark);
-    const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    const auto ownMove = m_follower->ownMove();
     m_grid->setCurrentIndex(m_model->index(line, CodeListModel::NumberColumn));
     m_grid->selectRow(line);
 }
@@ -244,7 +238,7 @@ void CodeListWindow::deleteEntry()
         {
             // The view moves the highlight off the removed line on its own; the line that
             // takes its place is shown below.
-            const QScopedValueRollback<bool> moving(m_movingCurrent, true);
+            const auto ownMove = m_follower->ownMove();
             m_model->removeRowAt(m_current);
         }
         const int left = m_model->rowCount();

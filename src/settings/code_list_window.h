@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CodeListModel;
+class CurrentRowFollower;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -50,7 +51,7 @@ private:
 
     CodeListRules m_rules;
     int m_current = -1;
-    bool m_movingCurrent = false; // the window moves the highlight itself
+    CurrentRowFollower *m_follower = nullptr;
     bool m_placed = false;
     CodeListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
