@@ -28,48 +28,30 @@ void LoadAuthorizedOffices(const QString &userId)
     }
 }
 
-namespace {
-
-// Appends the offices to `out` as they are read; a failure leaves the entries
-// appended before it.
-void AppendOfficeScope(QVector<OfficeEntry> &out, const QString &deptCode, const QString &userId)
-{
-    const DbConnection &db = DbConnection::current();
-    QString sql = QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 "
-                                 "WHERE (商用物业 = 0 OR 商用物业 = 2) AND 终止日期 IS NULL");
-    QVariantList params;
-    if (!CanSeeAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << deptCode;
-    }
-    sql += QStringLiteral(" ORDER BY GYD_DH");
-    RowReader q = db.read(sql, params);
-    while (q.next())
-        out.push_back({q.toString(0), q.toString(1)});
-    if (!CanSeeAllOffices) {
-        LoadAuthorizedOffices(userId);
-        for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {
-            const AuthorizedOffice &a = AuthorizedOffices[i];
-            if (a.commercialUse != 1)
-                out.push_back({a.officeCode, a.officeName});
-        }
-    }
-}
-
-} // namespace
-
-QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId)
-{
-    QVector<OfficeEntry> out;
-    AppendOfficeScope(out, deptCode, userId);
-    return out;
-}
-
 OfficeScopeRead ReadOfficeScope(const QString &deptCode, const QString &userId)
 {
     OfficeScopeRead read;
     try {
-        AppendOfficeScope(read.offices, deptCode, userId);
+        const DbConnection &db = DbConnection::current();
+        QString sql = QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 "
+                                     "WHERE (商用物业 = 0 OR 商用物业 = 2) AND 终止日期 IS NULL");
+        QVariantList params;
+        if (!CanSeeAllOffices) {
+            sql += QStringLiteral(" AND 对应部门代号 = ?");
+            params << deptCode;
+        }
+        sql += QStringLiteral(" ORDER BY GYD_DH");
+        RowReader q = db.read(sql, params);
+        while (q.next())
+            read.offices.push_back({q.toString(0), q.toString(1)});
+        if (!CanSeeAllOffices) {
+            LoadAuthorizedOffices(userId);
+            for (qsizetype i = 1; i < AuthorizedOffices.size(); ++i) {
+                const AuthorizedOffice &a = AuthorizedOffices[i];
+                if (a.commercialUse != 1)
+                    read.offices.push_back({a.officeCode, a.officeName});
+            }
+        }
     } catch (const DbError &e) {
         read.error = e;
     }

@@ -31,13 +31,10 @@ struct OfficeEntry
     bool operator==(const OfficeEntry &) const = default;
 };
 
-// The offices a window lists (OfficeScope). Refills AuthorizedOffices when the
-// user may not see every office. Database errors reach the caller as DbError.
-QVector<OfficeEntry> LoadOfficeScope(const QString &deptCode, const QString &userId);
-
-// The same list for the report windows, which keep what was read before a failure:
-// the department's offices read so far, and the granted ones only when the granted
-// offices could all be read. `error` holds the failure that ended the read.
+// The offices a window lists (OfficeScope). Refills AuthorizedOffices when the user
+// may not see every office. A failure keeps what was read before it: the department's
+// offices read so far, and the granted ones only when the granted offices could all
+// be read. `error` holds the failure that ended the read.
 struct OfficeScopeRead
 {
     QVector<OfficeEntry> offices;

@@ -21,6 +21,15 @@
 
 namespace {
 
+// The office list, its failure thrown as the other loaders throw theirs.
+QVector<OfficeEntry> OfficesOrThrow(const QString &deptCode, const QString &userId)
+{
+    OfficeScopeRead read = ReadOfficeScope(deptCode, userId);
+    if (read.error)
+        throw *read.error;
+    return read.offices;
+}
+
 // One loader of a list (or of one row), the rows that make its read long enough
 // to be cut part-way, and the statement to cut, told by a piece of its text (no
 // "?": through QSqlQuery the text holds Qt's own placeholders).
@@ -106,14 +115,14 @@ const std::vector<Loader> &Loaders()
          "FROM 设置管理处 WHERE",
          [] {
              CanSeeAllOffices = true;
-             return LoadOfficeScope(QStringLiteral("0201"), QStringLiteral("1002")).size();
+             return OfficesOrThrow(QStringLiteral("0201"), QStringLiteral("1002")).size();
          }},
         {"a department's offices and the granted ones",
          Many("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业, 对应部门代号) SELECT 'G' || x, '处' || x, 0, '0201' FROM n"),
          "FROM 设置管理处 WHERE",
          [] {
              CanSeeAllOffices = false;
-             return LoadOfficeScope(QStringLiteral("0201"), QStringLiteral("1002")).size();
+             return OfficesOrThrow(QStringLiteral("0201"), QStringLiteral("1002")).size();
          }},
         {"granted offices",
          Many("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 商用物业) SELECT 'G' || x, '处' || x, 0 FROM n;")

@@ -67,7 +67,9 @@ private slots:
         AuthorizedOffices = {AuthorizedOffice{}, AuthorizedOffice{QStringLiteral("stale"), {}, 0}};
         LoadProjectAuditRight();
         QCOMPARE(CanSeeAllOffices, all);
-        const QVector<OfficeEntry> offices = LoadOfficeScope(CurrentDeptCode, CurrentUserId);
+        const OfficeScopeRead read = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
+        QVERIFY(!read.error);
+        const QVector<OfficeEntry> &offices = read.offices;
         QCOMPARE(codes(offices), expected);
         if (!all)
             QCOMPARE(AuthorizedOffices.size() - 1, authorizedUpperBound);

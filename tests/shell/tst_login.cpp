@@ -361,7 +361,9 @@ private slots:
         QVERIFY(MainWindow::instance());
         QCOMPARE(CanSeeAllOffices, all);
         QStringList codes;
-        for (const OfficeEntry &e : LoadOfficeScope(CurrentDeptCode, CurrentUserId))
+        const OfficeScopeRead read = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
+        QVERIFY(!read.error);
+        for (const OfficeEntry &e : read.offices)
             codes << e.code;
         QCOMPARE(codes, offices);
     }
