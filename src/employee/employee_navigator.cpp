@@ -4,10 +4,10 @@
 #include "common/department_tree.h"
 #include "common/login_globals.h"
 #include "common/prompts.h"
+#include "shell/current_row_follower.h"
 #include "shell/department_tree_view.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
-#include "shell/tree_choice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +19,8 @@ void EmployeeNavigator::attach(const Controls &controls)
     // A department is chosen by a click or by Enter on the highlighted one; the arrow
     // keys only move the highlight, since a department of another branch is refused
     // with a message.
-    new TreeChoice(controls.tree, TreeChoice::Moves::Ignore,
-                   [this](QTreeWidgetItem *node) { departmentClicked(node); });
+    ChooseTreeNodes(controls.tree, CurrentRowFollower::Moves::Ignore,
+                    [this](QTreeWidgetItem *node) { departmentClicked(node); });
     connect(controls.list, &QComboBox::activated, this, [this] { employeeChosen(); });
     // Check1 is read at the next department click.
 }

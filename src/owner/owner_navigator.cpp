@@ -4,9 +4,9 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/owner_tree.h"
+#include "shell/current_row_follower.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
-#include "shell/tree_choice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +57,7 @@ void OwnerNavigator::attach(const Controls &controls)
     m_controls = controls;
     connect(controls.list, &QComboBox::activated, this, [this] { officeChosen(); });
     // The owner on show is the highlighted one, however the highlight moved.
-    new TreeChoice(controls.tree, TreeChoice::Moves::Follow, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    ChooseTreeNodes(controls.tree, CurrentRowFollower::Moves::Follow, [this](QTreeWidgetItem *node) { nodeClicked(node); });
     connect(controls.showFormer, &QCheckBox::clicked, this, [this] { movedOutToggled(); });
 }
 

@@ -95,7 +95,7 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Whichever way the highlight moves, the panel shows that payment, so that 保存
     // and 删除 act on the one the user sees.
-    m_rowFollower = new CurrentRowFollower(m_grid, [this] { showCurrentPayment(); });
+    m_rowFollower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { showCurrentPayment(); });
     BuildPanel();
 
     auto *page = new QVBoxLayout(this);

@@ -76,7 +76,7 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
     // The boxes follow the highlighted line however it moved (mouse, arrow keys, Page
     // Down, Ctrl+Home/End), so 确定 and 删除 act on the line the user sees chosen.
-    m_follower = new CurrentRowFollower(m_grid, [this] { lineClicked(m_grid->currentIndex().row()); });
+    m_follower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { lineClicked(m_grid->currentIndex().row()); });
 }
 
 void CodeListWindow::showError(const DbError &e) const

@@ -3,8 +3,8 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/item_tree.h"
+#include "shell/current_row_follower.h"
 #include "shell/mdi_center.h"
-#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>
@@ -117,13 +117,13 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
     // The fields follow the highlighted node however it moved, so 保存 and 删除 act on
     // the node the user sees chosen.
-    m_choice = new TreeChoice(m_categoryTree, TreeChoice::Moves::Follow,
-                              [this](QTreeWidgetItem *node) { categoryClicked(node); });
+    m_choice = ChooseTreeNodes(m_categoryTree, CurrentRowFollower::Moves::Follow,
+                               [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
 bool ItemCategoryWindow::load()
 {
-    const auto quiet = m_choice->quiet();
+    const auto ownMove = m_choice->ownMove();
     m_selected = nullptr;
     try {
         LoadItemTree(m_categoryTree, ItemTreeOptions::All());
@@ -201,7 +201,7 @@ void ItemCategoryWindow::showCategory(QTreeWidgetItem *node)
 
 void ItemCategoryWindow::highlight(QTreeWidgetItem *node)
 {
-    const auto quiet = m_choice->quiet();
+    const auto ownMove = m_choice->ownMove();
     if (node)
         m_categoryTree->setCurrentItem(node);
     else
@@ -342,7 +342,7 @@ void ItemCategoryWindow::deleteCategory()
         {
             // The view would move the highlight to a neighbour; with the fields emptied
             // nothing stays highlighted.
-            const auto quiet = m_choice->quiet();
+            const auto ownMove = m_choice->ownMove();
             delete m_selected;
         }
         highlight(nullptr);

@@ -4,11 +4,11 @@
 
 #include <QWidget>
 
+class CurrentRowFollower;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
-class TreeChoice;
 class QTreeWidgetItem;
 
 // "项目类别设置": the item-category tree under its three fixed top categories, with
@@ -56,7 +56,7 @@ private:
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;
     bool m_placed = false;
-    TreeChoice *m_choice = nullptr;
+    CurrentRowFollower *m_choice = nullptr;
     QTreeWidget *m_categoryTree = nullptr;
     QLineEdit *m_codeEdit = nullptr;
     QLineEdit *m_nameEdit = nullptr;

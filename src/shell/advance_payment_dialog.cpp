@@ -2,10 +2,10 @@
 
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
+#include "shell/current_row_follower.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
-#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -53,7 +53,7 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_tree->hide();
     // Enter on the highlighted node picks it as a click does; moving the highlight
     // alone picks nothing.
-    new TreeChoice(m_tree, TreeChoice::Moves::Ignore, [this](QTreeWidgetItem *node) { itemPicked(node); });
+    ChooseTreeNodes(m_tree, CurrentRowFollower::Moves::Ignore, [this](QTreeWidgetItem *node) { itemPicked(node); });
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });

@@ -9,7 +9,6 @@
 #include "shell/sideways_scroll_area.h"
 #include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
-#include "shell/tree_choice.h"
 #include "shell/ui_units.h"
 
 #include <QComboBox>
@@ -117,7 +116,7 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
     m_grid = MakeLedgerGrid(this, names.grid, m_model);
     // Whichever way the highlight moves, the panel shows that row, so that 保存 and
     // 删除 act on the record the user sees.
-    m_rowFollower = new CurrentRowFollower(m_grid, [this] { GridClick(); });
+    m_rowFollower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { GridClick(); });
     BuildPanel(names);
     if (m_policy.table.hasItem) {
         m_itemTree = new QTreeWidget(this);
@@ -127,7 +126,8 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
         m_itemTree->hide();
         // Enter on the highlighted node picks it as a click does; moving the
         // highlight alone picks nothing.
-        new TreeChoice(m_itemTree, TreeChoice::Moves::Ignore, [this](QTreeWidgetItem *node) { ItemPicked(node); });
+        ChooseTreeNodes(m_itemTree, CurrentRowFollower::Moves::Ignore,
+                        [this](QTreeWidgetItem *node) { ItemPicked(node); });
     }
 }
 

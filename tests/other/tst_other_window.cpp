@@ -453,7 +453,7 @@ void TestOtherWindow::checks()
     } else if (fault == QStringLiteral("item")) {
         Click(t.itemButton);
         QTreeWidget *tree = Find<QTreeWidget>(t.tree);
-        emit tree->itemClicked(tree->topLevelItem(0), 0); // the top node empties the item
+        emit tree->clicked(tree->indexFromItem(tree->topLevelItem(0))); // the top node empties the item
         QVERIFY(!tree->isHidden());
     } else if (fault == QStringLiteral("amount")) {
         Find<QLineEdit>(t.amount)->clear();

@@ -334,7 +334,7 @@ void TestOwnerWindow::clickPendingWhileAnOfficeIsPickedIsIgnored()
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         clicked = true;
-        emit tree->itemClicked(oldOwner, 0);
+        emit tree->clicked(tree->indexFromItem(oldOwner));
     });
     ChooseOffice(QStringLiteral("02"));
     QVERIFY(clicked);

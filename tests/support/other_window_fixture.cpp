@@ -132,7 +132,7 @@ void OtherWindowFixture::PickItem(const TabUnderTest &t, const QString &code) co
     QTreeWidget *tree = Find<QTreeWidget>(t.tree);
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
-            emit tree->itemClicked(*it, 0);
+            emit tree->clicked(tree->indexFromItem(*it));
 }
 
 void OtherWindowFixture::ClickRow(const TabUnderTest &t, int row) const
