@@ -95,7 +95,7 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Whichever way the highlight moves, the panel shows that payment, so that 保存
     // and 删除 act on the one the user sees.
-    m_rowFollower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { showCurrentPayment(); });
+    new CurrentRowFollower(m_grid, [this](const QModelIndex &) { showCurrentPayment(); });
     BuildPanel();
 
     auto *page = new QVBoxLayout(this);
@@ -272,7 +272,6 @@ qint64 UnifiedPaymentsTab::CurrentKey() const
 
 void UnifiedPaymentsTab::SelectWholeRow(int row)
 {
-    const auto ownMove = m_rowFollower->ownMove();
     SelectGridRow(m_grid, row);
 }
 
@@ -479,11 +478,8 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
             m_model->clear();
             ClearUnifiedPanel();
         } else {
-            {
-                // The list is read again below, its first row shown.
-                const auto ownMove = m_rowFollower->ownMove();
-                m_model->removeRowAt(row);
-            }
+            // The list is read again below, its first row shown.
+            m_model->removeRowAt(row);
             tabActivated();
         }
         Warn(kUnifiedDeleted);

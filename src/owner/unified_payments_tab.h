@@ -5,7 +5,6 @@
 #include <QList>
 #include <QWidget>
 
-class CurrentRowFollower;
 class LedgerHost;
 class QCalendarWidget;
 class QComboBox;
@@ -68,7 +67,6 @@ private:
     QTabWidget *m_tabs = nullptr;
     UnifiedPaymentModel *m_model = nullptr;
     QTableView *m_grid = nullptr;    // Grid1
-    CurrentRowFollower *m_rowFollower = nullptr; // the panel follows Grid1's current row
     QWidget *m_panel = nullptr;      // Picture5
     QComboBox *m_items = nullptr;    // Combo10
     QLabel *m_balance = nullptr;     // Label29

@@ -76,7 +76,7 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
     // The boxes follow the highlighted line however it moved (mouse, arrow keys, Page
     // Down, Ctrl+Home/End), so 确定 and 删除 act on the line the user sees chosen.
-    m_follower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { lineClicked(m_grid->currentIndex().row()); });
+    new CurrentRowFollower(m_grid, [this](const QModelIndex &) { lineClicked(m_grid->currentIndex().row()); });
 }
 
 void CodeListWindow::showError(const DbError &e) const
@@ -86,7 +86,6 @@ void CodeListWindow::showError(const DbError &e) const
 
 bool CodeListWindow::load()
 {
-    const auto ownMove = m_follower->ownMove();
     m_model->clear();
     m_current = -1;
     try {
@@ -130,7 +129,6 @@ void CodeListWindow::showLine(int line)
     m_codeEdit->setText(row.code);
     m_nameEdit->setText(row.name);
     m_remarkEdit->setText(row.remark);
-    const auto ownMove = m_follower->ownMove();
     m_grid->setCurrentIndex(m_model->index(line, CodeListModel::NumberColumn));
     m_grid->selectRow(line);
 }
@@ -235,12 +233,8 @@ void CodeListWindow::deleteEntry()
             return refuse(*failed);
         if (const CodeListCheck failed = m_rules.Delete(storedCode, m_nameEdit->text()))
             return refuseWrite(*failed);
-        {
-            // The view moves the highlight off the removed line on its own; the line that
-            // takes its place is shown below.
-            const auto ownMove = m_follower->ownMove();
-            m_model->removeRowAt(m_current);
-        }
+        // The line that takes the removed line's place is shown below.
+        m_model->removeRowAt(m_current);
         const int left = m_model->rowCount();
         m_current = left == 0 ? -1 : std::min(m_current, left - 1);
         clearFields();

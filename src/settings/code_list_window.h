@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class CodeListModel;
-class CurrentRowFollower;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -51,7 +50,6 @@ private:
 
     CodeListRules m_rules;
     int m_current = -1;
-    CurrentRowFollower *m_follower = nullptr;
     bool m_placed = false;
     CodeListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -117,13 +117,12 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
     // The fields follow the highlighted node however it moved, so 保存 and 删除 act on
     // the node the user sees chosen.
-    m_choice = ChooseTreeNodes(m_categoryTree, CurrentRowFollower::Moves::Follow,
+    ChooseTreeNodes(m_categoryTree, CurrentRowFollower::Moves::Follow,
                                [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
 bool ItemCategoryWindow::load()
 {
-    const auto ownMove = m_choice->ownMove();
     m_selected = nullptr;
     try {
         LoadItemTree(m_categoryTree, ItemTreeOptions::All());
@@ -201,7 +200,6 @@ void ItemCategoryWindow::showCategory(QTreeWidgetItem *node)
 
 void ItemCategoryWindow::highlight(QTreeWidgetItem *node)
 {
-    const auto ownMove = m_choice->ownMove();
     if (node)
         m_categoryTree->setCurrentItem(node);
     else
@@ -339,12 +337,9 @@ void ItemCategoryWindow::deleteCategory()
             return refuse(*failed);
         if (const ItemCheck failed = ItemCategoryRules::Delete(storedCode, m_selected->text(0)))
             return refuseWrite(*failed);
-        {
-            // The view would move the highlight to a neighbour; with the fields emptied
-            // nothing stays highlighted.
-            const auto ownMove = m_choice->ownMove();
-            delete m_selected;
-        }
+        // The view would move the highlight to a neighbour; with the fields emptied
+        // nothing stays highlighted.
+        delete m_selected;
         highlight(nullptr);
         m_selected = nullptr;
         prompts().message(QStringLiteral("删除成功"), QString(), MsgIcon::None, MsgButtons::Ok);

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class CurrentRowFollower;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -56,7 +55,6 @@ private:
     QTreeWidgetItem *m_selected = nullptr;
     QString m_parentCode;
     bool m_placed = false;
-    CurrentRowFollower *m_choice = nullptr;
     QTreeWidget *m_categoryTree = nullptr;
     QLineEdit *m_codeEdit = nullptr;
     QLineEdit *m_nameEdit = nullptr;

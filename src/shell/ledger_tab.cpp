@@ -116,7 +116,7 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
     m_grid = MakeLedgerGrid(this, names.grid, m_model);
     // Whichever way the highlight moves, the panel shows that row, so that 保存 and
     // 删除 act on the record the user sees.
-    m_rowFollower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { GridClick(); });
+    new CurrentRowFollower(m_grid, [this](const QModelIndex &) { GridClick(); });
     BuildPanel(names);
     if (m_policy.table.hasItem) {
         m_itemTree = new QTreeWidget(this);
@@ -269,7 +269,6 @@ void LedgerTab::ClearGrid()
 
 LedgerTab::Load LedgerTab::LoadGrid()
 {
-    const auto ownMove = m_rowFollower->ownMove();
     LedgerRows rows;
     // The statement runs first: one that fails leaves the grid as it was. Then the
     // grid is emptied before the rows are read, and the new rows take the old ones'
@@ -364,7 +363,6 @@ void LedgerTab::GridClick()
     ShowChoice(m_person, r.person, !IsAddMode());
     if (!r.remark.isEmpty() || !m_remark->document()->isEmpty())
         m_remark->setPlainText(r.remark);
-    const auto ownMove = m_rowFollower->ownMove();
     SelectGridRow(m_grid, row);
 }
 
@@ -484,7 +482,6 @@ void LedgerTab::SaveClick()
         return;
     }
     m_host.RefreshAdvanceBalance();
-    const auto ownMove = m_rowFollower->ownMove();
     if (adding)
         row = m_model->appendRow(LedgerRowFromEntry(entry, key));
     else
@@ -523,12 +520,9 @@ void LedgerTab::VoidClick()
         ClearGrid();
         ClearPanel();
     } else {
-        {
-            // The view moves the highlight off the removed row; the last row is shown.
-            const auto ownMove = m_rowFollower->ownMove();
-            m_model->removeRowAt(row);
-            SelectGridRow(m_grid, m_model->rowCount() - 1);
-        }
+        // The last row is shown.
+        m_model->removeRowAt(row);
+        SelectGridRow(m_grid, m_model->rowCount() - 1);
         GridClick();
     }
     m_host.RefreshAdvanceBalance();

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-class CurrentRowFollower;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -96,7 +95,6 @@ private:
     QString m_itemCode; // the picked item's code, beside its name in the item box
     LedgerRowModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    CurrentRowFollower *m_rowFollower = nullptr; // the panel follows the grid's current row
     SidewaysScrollArea *m_panelArea = nullptr; // holds the panel
     QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;

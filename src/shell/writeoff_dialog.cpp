@@ -60,7 +60,7 @@ void WriteOffDialog::BuildControls()
     // A move of the current row, by mouse or keys (Up and Down typed in the editor
     // reach the grid too), is a click on the cell it lands on: the editor moves with
     // it or hides, so that Enter never confirms an amount into a row it does not show.
-    m_rowFollower = new CurrentRowFollower(m_grid, [this](const QModelIndex &) { settleCellClicked(); });
+    new CurrentRowFollower(m_grid, [this](const QModelIndex &) { settleCellClicked(); });
 
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(QStringLiteral("Text1"));
@@ -183,7 +183,6 @@ int WriteOffDialog::CurrentColumn() const
 
 void WriteOffDialog::SetCurrentCell(int row, int column)
 {
-    const auto ownMove = m_rowFollower->ownMove();
     m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <memory>
 
-class CurrentRowFollower;
 class LedgerOpener;
 class QComboBox;
 class QDateEdit;
@@ -89,7 +88,6 @@ private:
 
     WriteOffReceiptModel *m_model = nullptr;
     QTableView *m_grid = nullptr;      // MSFlexGrid1
-    CurrentRowFollower *m_rowFollower = nullptr; // the editor follows the current row
     QLineEdit *m_editor = nullptr;     // Text1
     QDateEdit *m_date = nullptr;       // DTPicker1
     QComboBox *m_payer = nullptr;      // Combo1

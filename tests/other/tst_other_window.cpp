@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/to_excel_window.h"
 #include "support/grid_probe.h"
+#include "support/view_input.h"
 #include "support/other_window_fixture.h"
 #include "support/read_cut.h"
 #include "support/stored_rows.h"
@@ -453,7 +454,7 @@ void TestOtherWindow::checks()
     } else if (fault == QStringLiteral("item")) {
         Click(t.itemButton);
         QTreeWidget *tree = Find<QTreeWidget>(t.tree);
-        emit tree->clicked(tree->indexFromItem(tree->topLevelItem(0))); // the top node empties the item
+        ClickNodeOf(tree, tree->topLevelItem(0)); // the top node empties the item
         QVERIFY(!tree->isHidden());
     } else if (fault == QStringLiteral("amount")) {
         Find<QLineEdit>(t.amount)->clear();

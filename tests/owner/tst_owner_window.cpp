@@ -8,6 +8,7 @@
 #include "owner/owner_navigator.h"
 #include "support/other_user.h"
 #include "support/owner_window_fixture.h"
+#include "support/view_input.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,7 +335,7 @@ void TestOwnerWindow::clickPendingWhileAnOfficeIsPickedIsIgnored()
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         clicked = true;
-        emit tree->clicked(tree->indexFromItem(oldOwner));
+        ClickNodeOf(tree, oldOwner);
     });
     ChooseOffice(QStringLiteral("02"));
     QVERIFY(clicked);

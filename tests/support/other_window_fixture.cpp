@@ -1,5 +1,7 @@
 #include "support/other_window_fixture.h"
 
+#include "support/view_input.h"
+
 #include "common/db_connection.h"
 #include "common/office_scope.h"
 #include "support/grid_probe.h"
@@ -132,13 +134,12 @@ void OtherWindowFixture::PickItem(const TabUnderTest &t, const QString &code) co
     QTreeWidget *tree = Find<QTreeWidget>(t.tree);
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
-            emit tree->clicked(tree->indexFromItem(*it));
+            ClickNodeOf(tree, *it);
 }
 
 void OtherWindowFixture::ClickRow(const TabUnderTest &t, int row) const
 {
-    SetGridCurrent(Grid(t), row, 1);
-    emit Grid(t)->clicked(Grid(t)->currentIndex());
+    ClickIndex(Grid(t), Grid(t)->model()->index(row, 1));
 }
 
 void OtherWindowFixture::TypeNewEntry(const TabUnderTest &t) const

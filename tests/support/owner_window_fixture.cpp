@@ -1,5 +1,7 @@
 #include "support/owner_window_fixture.h"
 
+#include "support/view_input.h"
+
 #include "common/office_scope.h"
 #include "owner/owner_navigator.h"
 #include "shell/item_tree.h"
@@ -68,7 +70,7 @@ void OwnerWindowFixture::ClickNode(const QString &key) const
 {
     QTreeWidgetItem *n = Node(key);
     QVERIFY2(n, qPrintable(key));
-    m_w->OfficeNavigator()->nodeClicked(n);
+    ClickNodeOf(Find<QTreeWidget>(QStringLiteral("TreeView1")), n);
 }
 
 void OwnerWindowFixture::ChooseOwner(const QString &node, const QString &month, const QString &year) const

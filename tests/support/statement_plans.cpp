@@ -22,6 +22,7 @@ int StatementTexts::onTrace(unsigned type, void *self, void *statement, void *)
     if (type != SQLITE_TRACE_STMT)
         return 0;
     auto *texts = static_cast<StatementTexts *>(self);
+    ++texts->m_runs;
     const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
     if (!texts->m_texts.contains(text))
         texts->m_texts << text;

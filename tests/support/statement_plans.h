@@ -17,12 +17,15 @@ public:
 
     // Each distinct text once, in the order first run.
     const QStringList &texts() const { return m_texts; }
+    // How many statements ran, each run counted.
+    int runs() const { return m_runs; }
 
 private:
     static int onTrace(unsigned type, void *self, void *statement, void *expanded);
 
     sqlite3 *m_db = nullptr;
     QStringList m_texts;
+    int m_runs = 0;
 };
 
 // SQLite's plan of a statement on DbConnection's connection, a line per step
