@@ -12,6 +12,7 @@
 #include "shell/item_tree.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
+#include "shell/wheel_guard.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -97,6 +98,7 @@ OtherLedgerWindow::OtherLedgerWindow(QWidget *parent) : QWidget(parent)
         connect(page, &OtherLedgerPage::officePicked, this, [this, page] { officeChosen(page); });
         connect(page, &OtherLedgerPage::closeRequested, this, [this] { closeWindow(); });
     }
+    GuardWheel(this);
     load();
 }
 

@@ -7,6 +7,7 @@
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
+#include "shell/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,7 +35,7 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     setModal(true);
     setFont(YaHei9());
     setFixedSize(Twips(7665), Twips(4920));
-
+    GuardWheel(this);
 
     m_itemButton = new QPushButton(this);
     m_itemButton->setObjectName(QStringLiteral("Command1"));

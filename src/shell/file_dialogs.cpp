@@ -1,5 +1,7 @@
 #include "shell/file_dialogs.h"
 
+#include "shell/wheel_guard.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -113,5 +115,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, FileDialogMode mode
         places << QUrl::fromLocalFile(documents);
     dialog->setSidebarUrls(places);
     WidenColumns(*dialog);
+    // A wheel over the folder or file-type list does not choose another.
+    GuardWheel(dialog.get());
     return dialog;
 }

@@ -10,6 +10,7 @@
 #include "shell/mdi_center.h"
 #include "shell/period_combos.h"
 #include "shell/twips_layout.h"
+#include "shell/wheel_guard.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>
@@ -70,6 +71,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &design, std::unique_
     connect(m_navigator.get(), &PartyNavigator::scopeChosen, this, [this] { scopeAccepted(); });
     connect(m_navigator.get(), &PartyNavigator::partyChosen, this,
             [this](const ChosenParty &party) { partyChosen(party); });
+    GuardWheel(this);
 }
 
 void PartyLedgerWindow::ShowError(const DbError &e)

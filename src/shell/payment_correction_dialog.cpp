@@ -6,6 +6,7 @@
 #include "shell/mdi_center.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
+#include "shell/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +65,7 @@ PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, Inputs inpu
     setModal(true);
     setFont(YaHei9());
     setFixedSize(Twips(6855), Twips(4635));
+    GuardWheel(this);
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });

@@ -6,6 +6,7 @@
 #include "shell/to_excel_window.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
+#include "shell/wheel_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,6 +82,7 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
 
     m_status = MakeLoginStatusBar(this);
     FillLoginStatusBar(m_status, {0, 1440, 0, 2400, 0, 1800, 1440});
+    GuardWheel(this);
 }
 
 void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)

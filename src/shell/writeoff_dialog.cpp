@@ -10,6 +10,7 @@
 #include "shell/mdi_center.h"
 #include "shell/text_box_limit.h"
 #include "shell/ui_units.h"
+#include "shell/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,6 +43,7 @@ WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, Paym
     setFont(YaHei9());
     setFixedSize(Twips(10515), Twips(6735));
     BuildControls();
+    GuardWheel(this);
 }
 
 WriteOffDialog::~WriteOffDialog() = default;
