@@ -18,7 +18,7 @@ public:
     }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool openWithDesktop(const QString &) override { return false; }
+    void openWithDesktop(const QString &, QObject *, std::function<void(bool)> done) override { done(false); }
 };
 
 class SystemClock final : public Clock

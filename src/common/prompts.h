@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Message boxes, confirmations, file dialogs and opening a file go through this
 // seam, so tests record what is said and script the answers. The program
 // installs a widget implementation at start-up.
@@ -26,8 +30,11 @@ public:
     // Empty when the user cancels.
     virtual QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
     virtual QString openFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
-    // Opens a file with the desktop's default program; false when that is not possible.
-    virtual bool openWithDesktop(const QString &path) = 0;
+    // Opens a file with the desktop's default program and tells `done` whether it
+    // did (false when that is not possible). The answer may come at once or later
+    // through the event loop, which runs meanwhile; it never comes once `context`
+    // is gone.
+    virtual void openWithDesktop(const QString &path, QObject *context, std::function<void(bool opened)> done) = 0;
 };
 
 Prompts &prompts();

@@ -130,21 +130,21 @@ ExportWindow::ExportWindow(QWidget *parent)
     m_titleBox = boxes[1];
     m_sheetBox = boxes[2];
 
-    auto *browseButton = new QToolButton(this);
-    browseButton->setObjectName(QStringLiteral("Command1"));
-    browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    browseButton->setAutoRaise(true);
-    browseButton->setToolTip(QStringLiteral("Excel文件路径和名称"));
-    browseButton->setGeometry(TwipsRect(6120, 135, 270, 255));
-    browseButton->raise();
-    connect(browseButton, &QToolButton::clicked, this, &ExportWindow::chooseFile);
+    m_browseButton = new QToolButton(this);
+    m_browseButton->setObjectName(QStringLiteral("Command1"));
+    m_browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_browseButton->setAutoRaise(true);
+    m_browseButton->setToolTip(QStringLiteral("Excel文件路径和名称"));
+    m_browseButton->setGeometry(TwipsRect(6120, 135, 270, 255));
+    m_browseButton->raise();
+    connect(m_browseButton, &QToolButton::clicked, this, &ExportWindow::chooseFile);
 
     m_openWhenWritten = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
     m_openWhenWritten->setObjectName(QStringLiteral("Check1"));
     m_openWhenWritten->setChecked(true);
     m_openWhenWritten->setGeometry(TwipsRect(120, 915, 3300, 300));
 
-    auto *toolbar = new QToolBar(this);
+    auto *toolbar = m_toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolbar->setGeometry(TwipsRect(4620, 870, 1800, 390));
@@ -301,30 +301,65 @@ bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const Q
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = ExcelExport::Write(source, request, &m_error);
     QApplication::restoreOverrideCursor();
-    if (!written)
-        return false;
-    // The workbook is written either way; without a program for it the user
-    // learns where it is.
-    if (m_openWhenWritten->isChecked() && !prompts().openWithDesktop(path))
-        prompts().message(QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")
-                              .arg(QDir::toNativeSeparators(path)),
-                          QString(), MsgIcon::Information, MsgButtons::Ok);
-    return true;
+    if (written)
+        m_writtenPath = path;
+    return written;
 }
 
 void ExportWindow::toolbarButtonClicked(const QString &key)
 {
+    // The export that is starting its workbook's program ends the window itself.
+    if (m_opening)
+        return;
     if (key == QStringLiteral("输出")) {
         if (m_sheetBox->text().isEmpty() || m_titleBox->text().isEmpty()) {
             prompts().message(QStringLiteral("请输入标题内容"), QString(), MsgIcon::None, MsgButtons::Ok);
             return;
         }
-        if (writeWorkbook(m_sourceGrid, m_titleBox->text(), m_sheetBox->text()))
-            accept();
-        else
+        if (!writeWorkbook(m_sourceGrid, m_titleBox->text(), m_sheetBox->text()))
             prompts().message(QStringLiteral("输出到Execl失败: ") + m_error, QString(), MsgIcon::Information,
                               MsgButtons::Ok);
+        else if (m_openWhenWritten->isChecked())
+            openWrittenWorkbook();
+        else
+            accept();
     } else if (key == QStringLiteral("退出")) {
         reject();
     }
+}
+
+void ExportWindow::openWrittenWorkbook()
+{
+    // The desktop's launcher answers within a moment; the window waits for it
+    // through the event loop, so it goes on painting, and closes when it answers.
+    setOpening(true);
+    const QString path = m_writtenPath;
+    prompts().openWithDesktop(path, this, [this, path](bool opened) {
+        setOpening(false);
+        // The workbook is written either way; without a program for it the user
+        // learns where it is.
+        if (!opened)
+            prompts().message(QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              QString(), MsgIcon::Information, MsgButtons::Ok);
+        accept();
+    });
+}
+
+void ExportWindow::setOpening(bool opening)
+{
+    m_opening = opening;
+    for (QAction *action : m_toolbar->actions())
+        action->setEnabled(!opening);
+    m_browseButton->setEnabled(!opening);
+    if (opening)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void ExportWindow::reject()
+{
+    if (!m_opening)
+        QDialog::reject();
 }

@@ -9,6 +9,8 @@
 class ExportColumnsModel;
 class QCheckBox;
 class QLineEdit;
+class QToolBar;
+class QToolButton;
 
 // The width in twips of a column the grid shows in pixels.
 int TwipsOfPixels(int pixels);
@@ -58,6 +60,9 @@ public:
     // Writes the ticked columns of the grid to the workbook named in the path
     // box; false when nothing was written (lastError() says why).
     bool writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName);
+    // While the desktop's program for the written workbook is being started:
+    // the window then takes no export and does not close.
+    bool isOpeningWorkbook() const { return m_opening; }
     QString lastError() const { return m_error; }
 
     void load();
@@ -69,14 +74,25 @@ public:
     // The grid columns whose tick cell is not empty, in grid order.
     QVector<int> tickedColumns() const;
 
+    // Escape, the close box and 退出 close the window, except while it waits for
+    // the desktop to start the workbook's program.
+    void reject() override;
+
 private:
+    void openWrittenWorkbook();
+    void setOpening(bool opening);
+
     QLineEdit *m_pathBox = nullptr;
     QLineEdit *m_titleBox = nullptr;
     QLineEdit *m_sheetBox = nullptr;
     QCheckBox *m_openWhenWritten = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolButton *m_browseButton = nullptr;
     ExportColumnsModel *m_columns = nullptr;
     QTableView *m_columnGrid = nullptr;
     QPointer<QTableView> m_sourceGrid;
     QString m_error;
+    QString m_writtenPath;
     bool m_loaded = false;
+    bool m_opening = false;
 };

@@ -57,9 +57,14 @@ bool XlsxSheet::Impl::load(const QByteArray &data)
             if (!ra)
                 ra = c.prepend_attribute("r");
             ra.set_value(ref.c_str());
+            const pugi::xml_node f = Child(c, "f");
+            KeptCell &kc = kr.cells[column];
+            kc.formula = bool(f);
+            if (f)
+                noteSharedFormula(f, rowNumber, column, kc);
             std::ostringstream xml;
             c.print(xml, "", pugi::format_raw);
-            kr.cells[column] = {xml.str(), bool(Child(c, "f"))};
+            kc.xml = xml.str();
         }
     }
     while (sheetData.first_child())

@@ -73,6 +73,16 @@ struct KeptCell
 {
     std::string xml;
     bool formula = false;
+    int sharedIndex = -1; // the shared formula the cell takes part in (its si)
+};
+
+// The cell that holds the text of a shared formula; the group's other cells
+// hold only the group's index and take the text moved by their offset.
+struct SharedFormula
+{
+    int row = 0;
+    int column = 0;
+    std::string text;
 };
 
 struct KeptRow
@@ -105,6 +115,7 @@ struct XlsxSheet::Impl
     XlsxRange block;
     int blockStyle = 0;
     CellValue blockValue;
+    std::map<int, xlsx::detail::SharedFormula> sharedFormulas; // by si
     bool formulasDropped = false;
     bool visibilityChanged = false;
 
@@ -113,6 +124,11 @@ struct XlsxSheet::Impl
     // Forgets the workbook's own cells inside a block; dropping a formula means the
     // calculation chain must go too.
     void dropKeptCells(const XlsxRange &block);
+    // Notes a kept cell's shared formula; the group's first cell gives its text.
+    void noteSharedFormula(const pugi::xml_node &f, int row, int column, xlsx::detail::KeptCell &cell);
+    // Gives every kept cell of a shared formula whose first cell is gone a
+    // formula of its own.
+    void detachOrphanedSharedFormulas();
     bool write(QFile &file);
     void writeRow(xlsx::detail::SheetOutput &out, int row, const std::vector<std::string> &blockRefs);
     void rebuildColumns(pugi::xml_node sheetData);

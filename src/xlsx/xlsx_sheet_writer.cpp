@@ -11,6 +11,7 @@ using namespace xlsx::detail;
 
 bool XlsxSheet::Impl::write(QFile &file)
 {
+    detachOrphanedSharedFormulas();
     pugi::xml_node sheetData = Child(part.root(), "sheetData");
     rebuildColumns(sheetData);
     rebuildMerges(sheetData);

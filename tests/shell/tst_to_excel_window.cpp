@@ -271,6 +271,58 @@ private slots:
         QCOMPARE(DumpWorkbook(file)["sheets"].toArray().size(), 1);
     }
 
+    // While the desktop starts the written workbook's program the window goes
+    // on answering but takes no second export and does not close: a click on
+    // 输出 or 退出, Escape and the close box do nothing. The launcher's answer
+    // then closes it, after telling of a missing program.
+    void waitsForTheOpenerWithoutASecondExport_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("opened") << true << QStringList();
+        QTest::newRow("no program for workbooks")
+            << false << QStringList{QStringLiteral("工作簿已保存到“%1”，但没有可以打开.xlsx文件的程序。")};
+    }
+    void waitsForTheOpenerWithoutASecondExport()
+    {
+        QFETCH(bool, opened);
+        QFETCH(QStringList, messages);
+        RecordingPrompts prompts;
+        prompts.holdDesktopAnswers = true;
+        std::unique_ptr<QTableWidget> grid(MakeLedgerGrid());
+        ExportWindow w;
+        w.configure(grid.get(), QStringLiteral("表"), QStringLiteral("题"));
+        const QString file = m_dir.filePath(QStringLiteral("waiting%1.xlsx").arg(opened));
+        Box(w, 0)->setText(file);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QWidget *output = toolbar->widgetForAction(w.findChild<QAction *>(QStringLiteral("输出")));
+        QWidget *quit = toolbar->widgetForAction(w.findChild<QAction *>(QStringLiteral("退出")));
+        QTest::mouseClick(output, Qt::LeftButton);
+        QCOMPARE(prompts.opened, QStringList{file});
+        QVERIFY(QFile::exists(file));
+        QVERIFY(w.isOpeningWorkbook());
+
+        QVERIFY(QFile::remove(file));
+        QTest::mouseClick(output, Qt::LeftButton);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.close());
+        QCoreApplication::processEvents();
+        QVERIFY(w.isVisible());
+        QCOMPARE(prompts.opened, QStringList{file});
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(prompts.texts(), QStringList());
+
+        prompts.answerDesktop(opened);
+        QVERIFY(!w.isOpeningWorkbook());
+        QCOMPARE(prompts.texts(), messages.isEmpty() ? QStringList()
+                                                     : QStringList{messages[0].arg(QDir::toNativeSeparators(file))});
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
     // A column laid out in twips goes to the sheet with the width in
     // characters it was given, not one rounded through pixels.
     void widthsInCharacters_data()

@@ -1,3 +1,4 @@
+#include "shell/desktop_opener.h"
 #include "shell/file_dialogs.h"
 #include "shell/qt_translations.h"
 #include "shell/widget_prompts.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -174,13 +177,45 @@ private slots:
         QCOMPARE(FindDesktopLauncher().has_value(), !launcher.isEmpty());
         const QString workbook = bin.filePath(QStringLiteral("账目.xlsx"));
         WidgetPrompts widgets;
-        QCOMPARE(widgets.openWithDesktop(workbook), opened);
+        QObject asker;
+        std::optional<bool> answer;
+        widgets.openWithDesktop(workbook, &asker, [&](bool o) { answer = o; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, opened);
         if (started) {
             QTRY_COMPARE(ReadTrimmed(received), workbook);
         } else {
             QTest::qWait(100);
             QVERIFY(!QFile::exists(received));
         }
+    }
+
+    // While the launcher decides, the event loop runs: the window that asked
+    // paints and takes input, and a launcher that fails meanwhile is heard. The
+    // launcher here waits until the test's own event has run, then fails.
+    void openerWaitsThroughTheEventLoop()
+    {
+        QTemporaryDir bin;
+        const QString go = bin.filePath(QStringLiteral("go"));
+        WriteScript(bin.filePath(QStringLiteral("gio")),
+                    "i=0; while [ ! -e '" + go.toUtf8() + "' ] && [ $i -lt 100 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                    "[ -e '" + go.toUtf8() + "' ] && exit 2; exit 0\n");
+        qputenv("PATH", bin.path().toUtf8());
+
+        DesktopOpener opener;
+        opener.setMoment(std::chrono::minutes(1));
+        std::optional<bool> answer;
+        connect(&opener, &DesktopOpener::finished, this, [&](bool opened) { answer = opened; });
+        bool eventRan = false;
+        QTimer::singleShot(0, this, [&] {
+            eventRan = !answer.has_value();
+            QFile(go).open(QIODevice::WriteOnly);
+        });
+        opener.open(bin.filePath(QStringLiteral("账目.xlsx")));
+        QVERIFY(!answer.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 60000);
+        QVERIFY(eventRan);
+        QCOMPARE(*answer, false);
     }
 };
 

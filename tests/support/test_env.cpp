@@ -29,10 +29,21 @@ QString RecordingPrompts::openFileName(const QString &, const QString &startPath
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-bool RecordingPrompts::openWithDesktop(const QString &path)
+void RecordingPrompts::openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done)
 {
     opened << path;
-    return desktopOpens;
+    if (holdDesktopAnswers)
+        held.append({QPointer<QObject>(context), std::move(done)});
+    else
+        done(desktopOpens);
+}
+
+void RecordingPrompts::answerDesktop(bool opened)
+{
+    const auto answers = std::exchange(held, {});
+    for (const auto &[context, done] : answers)
+        if (context)
+            done(opened);
 }
 
 QStringList RecordingPrompts::texts() const

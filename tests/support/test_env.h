@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -26,11 +27,13 @@ public:
     MsgAnswer message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
     QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) override;
     QString openFileName(const QString &caption, const QString &startPath, const QString &filter) override;
-    bool openWithDesktop(const QString &path) override;
+    void openWithDesktop(const QString &path, QObject *context, std::function<void(bool)> done) override;
+    // Gives every held desktop answer; an asker that is gone gets none.
+    void answerDesktop(bool opened);
 
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); opened.clear(); }
+    void clear() { messages.clear(); opened.clear(); held.clear(); }
 
     QList<RecordedMessage> messages;
     QList<MsgAnswer> answers;     // taken in order by confirmations
@@ -38,6 +41,8 @@ public:
     QStringList startFolders;     // where each file dialog was asked to start
     QStringList opened;           // files handed to the desktop
     bool desktopOpens = true;     // whether the desktop has a program for them
+    bool holdDesktopAnswers = false; // answer only at answerDesktop(), as a launcher that takes its time
+    QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> held;
 };
 
 // "Now" fixed for a test.

@@ -67,6 +67,102 @@ QStringList Strings(const QJsonValue &v)
     return out;
 }
 
+// Every sheet of the workbooks as CSV files "<name>-<sheet>.csv" in the folder,
+// with every formula calculated afresh by LibreOffice on loading.
+bool ConvertToCsv(const QString &soffice, const QStringList &workbooks, const QString &folder, QString *log)
+{
+    QTemporaryDir profile;
+    QDir(profile.path()).mkpath(QStringLiteral("user"));
+    QFile settings(QDir(profile.path()).filePath(QStringLiteral("user/registrymodifications.xcu")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    settings.close();
+    QProcess p;
+    p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                                 QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("--convert-to"),
+                                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+                                 QStringLiteral("--outdir"), folder}
+                         + workbooks);
+    const bool finished = p.waitForFinished(240000);
+    *log = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return finished && p.exitStatus() == QProcess::NormalExit;
+}
+
+QStringList CsvLines(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        qWarning() << "no" << file;
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+// A workbook written part by part, its formulas shared as a spreadsheet stores
+// them: the rows of sheet "报表" come as the second argument, those of
+// "Sheet 2" as the third. No formula carries a value: a reader calculates them.
+const char *const kMakeSharedFormulaBook = R"PY(
+import sys, zipfile
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+pkg = 'http://schemas.openxmlformats.org/package/2006/relationships'
+ct = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
+head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+sheet = head + '<worksheet xmlns="%s"><sheetData>%%s</sheetData></worksheet>' % main
+parts = {
+    '[Content_Types].xml': head + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="' + ct + 'sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="' + ct + 'worksheet+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet2.xml" ContentType="' + ct + 'worksheet+xml"/>'
+        '<Override PartName="/xl/styles.xml" ContentType="' + ct + 'styles+xml"/></Types>',
+    '_rels/.rels': head + '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" '
+        'Target="xl/workbook.xml"/></Relationships>' % (pkg, rel),
+    'xl/workbook.xml': head + '<workbook xmlns="%s" xmlns:r="%s"><sheets>'
+        '<sheet name="报表" sheetId="1" r:id="rId1"/><sheet name="Sheet 2" sheetId="2" r:id="rId2"/>'
+        '</sheets></workbook>' % (main, rel),
+    'xl/_rels/workbook.xml.rels': head + '<Relationships xmlns="%s">'
+        '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+        '<Relationship Id="rId2" Type="%s/worksheet" Target="worksheets/sheet2.xml"/>'
+        '<Relationship Id="rId3" Type="%s/styles" Target="styles.xml"/></Relationships>' % (pkg, rel, rel, rel),
+    'xl/styles.xml': head + '<styleSheet xmlns="%s"><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font>'
+        '</fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/>'
+        '</fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
+        '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+        '<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>'
+        '</styleSheet>' % main,
+    'xl/worksheets/sheet1.xml': sheet % sys.argv[2],
+    'xl/worksheets/sheet2.xml': sheet % sys.argv[3],
+}
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+)PY";
+
+// The <row> elements of a sheet holding the cells, each given as its reference
+// and its XML inside <c>, with its attributes first ("><v>1</v>").
+QString SheetRows(const QMap<QPair<int, int>, QString> &cells)
+{
+    QString rows;
+    int open = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const auto [row, column] = it.key();
+        if (row != open) {
+            if (open)
+                rows += QStringLiteral("</row>");
+            rows += QStringLiteral("<row r=\"%1\">").arg(row);
+            open = row;
+        }
+        rows += QStringLiteral("<c r=\"%1%2\"%3</c>").arg(QChar(u'A' + column - 1)).arg(row).arg(it.value());
+    }
+    return open ? rows + QStringLiteral("</row>") : rows;
+}
+
 // Sheets "首页" (values, bold, fill, number format, width), "报表" holding cells
 // from C3 to F8, and "尾页"; a defined name.
 const char *const kMakeWorkbook = R"PY(
@@ -512,20 +608,10 @@ private slots:
         QVERIFY2(ExcelExport::Write(g, Request(fresh, QStringLiteral("表"), {0, 1}), &error), qPrintable(error));
         QVERIFY2(ExcelExport::Write(g, Request(existing, QStringLiteral("报表"), {0, 1}), &error), qPrintable(error));
 
-        QTemporaryDir profile;
         QTemporaryDir out;
-        QProcess p;
-        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                          QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
-                          QStringLiteral("--outdir"), out.path(), fresh, existing});
-        QVERIFY(p.waitForFinished(240000));
-        auto lines = [&](const QString &name) {
-            QFile f(QDir(out.path()).filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                qWarning() << "no" << name << p.readAllStandardOutput() << p.readAllStandardError();
-            return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        };
+        QString log;
+        QVERIFY2(ConvertToCsv(soffice, {fresh, existing}, out.path(), &log), qPrintable(log));
+        auto lines = [&](const QString &name) { return CsvLines(QDir(out.path()).filePath(name)); };
         const QStringList table = lines(QStringLiteral("fresh-表.csv"));
         QCOMPARE(table.mid(0, 6), (QStringList{"业主收支统计表,", ",", "打印日期：2011年03月05日,", "甲,乙", "r0c0,r0c1",
                                                "r1c0,a&b<c>"}));
@@ -533,6 +619,103 @@ private slots:
         QVERIFY(lines(QStringLiteral("existing-尾页.csv")).first().startsWith(QStringLiteral("尾")));
         const QStringList report = lines(QStringLiteral("existing-报表.csv"));
         QVERIFY2(report.value(4).startsWith(QStringLiteral("r0c0,r0c1,,,old5_5,old5_6")), qPrintable(report.join('|')));
+    }
+
+    // Where the cleared block holds the first cell of a shared formula, its
+    // other cells outside the block keep their formulas, each moved from the
+    // first cell as a fill moves it, and calculate to what they did before.
+    void sharedFormulasOutsideTheClearedBlock()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        // "报表" uses B2:K14, 13 rows and 10 columns: A1:J13 is cleared, column K
+        // and row 14 stay. The export writes A1:B5.
+        QMap<QPair<int, int>, QString> cells;
+        auto at = [](const char *ref) {
+            return qMakePair(QByteArray(ref).mid(1).toInt(), int(ref[0] - 'A' + 1));
+        };
+        auto number = [&](const char *ref, int v) { cells[at(ref)] = QStringLiteral("><v>%1</v>").arg(v); };
+        // A shared formula over the block from its first cell; every other cell
+        // of the block not yet taken joins it.
+        int si = 0;
+        auto shared = [&](const char *first, const char *last, const QString &formula) {
+            const auto [r1, c1] = at(first);
+            const auto [r2, c2] = at(last);
+            for (int r = r1; r <= r2; ++r)
+                for (int c = c1; c <= c2; ++c)
+                    if (!cells.contains({r, c}))
+                        cells[{r, c}] = QStringLiteral("><f t=\"shared\" si=\"%1\"/>").arg(si);
+            cells[{r1, c1}] = QStringLiteral("><f t=\"shared\" ref=\"%1:%2\" si=\"%3\">%4</f>")
+                                  .arg(QLatin1String(first), QLatin1String(last)).arg(si).arg(formula);
+            ++si;
+        };
+        cells[at("B2")] = QStringLiteral(" t=\"inlineStr\"><is><t>旧</t></is>");
+        number("K2", 10);
+        number("K3", 20);
+        number("K4", 30);
+        number("K5", 40);
+        number("K6", 50);
+        number("B14", 1);
+        number("C14", 2);
+        number("E14", 4);
+        // Across the block's right edge, down across its bottom edge, and over its corner.
+        shared("I8", "K8", QStringLiteral("SUM($K$2:$K6)+'Sheet 2'!A1*2"));
+        shared("D12", "D14", QStringLiteral("C12+K4*'Sheet 2'!$A1"));
+        shared("H11", "K14", QStringLiteral("$B$14+$K2+'Sheet 2'!B2*1000+SUM('Sheet 2'!B$1:B2)"));
+        // Wholly outside: kept as it is.
+        shared("K9", "K10", QStringLiteral("K2*2"));
+        // Moved off the sheet's last column.
+        shared("J7", "K7", QStringLiteral("XFD1+1"));
+        QMap<QPair<int, int>, QString> other;
+        for (int r = 1; r <= 30; ++r)
+            for (int c = 1; c <= 12; ++c)
+                other[{r, c}] = QStringLiteral("><v>%1</v>").arg(r * 100 + c);
+
+        const QString before = path(QStringLiteral("before.xlsx"));
+        const QString file = path(QStringLiteral("shared.xlsx"));
+        QString out;
+        QVERIFY2(RunPython(QString::fromUtf8(kMakeSharedFormulaBook), {before, SheetRows(cells), SheetRows(other)}, &out),
+                 qPrintable(out));
+        QVERIFY(QFile::copy(before, file));
+        QString error;
+        QVERIFY2(ExcelExport::Write(MakeGrid({"甲", "乙"}, {1000, 2000}, 1), Request(file, QStringLiteral("报表"), {0, 1}),
+                                    &error),
+                 qPrintable(error));
+
+        // Each cell that stays holds a formula of its own.
+        const QJsonObject book = dump(file);
+        QCOMPARE(Value(book, "报表", "K8"), QStringLiteral("=SUM($K$2:$K6)+'Sheet 2'!C1*2"));
+        QCOMPARE(Value(book, "报表", "D14"), QStringLiteral("=C14+K6*'Sheet 2'!$A3"));
+        QCOMPARE(Value(book, "报表", "J14"), QStringLiteral("=$B$14+$K5+'Sheet 2'!D5*1000+SUM('Sheet 2'!D$1:D5)"));
+        QCOMPARE(Value(book, "报表", "K10"), QStringLiteral("=K3*2"));
+        QCOMPARE(Value(book, "报表", "K7"), QStringLiteral("=#REF!+1"));
+
+        QTemporaryDir csv;
+        QString log;
+        QVERIFY2(ConvertToCsv(soffice, {before, file}, csv.path(), &log), qPrintable(log));
+        auto grid = [&](const QString &name) {
+            QVector<QStringList> rows;
+            for (const QString &line : CsvLines(QDir(csv.path()).filePath(name)))
+                rows << line.split(u',');
+            return rows;
+        };
+        const QVector<QStringList> was = grid(QStringLiteral("before-报表.csv"));
+        const QVector<QStringList> now = grid(QStringLiteral("shared-报表.csv"));
+        QCOMPARE(now.value(4).mid(0, 2), (QStringList{"r0c0", "r0c1"}));
+        int formulas = 0;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const auto [r, c] = it.key();
+            if (r <= 13 && c <= 10)
+                continue;
+            const QString ref = QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r);
+            const QString value = was.value(r - 1).value(c - 1);
+            QVERIFY2(!value.isEmpty(), qPrintable(ref));
+            QCOMPARE(now.value(r - 1).value(c - 1), value);
+            formulas += it.value().contains(QLatin1String("<f")) ? 1 : 0;
+        }
+        QCOMPARE(formulas, 12);
+        QCOMPARE(now.value(7).value(10), QStringLiteral("356")); // K8: 150 + 103 * 2
     }
 
     void sheetNameRules_data()
