@@ -271,13 +271,18 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter acts as Tab: user box to password box, password box to the OK
-            // button; in the post list it chooses the post, as a double click does.
-            if (watched == m_userBox)
+            // button; in the post list it chooses the highlighted post, as a double
+            // click does. The list comes up with its first line current but not
+            // highlighted: that is no choice of the user's.
+            if (watched == m_userBox) {
                 m_passwordBox->setFocus(Qt::TabFocusReason);
-            else if (watched == m_passwordBox)
+            } else if (watched == m_passwordBox) {
                 m_okButton->setFocus(Qt::TabFocusReason);
-            else if (watched == m_postList)
-                postChosen();
+            } else if (watched == m_postList) {
+                const QListWidgetItem *current = m_postList->currentItem();
+                if (current && current->isSelected())
+                    postChosen();
+            }
             return true;
         }
     }
