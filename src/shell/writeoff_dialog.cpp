@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/current_row_follower.h"
+#include "shell/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/text_box_limit.h"
@@ -42,6 +43,9 @@ WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, Paym
     setFont(YaHei9());
     setFixedSize(Twips(10515), Twips(6735));
     BuildControls();
+    // No default button: Enter confirms in the amount editor and presses 核销 only
+    // when 核销 has the focus.
+    DialogKeys::install(this);
 }
 
 WriteOffDialog::~WriteOffDialog() = default;
@@ -148,7 +152,7 @@ bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Enter belongs to the editor: it must not press the dialog's default button.
+        // Enter belongs to the editor: it confirms the amount and goes no further.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             editorKeyPressed(13);
             return true;
