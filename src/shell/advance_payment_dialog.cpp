@@ -3,6 +3,7 @@
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
 #include "shell/current_row_follower.h"
+#include "shell/dialog_keys.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
@@ -41,9 +42,6 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_itemButton->setObjectName(QStringLiteral("Command1"));
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
-    // Enter on the item tree picks a node and goes on to the dialog's default button:
-    // as the first button that takes Enter this one would be it, and open the tree again.
-    m_itemButton->setAutoDefault(false);
     m_form.itemRow->addWidget(m_itemButton);
     connect(m_itemButton, &QPushButton::clicked, this, [this] { toggleItemTree(); });
 
@@ -58,6 +56,8 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });
+    // The dialog closes on 取消 and its close box; Escape closes the open item tree.
+    DialogKeys::install(this)->addPopUp(m_tree, m_itemButton);
 }
 
 void AdvancePaymentDialog::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "common/login_globals.h"
 #include "common/prompts.h"
 #include "shell/app_lifecycle.h"
+#include "shell/dialog_keys.h"
 #include "shell/main_window.h"
 #include "shell/ui_units.h"
 
@@ -61,7 +62,6 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_okButton->setToolTip(QStringLiteral("登录"));
     m_okButton->setAccessibleName(QStringLiteral("登录"));
-    m_okButton->setAutoDefault(true); // Enter on a focused button presses it
     m_okButton->setGeometry(120, 160, 60, 28);
 
     m_cancelButton = new QPushButton(this);
@@ -69,7 +69,6 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     m_cancelButton->setToolTip(QStringLiteral("退出"));
     m_cancelButton->setAccessibleName(QStringLiteral("退出"));
-    m_cancelButton->setAutoDefault(true);
     m_cancelButton->setGeometry(210, 160, 60, 28);
 
     // The label stands on one line beside the post list; the list starts
@@ -106,6 +105,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     connect(m_okButton, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginWindow::cancelLogin);
     connect(m_postList, &QListWidget::itemDoubleClicked, this, &LoginWindow::postChosen);
+    // Enter presses the focused button; Escape is cmdCancel's.
+    DialogKeys::install(this, DialogKeys::Escape::Rejects);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -271,13 +272,18 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter acts as Tab: user box to password box, password box to the OK
-            // button; in the post list it chooses the post, as a double click does.
-            if (watched == m_userBox)
+            // button; in the post list it chooses the highlighted post, as a double
+            // click does. The list comes up with its first line current but not
+            // highlighted: that is no choice of the user's.
+            if (watched == m_userBox) {
                 m_passwordBox->setFocus(Qt::TabFocusReason);
-            else if (watched == m_passwordBox)
+            } else if (watched == m_passwordBox) {
                 m_okButton->setFocus(Qt::TabFocusReason);
-            else if (watched == m_postList)
-                postChosen();
+            } else if (watched == m_postList) {
+                const QListWidgetItem *current = m_postList->currentItem();
+                if (current && current->isSelected())
+                    postChosen();
+            }
             return true;
         }
     }

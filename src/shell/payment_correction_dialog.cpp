@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
+#include "shell/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/payment_dialog_parts.h"
@@ -69,6 +70,7 @@ PaymentCorrectionDialog::PaymentCorrectionDialog(PaymentParty party, Inputs inpu
 
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });
+    DialogKeys::install(this);
 }
 
 void PaymentCorrectionDialog::showEvent(QShowEvent *event)

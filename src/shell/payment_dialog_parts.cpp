@@ -86,8 +86,6 @@ PaymentForm::PaymentForm(QDialog *dialog)
     buttons->addStretch();
     ok = Named(new QPushButton(QStringLiteral("确定"), dialog), QStringLiteral("Command2"));
     cancel = Named(new QPushButton(QStringLiteral("取消"), dialog), QStringLiteral("Command6"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 7, 0, 1, 4);

@@ -1,6 +1,7 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
+#include "shell/dialog_keys.h"
 #include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
@@ -205,6 +206,9 @@ ExportWindow::ExportWindow(QWidget *parent)
     auto *panel = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), statusBar);
     panel->setObjectName(QStringLiteral("StatusBar1Panel1"));
     statusBar->addWidget(panel, 1);
+
+    // The window closes on 退出, its close box or a written workbook, not on Escape.
+    DialogKeys::install(this);
 }
 
 void ExportWindow::exportModal(QTableView *grid, QWidget *parent)

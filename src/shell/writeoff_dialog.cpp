@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/current_row_follower.h"
+#include "shell/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/text_box_limit.h"
@@ -44,6 +45,9 @@ WriteOffDialog::WriteOffDialog(WriteOffParty party, const QString &caption, Paym
     setFixedSize(Twips(10515), Twips(6735));
     BuildControls();
     GuardWheel(this);
+    // No default button: Enter confirms in the amount editor and presses 核销 only
+    // when 核销 has the focus.
+    DialogKeys::install(this);
 }
 
 WriteOffDialog::~WriteOffDialog() = default;
@@ -150,7 +154,7 @@ bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Enter belongs to the editor: it must not press the dialog's default button.
+        // Enter belongs to the editor: it confirms the amount and goes no further.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             editorKeyPressed(13);
             return true;

@@ -347,6 +347,50 @@ private slots:
         QVERIFY(m_dlg->isVisible());
     }
 
+    // With one amount confirmed and the next one typed, Enter and Escape in a field
+    // below the grid or on the grid write nothing and close nothing. Confirming the
+    // last amount puts the focus on 核销, which Enter then presses.
+    void enterPressesOnlyTheFocusedWriteOff_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"Text4", "Text5", "Text3", "DTPicker1", "Combo1", "Combo2", "Combo3", "MSFlexGrid1"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void enterPressesOnlyTheFocusedWriteOff()
+    {
+        QFETCH(QString, field);
+        Open();
+        const int payments = Payments();
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(0, 6)).center());
+        QVERIFY(Editor()->hasFocus());
+        QTest::keyClicks(Editor(), QStringLiteral("40"));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        QTest::keyClicks(Editor(), QStringLiteral("5")); // row 1, not confirmed
+
+        auto *box = Find<QWidget>(field);
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(box, key);
+        QCOMPARE(Payments(), payments);
+        QCOMPARE(m_opener->reloads, 0);
+        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(Cell(0, 6), QStringLiteral("40.00"));
+        QCOMPARE(Cell(1, 6), QString());
+        QVERIFY(Editor()->isVisible());
+
+        Editor()->setFocus();
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        auto *writeOff = Find<QPushButton>(QStringLiteral("Command1"));
+        QVERIFY(writeOff->hasFocus());
+        QTest::keyClick(writeOff, Qt::Key_Return);
+        QCOMPARE(Payments(), payments + 2);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        QVERIFY(m_dlg->isHidden());
+    }
+
     void clickElsewhereDropsTypedText()
     {
         Open();

@@ -263,6 +263,51 @@ private slots:
         QVERIFY(!CanSeeAllOffices);
     }
 
+    // The list comes up with the focus and no post highlighted: Enter chooses
+    // nothing until the user highlights a post, by the arrow keys or a click.
+    void enterChoosesOnlyAHighlightedPost_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("post");
+        QTest::newRow("arrow key") << false << "P02";
+        QTest::newRow("click") << true << "P03";
+    }
+    void enterChoosesOnlyAHighlightedPost()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(QString, post);
+        TestDatabase db(TestDatabase::WithDemoData);
+        RecordingPrompts prompts;
+        LoginWindow login;
+        login.load({});
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QTest::keyClicks(UserBox(login), QStringLiteral("1002"));
+        QTest::keyClick(UserBox(login), Qt::Key_Return);
+        QTest::keyClicks(PasswordBox(login), QStringLiteral("123"));
+        QTest::keyClick(PasswordBox(login), Qt::Key_Return);
+        QTest::keyClick(OkButton(login), Qt::Key_Return);
+
+        QListWidget *posts = PostList(login);
+        QVERIFY(posts->isVisible());
+        QVERIFY(posts->hasFocus());
+        QVERIFY(posts->selectedItems().isEmpty());
+        QTest::keyClick(posts, Qt::Key_Return);
+        QVERIFY(!MainWindow::instance());
+        QVERIFY(CurrentUserId.isEmpty());
+        QVERIFY(posts->isVisible());
+
+        if (byClick)
+            QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, posts->visualItemRect(posts->item(0)).center());
+        else
+            QTest::keyClick(posts, Qt::Key_Down);
+        QCOMPARE(posts->selectedItems().size(), 1);
+        QTest::keyClick(posts, Qt::Key_Return);
+        QVERIFY(MainWindow::instance() && MainWindow::instance()->isVisible());
+        QCOMPARE(CurrentUserId, QStringLiteral("1002"));
+        QCOMPARE(CurrentPostCode, post);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
     void handOver_data()
     {
         QTest::addColumn<QStringList>("arguments");
