@@ -54,7 +54,8 @@ void WriteOffDialog::BuildControls()
     m_grid->setModel(m_model);
     m_grid->setGeometry(Twips(105), Twips(105), Twips(10275), Twips(4980));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A click or a key highlights the whole row, also when the editor covers its cell.
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     // A move of the current row, by mouse or keys (Up and Down typed in the editor
