@@ -54,7 +54,8 @@ void PressKey(Qt::Key key)
 
 // Clicks in the middle, moves with the arrow keys, clicks on the last visible
 // column (the write-off's amount column, under its editor) and on the first (the
-// reports' fixed column): each time the row on show is highlighted whole.
+// reports' fixed column), and moves on from the last column: each time the row on
+// show is highlighted whole.
 void ClickAndMove(QTableView *grid)
 {
     QVERIFY2(grid->model()->rowCount() >= 2, qPrintable(grid->objectName()));
@@ -66,8 +67,10 @@ void ClickAndMove(QTableView *grid)
         [] { PressKey(Qt::Key_Down); },
         [&] { ClickCell(grid, 0, columns.last()); },
         [&] { ClickCell(grid, 1, columns.first()); },
+        [&] { ClickCell(grid, 0, columns.last()); },
+        [] { PressKey(Qt::Key_Down); }, // from the write-off's editor too
     };
-    const int rowAfter[] = {1, 0, 1, 0, 1};
+    const int rowAfter[] = {1, 0, 1, 0, 1, 0, 1};
     for (size_t i = 0; i < std::size(steps) && !QTest::currentTestFailed(); ++i) {
         steps[i]();
         ExpectWholeRow(grid, rowAfter[i]);
