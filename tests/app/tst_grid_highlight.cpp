@@ -2,10 +2,7 @@
 #include "support/named_child.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
@@ -115,19 +112,11 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(QString, grid);
-        QWidget *w = open(window);
-        if (button.isEmpty()) {
-            auto *view = NamedChild<QTableView>(w, grid);
+        inWindowOrDialog(window, button, [&](QWidget &w) {
+            auto *view = NamedChild<QTableView>(&w, grid);
             BringForward(view);
             ClickAndMove(view);
-        } else {
-            auto *opener = NamedChild<QPushButton>(w, button);
-            BringForward(opener);
-            const bool opened = withDialog(opener, [&](QDialog &dialog) {
-                ClickAndMove(NamedChild<QTableView>(&dialog, grid));
-            });
-            QVERIFY(opened);
-        }
+        });
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
 };

@@ -1,10 +1,7 @@
 #include "support/app_windows_fixture.h"
-#include "support/named_child.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -97,14 +94,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(int, boxes);
-        QWidget *w = open(window);
-        if (button.isEmpty()) {
-            CheckEveryBox(w, boxes);
-        } else {
-            auto *opener = NamedChild<QPushButton>(w, button);
-            BringForward(opener);
-            QVERIFY(withDialog(opener, [&](QDialog &dialog) { CheckEveryBox(&dialog, boxes); }));
-        }
+        inWindowOrDialog(window, button, [&](QWidget &w) { CheckEveryBox(&w, boxes); });
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
 };

@@ -9,7 +9,6 @@
 #include "owner/owner_window.h"
 #include "shell/item_tree.h"
 #include "shell/main_window.h"
-#include "statements/employee_statement_window.h"
 #include "statements/owner_statement_window.h"
 #include "summary/other_statement_window.h"
 #include "summary/summary_window.h"
@@ -82,20 +81,14 @@ void PrepareEmployeeLedger(EmployeeLedgerWindow *w)
     w->DepartmentNavigator()->employeeChosen();
 }
 
-void RunOwnerStatement(OwnerStatementWindow *w)
+// The owner statement lists the first office's owners; the employee statement the
+// user's department.
+void RunStatement(StatementWindow *w)
 {
-    w->officeList()->setCurrentIndex(0);
-    w->officeChosen();
-    TickAll(w->partyTree());
-    FindNodeByKey(w->itemTree(), QStringLiteral("Root"))->setCheckState(0, Qt::Checked);
-    for (StatementKind k : kStatementKinds)
-        w->kindBox(k)->setChecked(true);
-    SetRange(w);
-    w->runButton()->click();
-}
-
-void RunEmployeeStatement(EmployeeStatementWindow *w)
-{
+    if (auto *owners = qobject_cast<OwnerStatementWindow *>(w)) {
+        owners->officeList()->setCurrentIndex(0);
+        owners->officeChosen();
+    }
     TickAll(w->partyTree());
     FindNodeByKey(w->itemTree(), QStringLiteral("Root"))->setCheckState(0, Qt::Checked);
     for (StatementKind k : kStatementKinds)
@@ -157,16 +150,27 @@ QWidget *AppWindowsFixture::open(const QString &menuItem)
         PrepareOwnerLedger(owner);
     else if (auto *employee = qobject_cast<EmployeeLedgerWindow *>(w))
         PrepareEmployeeLedger(employee);
-    else if (auto *ownerStatement = qobject_cast<OwnerStatementWindow *>(w))
-        RunOwnerStatement(ownerStatement);
-    else if (auto *employeeStatement = qobject_cast<EmployeeStatementWindow *>(w))
-        RunEmployeeStatement(employeeStatement);
+    else if (auto *statement = qobject_cast<StatementWindow *>(w))
+        RunStatement(statement);
     else if (auto *otherStatement = qobject_cast<OtherStatementWindow *>(w))
         RunOtherStatement(otherStatement);
     else if (auto *summary = qobject_cast<SummaryWindow *>(w))
         RunSummary(summary);
     QCoreApplication::processEvents();
     return w;
+}
+
+void AppWindowsFixture::inWindowOrDialog(const QString &menuItem, const QString &button,
+                                         const std::function<void(QWidget &)> &act)
+{
+    QWidget *w = open(menuItem);
+    if (button.isEmpty()) {
+        act(*w);
+        return;
+    }
+    auto *opener = NamedChild<QPushButton>(w, button);
+    BringForward(opener);
+    QVERIFY2(withDialog(opener, [&](QDialog &dialog) { act(dialog); }), qPrintable(button));
 }
 
 bool AppWindowsFixture::withDialog(QPushButton *button, const std::function<void(QDialog &)> &act)

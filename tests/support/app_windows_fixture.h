@@ -36,6 +36,9 @@ protected:
     // open, which is closed afterwards when act left it open. False when no dialog
     // opened.
     static bool withDialog(QPushButton *button, const std::function<void(QDialog &)> &act);
+    // Opens the menu item's window and runs act on it, or, given the name of one of
+    // its buttons, on the dialog that button opens.
+    void inWindowOrDialog(const QString &menuItem, const QString &button, const std::function<void(QWidget &)> &act);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingPrompts> m_prompts;
