@@ -66,6 +66,7 @@ void OwnerNavigator::load()
     // A granted office that cannot be read ends the list there: the offices read
     // before it stay to be picked, and the failure shows once.
     m_controls.list->clear();
+    m_scopeOffice.clear();
     const OfficeScopeRead read = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
     for (const OfficeEntry &office : read.offices)
         m_controls.list->addItem(office.text());
@@ -87,7 +88,12 @@ void OwnerNavigator::officeChosen()
         return;
     // From here on the tree on show is the old office's: a click on it is ignored.
     m_picks.begin();
-    emit scopeChosen();
+    // Another office forgets the owner on show; the office on show picked again only
+    // rebuilds its tree, and its owner stays chosen until a node is clicked.
+    if (office() != m_scopeOffice) {
+        m_scopeOffice = office();
+        emit scopeChosen();
+    }
     RebuildTree();
 }
 

@@ -35,4 +35,6 @@ private:
     // node of an earlier tree is ignored when clicked (a click that was waiting
     // while the office changed), and of two picks the later one wins.
     LatestPick m_picks;
+    // The office whose owner the window may show: the last office picked.
+    QString m_scopeOffice;
 };

@@ -5,14 +5,15 @@
 #include "shell/item_tree.h"
 #include "shell/current_row_follower.h"
 #include "shell/mdi_center.h"
+#include "shell/multi_line_box.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeWidget>
 
 namespace {
@@ -79,10 +80,7 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     m_topCategoryEdit = makeBox(QStringLiteral("Text4"), fieldFrame, boxX, 1870, boxW);
     makeReadOnlyGrey(m_topCategoryEdit);
     makeLabel(QStringLiteral("备注"), fieldFrame, labelX, 2350, 1000, 315);
-    m_remarkEdit = new QTextEdit(fieldFrame);
-    m_remarkEdit->setObjectName(QStringLiteral("Text5"));
-    m_remarkEdit->setAcceptRichText(false);
-    m_remarkEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remarkEdit = MakeMultiLineBox(fieldFrame, QStringLiteral("Text5"), 0);
     m_remarkEdit->setGeometry(Twips(boxX), Twips(2320), Twips(boxW), Twips(900));
 
     auto *hint = new QLabel(fieldFrame);

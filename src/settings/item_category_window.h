@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
-class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -60,7 +60,7 @@ private:
     QLineEdit *m_nameEdit = nullptr;
     QLineEdit *m_parentEdit = nullptr;      // 上级类别, read only
     QLineEdit *m_topCategoryEdit = nullptr; // 所属大类, read only
-    QTextEdit *m_remarkEdit = nullptr;
+    QPlainTextEdit *m_remarkEdit = nullptr;
     QPushButton *m_addButton = nullptr; // 新增, or 取消 while adding
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

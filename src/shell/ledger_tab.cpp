@@ -6,8 +6,8 @@
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
 #include "shell/current_row_follower.h"
+#include "shell/multi_line_box.h"
 #include "shell/sideways_scroll_area.h"
-#include "shell/text_box_limit.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
 
@@ -155,9 +155,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_method = MakeCombo(m_panel, names.methodCombo, m_policy.methodTakesTypedText);
     m_voucher = MakeBox(m_panel, names.voucherBox);
     m_person = MakeCombo(m_panel, names.personCombo, m_policy.personTakesTypedText);
-    m_remark = new QPlainTextEdit(m_panel);
-    m_remark->setObjectName(names.remarkBox);
-    m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remark = MakeMultiLineBox(m_panel, names.remarkBox, StoredTextSize::kRemark);
     m_remark->setFixedHeight(Twips(600));
     // No box takes more than its column keeps.
     if (NamedOnRow())
@@ -165,7 +163,6 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
     m_summary->setMaxLength(StoredTextSize::kSummary);
     m_voucher->setMaxLength(StoredTextSize::kVoucherNo);
-    LimitTextLength(m_remark, StoredTextSize::kRemark);
     for (QLineEdit *box : {m_name, m_amount, m_invoiceNo, m_summary, m_voucher})
         box->setMinimumWidth(kPanelBoxMinimumWidth);
 

@@ -1,7 +1,7 @@
 #include "shell/payment_dialog_parts.h"
 
 #include "common/stored_text.h"
-#include "shell/text_box_limit.h"
+#include "shell/multi_line_box.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,14 +44,10 @@ PaymentForm::PaymentForm(QDialog *dialog)
     invoiceNo = Named(new QLineEdit(dialog), QStringLiteral("Text4"));
     method = Named(new QComboBox(dialog), QStringLiteral("Combo3"));
     voucher = Named(new QLineEdit(dialog), QStringLiteral("Text5"));
-    summary = Named(new QPlainTextEdit(dialog), QStringLiteral("Text7"));
-    remark = Named(new QPlainTextEdit(dialog), QStringLiteral("Text8"));
-    for (QPlainTextEdit *box : {summary, remark})
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    summary = MakeMultiLineBox(dialog, QStringLiteral("Text7"), StoredTextSize::kSummary);
+    remark = MakeMultiLineBox(dialog, QStringLiteral("Text8"), StoredTextSize::kRemark);
     invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
     voucher->setMaxLength(StoredTextSize::kVoucherNo);
-    LimitTextLength(summary, StoredTextSize::kSummary);
-    LimitTextLength(remark, StoredTextSize::kRemark);
 
     itemRow = new QHBoxLayout;
     itemRow->setSpacing(0);

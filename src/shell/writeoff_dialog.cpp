@@ -9,7 +9,7 @@
 #include "shell/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
-#include "shell/text_box_limit.h"
+#include "shell/multi_line_box.h"
 #include "shell/ui_units.h"
 #include "shell/wheel_guard.h"
 
@@ -60,7 +60,8 @@ void WriteOffDialog::BuildControls()
     m_grid->setModel(m_model);
     m_grid->setGeometry(Twips(105), Twips(105), Twips(10275), Twips(4980));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A click or a key highlights the whole row, also when the editor covers its cell.
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     // A move of the current row, by mouse or keys (Up and Down typed in the editor
@@ -120,9 +121,7 @@ void WriteOffDialog::BuildControls()
     m_invoiceNo->setFixedWidth(Twips(1830));
 
     label(QStringLiteral("备注"), 105, row2, 780);
-    m_remark = new QPlainTextEdit(this);
-    m_remark->setObjectName(QStringLiteral("Text3"));
-    m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remark = MakeMultiLineBox(this, QStringLiteral("Text3"), StoredTextSize::kRemark);
     m_remark->setGeometry(Twips(900), Twips(row2), Twips(1560), Twips(900));
     label(QStringLiteral("付款方式"), 2550, row2, 780);
     m_method = combo(QStringLiteral("Combo3"), 3300, row2);
@@ -130,7 +129,6 @@ void WriteOffDialog::BuildControls()
     m_voucherNo = box(QStringLiteral("Text5"), 5955, row2);
     m_invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
     m_voucherNo->setMaxLength(StoredTextSize::kVoucherNo);
-    LimitTextLength(m_remark, StoredTextSize::kRemark);
 
     m_writeOff = new QPushButton(QStringLiteral("核销"), this);
     m_writeOff->setObjectName(QStringLiteral("Command1"));

@@ -119,15 +119,14 @@ OtherStatementWindow::OtherStatementWindow(QWidget *parent)
 
 bool OtherStatementWindow::load()
 {
-    // A failure keeps the offices read before it, and ends the loading with its box.
+    // A granted office that cannot be read ends the list there; the offices read
+    // before it stay to be reported on, so the loading goes on after its box.
     m_offices->clear();
     const OfficeScopeRead offices = ReadOfficeScope(CurrentDeptCode, CurrentUserId);
     for (const OfficeEntry &office : offices.offices)
         m_offices->addItem(office.text());
-    if (offices.error) {
+    if (offices.error)
         showDbError(*offices.error);
-        return true;
-    }
     try {
         LoadReportItemTree(m_items);
     } catch (const DbError &e) {

@@ -196,12 +196,7 @@ QTreeWidget *SummaryWindow::itemTree(SummaryTab tab) const
 bool SummaryWindow::load()
 {
     m_deptCode = CurrentDeptCode;
-    try {
-        loadOfficeTrees();
-    } catch (const DbError &e) {
-        showDbError(e);
-        return true;
-    }
+    loadOfficeTrees();
     loadItemTrees();
     loadDepartmentTree();
     return true;
@@ -210,8 +205,9 @@ bool SummaryWindow::load()
 void SummaryWindow::loadOfficeTrees()
 {
     // The department's offices, then the granted ones; an office already listed keeps
-    // its first node, since a tree holds each key once. A failure keeps the offices
-    // read before it in both trees, then reaches the caller.
+    // its first node, since a tree holds each key once. A granted office that cannot
+    // be read ends the list there: the offices read before it stay in both trees to
+    // be reported on, and the loading goes on after the box.
     const OfficeScopeRead read = ReadOfficeScope(m_deptCode, CurrentUserId);
     const QVector<OfficeEntry> &offices = read.offices;
     for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByOther}) {
@@ -230,7 +226,7 @@ void SummaryWindow::loadOfficeTrees()
         }
     }
     if (read.error)
-        throw *read.error;
+        showDbError(*read.error);
 }
 
 void SummaryWindow::loadItemTrees()

@@ -2,6 +2,7 @@
 #include "common/office_scope.h"
 #include "other/other_ledger_window.h"
 #include "owner/owner_window.h"
+#include "shell/item_tree.h"
 #include "statements/owner_statement_window.h"
 #include "summary/other_statement_window.h"
 #include "summary/summary_window.h"
@@ -9,7 +10,9 @@
 #include "support/named_child.h"
 #include "support/test_env.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -116,6 +119,20 @@ private slots:
                 offices << w.officeList()->item(i)->text();
             QCOMPARE(offices, expected);
             checkOneErrorBox();
+            // The item tree is loaded all the same, and a run over the offices listed
+            // lists their other parties.
+            QVERIFY(NodeCount(w.itemTree()) > 1);
+            w.show();
+            QTest::mouseClick(NamedChild<QCheckBox>(&w, QStringLiteral("Check1")), Qt::LeftButton);
+            QCOMPARE(w.officeList()->selectedItems().size(), 2);
+            NamedChild<QCheckBox>(&w, QStringLiteral("Check2"))->setChecked(true);
+            FindNodeByKey(w.itemTree(), QStringLiteral("Root"))->setCheckState(0, Qt::Checked);
+            w.endDate()->setDate(QDate(2026, 11, 30));
+            QTest::mouseClick(w.runButton(), Qt::LeftButton);
+            QCOMPARE(m_prompts->messages.size(), 1);
+            const QStringList lines = w.gridModel()->table().lines();
+            QCOMPARE(lines.first(), QStringLiteral("1|收入|绿化公司|停车费|800.00|2026-11-20|场地占用|收据||银行转账||赵丽|"));
+            QCOMPARE(lines.last(), QStringLiteral("%1||总计||800.00||||||||").arg(lines.size()));
         } else {
             SummaryWindow w;
             w.load();
@@ -127,6 +144,24 @@ private slots:
                 QCOMPARE(offices, expected);
             }
             checkOneErrorBox();
+            // The item and department trees are loaded all the same, and a run over the
+            // offices listed sums their owners' movements.
+            for (SummaryTab tab : {SummaryTab::ByOwner, SummaryTab::ByEmployee, SummaryTab::ByOther})
+                QVERIFY(NodeCount(w.itemTree(tab)) > 1);
+            QVERIFY(NodeCount(w.groupTree(SummaryTab::ByEmployee)) > 0);
+            w.show();
+            QTreeWidget *offices = w.groupTree(SummaryTab::ByOwner);
+            for (int i = 0; i < offices->topLevelItemCount(); ++i)
+                offices->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            FindNodeByKey(w.itemTree(SummaryTab::ByOwner), QStringLiteral("Root"))->setCheckState(0, Qt::Checked);
+            w.startDate()->setDate(QDate(2026, 9, 1));
+            w.endDate()->setDate(QDate(2026, 12, 31));
+            QTest::mouseClick(w.runButton(), Qt::LeftButton);
+            QCOMPARE(m_prompts->messages.size(), 1);
+            const QStringList lines = w.gridModel()->table().lines();
+            QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'\n')));
+            QVERIFY2(lines.first().startsWith(QStringLiteral("1|01 阳光花园管理处|")), qPrintable(lines.first()));
+            QVERIFY2(lines.last().startsWith(QStringLiteral("|合计||")), qPrintable(lines.last()));
         }
     }
 

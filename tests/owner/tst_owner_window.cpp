@@ -81,6 +81,7 @@ private slots:
     void ownerClickLoadsListsAndBalance();
     void buildingClickForgetsOwner();
     void officeChangeForgetsOwner();
+    void officePickedAgainKeepsOwner();
     void newMonthAppliesAtNextClick();
     void keysChooseTheHighlightedNode_data();
     void keysChooseTheHighlightedNode();
@@ -412,6 +413,46 @@ void TestOwnerWindow::officeChangeForgetsOwner()
     QCOMPARE(m_prompts->lastText(), QStringLiteral("请选择需要修改的记录"));
     QCOMPARE(Sql1(QStringLiteral("SELECT COUNT(*) FROM DSDF收款记录New WHERE 管理处 = '02' AND 名称 = '1'")),
              QStringLiteral("0"));
+}
+
+// The office on show picked again from its list rebuilds the tree, but the owner
+// chosen before stays chosen, with its lists, its balance and what was typed, until
+// a node is clicked; another office picked by key forgets the owner as ever.
+void TestOwnerWindow::officePickedAgainKeepsOwner()
+{
+    ChooseOwner(); // 刘伟 of office 01, November
+    const int receipts = GridRows(Grid(QStringLiteral("MSFlexGrid1")));
+    const int payments = GridRows(Grid(QStringLiteral("MSFlexGrid3")));
+    QVERIFY(receipts > 0);
+    QVERIFY(payments > 0);
+    const QString balance = Balance();
+    QVERIFY(!balance.isEmpty());
+    QCOMPARE(Node(QStringLiteral("$1"))->childCount(), 3);
+    Click(QStringLiteral("Command5")); // add mode
+    Find<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+
+    auto *offices = Find<QComboBox>(QStringLiteral("Combo1"));
+    offices->showPopup();
+    QTest::keyClick(offices->view(), Qt::Key_Return);
+    QCOMPARE(m_w->OfficeNavigator()->office(), QStringLiteral("01"));
+    // A tree built afresh: its buildings hold no rooms until clicked.
+    QCOMPARE(Node(QStringLiteral("$1"))->childCount(), 0);
+    QCOMPARE(m_w->OwnerId(), QStringLiteral("1"));
+    QCOMPARE(m_w->AdvanceTab()->Party().key, QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("刘伟"));
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), receipts);
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid3"))), payments);
+    QCOMPARE(Balance(), balance);
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("10"));
+    QCOMPARE(Find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消"));
+    QVERIFY(m_prompts->messages.isEmpty());
+
+    QTest::keyClick(offices, Qt::Key_Down);
+    QCOMPARE(m_w->OfficeNavigator()->office(), QStringLiteral("02"));
+    QCOMPARE(m_w->OwnerId(), QString());
+    QCOMPARE(GridRows(Grid(QStringLiteral("MSFlexGrid1"))), 0);
+    QCOMPARE(Balance(), QString());
+    QCOMPARE(Find<QLineEdit>(QStringLiteral("Text3"))->text(), QString());
 }
 
 // The owner on show is the highlighted node's, however the highlight moved; Enter

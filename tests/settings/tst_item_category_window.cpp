@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -47,7 +47,7 @@ struct Editor
     QLineEdit *name = NamedChild<QLineEdit>(&window, "Text2");
     QLineEdit *parent = NamedChild<QLineEdit>(&window, "Text3");
     QLineEdit *top = NamedChild<QLineEdit>(&window, "Text4");
-    QTextEdit *remark = NamedChild<QTextEdit>(&window, "Text5");
+    QPlainTextEdit *remark = NamedChild<QPlainTextEdit>(&window, "Text5");
     QLabel *hint = NamedChild<QLabel>(&window, "Label6");
     QLabel *note = NamedChild<QLabel>(&window, "Label7");
     QPushButton *add = NamedChild<QPushButton>(&window, "Command1");

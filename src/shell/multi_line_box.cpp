@@ -1,9 +1,14 @@
-#include "shell/text_box_limit.h"
+#include "shell/multi_line_box.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace {
+
+// Keeps the box to maxLength characters, as QLineEdit::setMaxLength does for one
+// line: typing or pasting beyond it keeps the text up to the limit and drops the
+// rest of what came in.
 void LimitTextLength(QPlainTextEdit *box, int maxLength)
 {
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
@@ -21,4 +26,17 @@ void LimitTextLength(QPlainTextEdit *box, int maxLength)
         cursor.removeSelectedText();
         box->setTextCursor(cursor);
     });
+}
+
+} // namespace
+
+QPlainTextEdit *MakeMultiLineBox(QWidget *parent, const QString &objectName, int maxLength)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(objectName);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    if (maxLength > 0)
+        LimitTextLength(box, maxLength);
+    return box;
 }
