@@ -49,7 +49,10 @@ const char *kAdvanceRows =
     "INSERT INTO DSDF预收记录 (名称, 对象类型, 收款日期, 金额, 摘要, 收款方式, CzyDH, SC, 管理处) VALUES"
     " ('1', '业主', '2026-11-04', 51, '预交', '01', '1001', 0, '01'),"
     " ('1', '业主', '2026-11-05', 52, '预交', '01', '1001', 0, '01'),"
-    " ('1002', '员工', '2026-11-06', 53, '预支', '01', '1001', 0, NULL);";
+    " ('1002', '员工', '2026-11-06', 53, '预支', '01', '1001', 0, NULL);"
+    // A second unified payment of office 01.
+    "INSERT INTO DSDF付款记录New (名称, 对象类型, 项目, 付款日期, 金额, 摘要, 付款方式, 预收支付, CzyDH, SC, 管理处) VALUES"
+    " ('统一付款', '业主', '201', '2026-11-12', 30, '代付电费', '02', 0, '1001', 0, '01');";
 
 // Two more rows of office 01 in each other-party table.
 const char *kOtherRows =
@@ -256,6 +259,26 @@ QMap<QString, Scene> Scenes()
                                      w.clickRow(QStringLiteral("MSFlexGrid2"), 0);
                                      w.type(QStringLiteral("Text10"), QStringLiteral("77"));
                                  }, [](World &w) { w.press(QStringLiteral("Command14")); }};
+    s["owner item picker"] = {"TreeView2", "Command2", [](World &w) {
+                                  OpenOwner(w);
+                                  w.press(QStringLiteral("Command5"));
+                                  w.type(QStringLiteral("Text3"), QStringLiteral("99"));
+                                  w.press(QStringLiteral("Command1"));
+                              }, nullptr};
+    s["advance-funded payment item tree"] = {"TreeView1", "Command2", [](World &w) {
+                                                 Start(w, TestDatabase::WithDemoData,
+                                                       QString::fromUtf8(kAdvanceRows), QDate(2026, 11, 15));
+                                                 OwnerPaymentDialogs dialogs;
+                                                 const PaymentDialogContext context{
+                                                     QStringLiteral("1"), QStringLiteral("刘伟"),
+                                                     QStringLiteral("202611"), QStringLiteral("01")};
+                                                 QDialog *dialog = dialogs.advancePayment(context, w.opener, nullptr).release();
+                                                 static_cast<AdvancePaymentDialog *>(dialog)->load();
+                                                 Show(w, dialog);
+                                                 w.type(QStringLiteral("Text3"), QStringLiteral("5"));
+                                                 w.press(QStringLiteral("Command1"));
+                                                 w.find<QTreeWidget>(QStringLiteral("TreeView1"))->expandAll();
+                                             }, nullptr};
     s["write-off"] = {"MSFlexGrid1", "Command1", [](World &w) {
                           Start(w, TestDatabase::SchemaOnly, QString::fromUtf8(kWriteOffRows), QDate(2026, 12, 14));
                           OwnerPaymentDialogs dialogs;
@@ -360,6 +383,8 @@ class TestUserChoice : public QObject
     Q_OBJECT
 
 private:
+    QString m_problem; // the gesture could not be made as meant
+
     // Opens the scene, does the gesture (or, for the reference, what it stands for),
     // then presses the scene's save button: what the window shows after each step,
     // the statements the gesture ran, the messages and the stored rows.
@@ -383,13 +408,13 @@ private:
                 const bool forward = gesture == Gesture::TabIn;
                 QWidget *from = TabNeighbour(view, forward);
                 if (!from) {
-                    result << QStringLiteral("no neighbour to tab from");
+                    m_problem = QStringLiteral("no neighbour to tab from");
                     break;
                 }
                 from->setFocus(Qt::OtherFocusReason);
                 QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
                 if (!view->hasFocus())
-                    result << QStringLiteral("the view did not take the focus from ") + from->objectName();
+                    m_problem = QStringLiteral("the view did not take the focus from ") + from->objectName();
                 break;
             }
             case Gesture::MouseFocus: {
@@ -397,16 +422,16 @@ private:
                     break;
                 const QPoint below(view->viewport()->width() / 3, view->viewport()->height() - 2);
                 if (view->indexAt(below).isValid())
-                    result << QStringLiteral("no room below the rows");
+                    m_problem = QStringLiteral("no room below the rows");
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, below);
                 if (!view->hasFocus())
-                    result << QStringLiteral("the view did not take the focus");
+                    m_problem = QStringLiteral("the view did not take the focus");
                 break;
             }
             case Gesture::Drag: {
                 const QList<QModelIndex> rows = VisibleRows(view, 3);
                 if (rows.size() < 2) {
-                    result << QStringLiteral("fewer than two rows to drag over");
+                    m_problem = QStringLiteral("fewer than two rows to drag over");
                     break;
                 }
                 if (reference)
@@ -456,8 +481,10 @@ private slots:
         QFETCH(QString, scene);
         QFETCH(int, gesture);
         const Scene s = Scenes().value(scene);
+        m_problem.clear();
         const QStringList expected = Run(s, Gesture(gesture), true);
         const QStringList actual = Run(s, Gesture(gesture), false);
+        QVERIFY2(m_problem.isEmpty(), qPrintable(m_problem));
         QCOMPARE(actual, expected);
     }
 };
