@@ -56,7 +56,7 @@ void OwnerNavigator::attach(const Controls &controls)
 {
     m_controls = controls;
     connect(controls.list, &QComboBox::activated, this, [this] { officeChosen(); });
-    // The owner on show is the highlighted one, however the highlight moved.
+    // The owner on show is the one the user chose, by click or keys.
     ChooseTreeNodes(controls.tree, CurrentRowFollower::Moves::Follow, [this](QTreeWidgetItem *node) { nodeClicked(node); });
     connect(controls.showFormer, &QCheckBox::clicked, this, [this] { movedOutToggled(); });
 }

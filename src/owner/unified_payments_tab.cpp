@@ -93,8 +93,8 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    // Whichever way the highlight moves, the panel shows that payment, so that 保存
-    // and 删除 act on the one the user sees.
+    // The panel shows the payment the user chose, by click or keys, so that 保存 and
+    // 删除 act on the one the user sees highlighted.
     new CurrentRowFollower(m_grid, [this](const QModelIndex &) { showCurrentPayment(); });
     BuildPanel();
 

@@ -74,9 +74,9 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     connect(m_deleteButton, &QPushButton::clicked, this, &CodeListWindow::deleteEntry);
     connect(m_exportButton, &QPushButton::clicked, this, &CodeListWindow::exportList);
     connect(m_exitButton, &QPushButton::clicked, this, &CodeListWindow::closeWindow);
-    // The boxes follow the highlighted line however it moved (mouse, arrow keys, Page
-    // Down, Ctrl+Home/End), so 确定 and 删除 act on the line the user sees chosen.
-    new CurrentRowFollower(m_grid, [this](const QModelIndex &) { lineClicked(m_grid->currentIndex().row()); });
+    // The boxes show the line the user chose (a click, arrow keys, Page Up/Down,
+    // Ctrl+Home/End), so 确定 and 删除 act on the line the user sees highlighted.
+    new CurrentRowFollower(m_grid, [this](const QModelIndex &line) { lineClicked(line.row()); });
 }
 
 void CodeListWindow::showError(const DbError &e) const

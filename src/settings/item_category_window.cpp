@@ -113,10 +113,10 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ItemCategoryWindow::saveCategory);
     connect(m_deleteButton, &QPushButton::clicked, this, &ItemCategoryWindow::deleteCategory);
     connect(m_exitButton, &QPushButton::clicked, this, &ItemCategoryWindow::closeWindow);
-    // The fields follow the highlighted node however it moved, so 保存 and 删除 act on
-    // the node the user sees chosen.
+    // The fields show the node the user chose, by click or keys, so 保存 and 删除 act
+    // on the node the user sees highlighted.
     ChooseTreeNodes(m_categoryTree, CurrentRowFollower::Moves::Follow,
-                               [this](QTreeWidgetItem *node) { categoryClicked(node); });
+                    [this](QTreeWidgetItem *node) { categoryClicked(node); });
 }
 
 bool ItemCategoryWindow::load()

@@ -114,8 +114,8 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
     setFont(YaHei9());
     m_model = new LedgerRowModel(LedgerColumns(m_policy), this);
     m_grid = MakeLedgerGrid(this, names.grid, m_model);
-    // Whichever way the highlight moves, the panel shows that row, so that 保存 and
-    // 删除 act on the record the user sees.
+    // The panel shows the row the user chose, by click or keys, so that 保存 and 删除
+    // act on the record the user sees highlighted.
     new CurrentRowFollower(m_grid, [this](const QModelIndex &) { GridClick(); });
     BuildPanel(names);
     if (m_policy.table.hasItem) {
