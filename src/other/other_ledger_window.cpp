@@ -12,7 +12,7 @@
 #include "shell/item_tree.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/owner_tree.h"
-#include "shell/current_row_follower.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
 

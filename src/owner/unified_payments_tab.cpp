@@ -5,7 +5,7 @@
 #include "common/prompts.h"
 #include "common/unified_payment_model.h"
 #include "shell/code_list_combo.h"
-#include "shell/current_row_follower.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/sideways_scroll_area.h"

@@ -4,7 +4,7 @@
 
 #include "common/db_connection.h"
 #include "common/prompts.h"
-#include "shell/current_row_follower.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/mdi_center.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"

@@ -3,9 +3,9 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/item_tree.h"
-#include "shell/current_row_follower.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/mdi_center.h"
-#include "shell/multi_line_box.h"
+#include "shell/input/multi_line_box.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>

@@ -2,13 +2,13 @@
 
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
-#include "shell/current_row_follower.h"
-#include "shell/dialog_keys.h"
+#include "shell/input/current_row_follower.h"
+#include "shell/input/dialog_keys.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

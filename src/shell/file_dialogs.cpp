@@ -1,6 +1,6 @@
 #include "shell/file_dialogs.h"
 
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -4,7 +4,7 @@
 #include "common/login_globals.h"
 #include "common/prompts.h"
 #include "shell/app_lifecycle.h"
-#include "shell/dialog_keys.h"
+#include "shell/input/dialog_keys.h"
 #include "shell/main_window.h"
 #include "shell/ui_units.h"
 

@@ -10,7 +10,7 @@
 #include "shell/mdi_center.h"
 #include "shell/period_combos.h"
 #include "shell/twips_layout.h"
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "shell/payment_dialog_parts.h"
 
 #include "common/stored_text.h"
-#include "shell/multi_line_box.h"
+#include "shell/input/multi_line_box.h"
 
 #include <QComboBox>
 #include <QDateEdit>

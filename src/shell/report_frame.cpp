@@ -6,7 +6,7 @@
 #include "shell/to_excel_window.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>

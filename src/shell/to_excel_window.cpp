@@ -1,7 +1,7 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
-#include "shell/dialog_keys.h"
+#include "shell/input/dialog_keys.h"
 #include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"

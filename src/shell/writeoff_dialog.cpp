@@ -5,13 +5,13 @@
 #include "common/writeoff_receipt_model.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
-#include "shell/current_row_follower.h"
-#include "shell/dialog_keys.h"
+#include "shell/input/current_row_follower.h"
+#include "shell/input/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
-#include "shell/multi_line_box.h"
+#include "shell/input/multi_line_box.h"
 #include "shell/ui_units.h"
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

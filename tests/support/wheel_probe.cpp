@@ -1,6 +1,6 @@
 #include "support/wheel_probe.h"
 
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/dialog_keys.h"
+#include "shell/input/dialog_keys.h"
 
 #include <QDialog>
 #include <QEvent>

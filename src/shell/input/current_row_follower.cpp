@@ -1,4 +1,4 @@
-#include "shell/current_row_follower.h"
+#include "shell/input/current_row_follower.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

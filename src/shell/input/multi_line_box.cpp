@@ -1,4 +1,4 @@
-#include "shell/multi_line_box.h"
+#include "shell/input/multi_line_box.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "shell/wheel_guard.h"
+#include "shell/input/wheel_guard.h"
 #include "support/wheel_probe.h"
 
 #include <QAbstractItemView>
