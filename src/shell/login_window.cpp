@@ -4,6 +4,7 @@
 #include "common/login_globals.h"
 #include "common/prompts.h"
 #include "shell/app_lifecycle.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/main_window.h"
 #include "shell/ui_units.h"
@@ -98,6 +99,11 @@ LoginWindow::LoginWindow(QWidget *parent)
     setTabOrder(m_passwordBox, m_okButton);
     setTabOrder(m_okButton, m_cancelButton);
 
+    // The post list highlights only the line the user moves to or clicks: the line
+    // Qt makes current when the list takes the focus is none, so the first Down
+    // highlights the first post. A post is chosen by a double click or by Enter,
+    // which this window's filter, installed after the follower, sees first.
+    new CurrentRowFollower(m_postList, [](const QModelIndex &) {}, CurrentRowFollower::Moves::Ignore);
     m_userBox->installEventFilter(this);
     m_passwordBox->installEventFilter(this);
     m_postList->installEventFilter(this);
@@ -273,8 +279,7 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter acts as Tab: user box to password box, password box to the OK
             // button; in the post list it chooses the highlighted post, as a double
-            // click does. The list comes up with its first line current but not
-            // highlighted: that is no choice of the user's.
+            // click does; with nothing highlighted it chooses nothing.
             if (watched == m_userBox) {
                 m_passwordBox->setFocus(Qt::TabFocusReason);
             } else if (watched == m_passwordBox) {

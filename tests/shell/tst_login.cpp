@@ -269,7 +269,9 @@ private slots:
     {
         QTest::addColumn<bool>("byClick");
         QTest::addColumn<QString>("post");
-        QTest::newRow("arrow key") << false << "P02";
+        // With nothing highlighted, the first Down highlights the first post, as a
+        // click on it does.
+        QTest::newRow("arrow key") << false << "P03";
         QTest::newRow("click") << true << "P03";
     }
     void enterChoosesOnlyAHighlightedPost()

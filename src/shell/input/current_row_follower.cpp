@@ -1,7 +1,6 @@
 #include "shell/input/current_row_follower.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -17,6 +16,13 @@ bool SameRow(const QModelIndex &a, const QModelIndex &b)
     return a.isValid() && b.isValid() && a.row() == b.row() && a.parent() == b.parent();
 }
 
+// Reaches the view's handling of its viewport's events, which its scroll area's own
+// filter on the viewport calls.
+struct ViewportAccess : QAbstractItemView
+{
+    using QAbstractItemView::viewportEvent;
+};
+
 } // namespace
 
 CurrentRowFollower::CurrentRowFollower(QAbstractItemView *view, std::function<void(const QModelIndex &)> chosen,
@@ -24,17 +30,28 @@ CurrentRowFollower::CurrentRowFollower(QAbstractItemView *view, std::function<vo
     : QObject(view), m_view(view), m_chosen(std::move(chosen)), m_follow(moves == Moves::Follow),
       m_enterChooses(enter == Enter::Chooses)
 {
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_keyOnView)
-                    m_keyMovedTo = current;
-                if (m_pressing)
-                    m_pressMoved = true;
-            });
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_press.waiting)
+            return;
+        if (m_inView > 0)
+            m_press.moved = true;
+        else
+            ownChange();
+    });
+    QAbstractItemModel *model = view->model();
+    const auto rowsChanged = [this] {
+        if (m_inView == 0)
+            ownChange();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, rowsChanged);
     // The view clicks when press and release fall on the same cell, and not on a
     // tree's expand sign.
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (m_delivering)
+        if (m_releasing)
             m_clicked = index;
     });
     view->installEventFilter(this);
@@ -43,8 +60,6 @@ CurrentRowFollower::CurrentRowFollower(QAbstractItemView *view, std::function<vo
 
 bool CurrentRowFollower::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_delivering)
-        return false;
     if (watched == m_view) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -65,6 +80,9 @@ bool CurrentRowFollower::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonDblClick:
             mousePressed(watched, event, true);
             return true;
+        case QEvent::MouseMove:
+            handle(watched, event); // a drag's moves are the view's own
+            return true;
         case QEvent::MouseButtonRelease:
             mouseReleased(watched, event);
             return true;
@@ -75,13 +93,36 @@ bool CurrentRowFollower::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void CurrentRowFollower::deliver(QObject *watched, QEvent *event)
+void CurrentRowFollower::handle(QObject *watched, QEvent *event)
 {
-    const QScopedValueRollback<bool> delivering(m_delivering, true);
-    QCoreApplication::sendEvent(watched, event);
-    // It went its whole way, to the parents too where the view left it: the delivery
-    // this filter interrupted ends here.
-    event->accept();
+    // Taken from here on as handled: whether it goes on to the parents is up to the
+    // view, by accepting it or not, as when nothing watches it.
+    const QScopedValueRollback<int> inView(m_inView, m_inView + 1);
+    if (watched == m_view)
+        static_cast<QObject *>(m_view)->event(event);
+    else
+        (m_view->*&ViewportAccess::viewportEvent)(event);
+}
+
+bool CurrentRowFollower::rowSelected(const QModelIndex &index) const
+{
+    return index.isValid() && m_view->selectionModel()->isSelected(index);
+}
+
+void CurrentRowFollower::keepHighlight(const QModelIndex &before, bool wasSelected)
+{
+    if (!wasSelected || !SameRow(m_view->currentIndex(), before) || rowSelected(m_view->currentIndex()))
+        return;
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+    if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
+        command |= QItemSelectionModel::Rows;
+    m_view->selectionModel()->select(m_view->currentIndex(), command);
+}
+
+void CurrentRowFollower::ownChange()
+{
+    if (m_press.waiting)
+        m_press.void_ = true;
 }
 
 void CurrentRowFollower::keyPressed(QEvent *event)
@@ -94,13 +135,15 @@ void CurrentRowFollower::keyPressed(QEvent *event)
         m_chosen(current);
         return;
     }
-    m_keyMovedTo = QPersistentModelIndex();
-    {
-        const QScopedValueRollback<bool> keyOnView(m_keyOnView, true);
-        deliver(m_view, event);
+    const QPersistentModelIndex before = current;
+    const bool wasSelected = rowSelected(current);
+    handle(m_view, event);
+    const QModelIndex moved = m_view->currentIndex();
+    if (!moved.isValid() || SameRow(moved, before)) {
+        keepHighlight(before, wasSelected);
+        return;
     }
-    const QModelIndex moved = std::exchange(m_keyMovedTo, QPersistentModelIndex());
-    if (m_follow && moved.isValid() && moved == m_view->currentIndex())
+    if (m_follow)
         m_chosen(moved);
 }
 
@@ -109,49 +152,57 @@ void CurrentRowFollower::focusIn(QEvent *event)
     // A view that takes the focus with no current row makes its first row current;
     // nobody chose it, so it goes again.
     const bool hadCurrent = m_view->currentIndex().isValid();
-    deliver(m_view, event);
+    handle(m_view, event);
     if (!hadCurrent && m_view->currentIndex().isValid())
         m_view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void CurrentRowFollower::mousePressed(QObject *watched, QEvent *event, bool twice)
 {
-    m_beforePress = m_view->currentIndex();
-    m_selectionBeforePress = m_view->selectionModel()->selection();
-    m_leftPress = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-    m_secondClick = twice;
-    m_pressMoved = false;
-    m_pressing = true;
-    deliver(watched, event);
+    m_press = Press{};
+    m_press.waiting = true;
+    m_press.left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    m_press.twice = twice;
+    m_press.before = m_view->currentIndex();
+    m_press.beforeSelected = rowSelected(m_press.before);
+    m_press.selectionBefore = m_view->selectionModel()->selection();
+    handle(watched, event);
 }
 
 void CurrentRowFollower::mouseReleased(QObject *watched, QEvent *event)
 {
-    if (!m_pressing) {
-        deliver(watched, event);
+    if (!m_press.waiting) {
+        handle(watched, event);
         return;
     }
-    m_pressing = false;
+    const Press press = std::exchange(m_press, Press{});
     const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
     m_clicked = QPersistentModelIndex();
-    deliver(watched, event);
+    {
+        const QScopedValueRollback<bool> releasing(m_releasing, true);
+        handle(watched, event);
+    }
     const QModelIndex clicked = std::exchange(m_clicked, QPersistentModelIndex());
+    // The window's own highlight stands over whatever the press began.
+    if (press.void_)
+        return;
     const QModelIndex current = m_view->currentIndex();
-    if (m_leftPress && clicked.isValid()) {
+    if (press.left && clicked.isValid()) {
+        keepHighlight(press.before, press.beforeSelected);
         // A double click's second press on the row its first chose chooses it once.
-        if (!m_secondClick || m_pressMoved)
+        if (!press.twice || press.moved)
             m_chosen(clicked);
         return;
     }
     // A drag chooses the row under its release when the drag left it highlighted.
-    if (m_leftPress && m_pressMoved && SameRow(m_view->indexAt(at), current)) {
+    if (press.left && press.moved && SameRow(m_view->indexAt(at), current)) {
         m_chosen(current);
         return;
     }
     // Otherwise the highlight goes back to the row chosen before the press.
-    if (current != m_beforePress || m_view->selectionModel()->selection() != m_selectionBeforePress) {
-        m_view->selectionModel()->select(m_selectionBeforePress, QItemSelectionModel::ClearAndSelect);
-        m_view->selectionModel()->setCurrentIndex(m_beforePress, QItemSelectionModel::NoUpdate);
+    if (current != press.before || m_view->selectionModel()->selection() != press.selectionBefore) {
+        m_view->selectionModel()->select(press.selectionBefore, QItemSelectionModel::ClearAndSelect);
+        m_view->selectionModel()->setCurrentIndex(press.before, QItemSelectionModel::NoUpdate);
     }
 }
 

@@ -33,30 +33,47 @@ public:
                        Moves moves = Moves::Follow, Enter enter = Enter::Passes);
 
 protected:
+    // Hands each key, focus and mouse event of the view to the view itself, once,
+    // and looks at what it did afterwards. Event filters installed on the view
+    // after this one see the event first; the application's filters see it once.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Lets the view handle the event at once, so that what it did can be looked at.
-    void deliver(QObject *watched, QEvent *event);
+    // The view's own handling of an event, on the view or on its viewport.
+    void handle(QObject *watched, QEvent *event);
     void keyPressed(QEvent *event);
     void focusIn(QEvent *event);
     void mousePressed(QObject *watched, QEvent *event, bool twice);
     void mouseReleased(QObject *watched, QEvent *event);
+    // A gesture that left the highlighted row where it was does not take its
+    // highlight away (Ctrl+Space, Ctrl+click): what is highlighted is what the
+    // window's buttons act on.
+    void keepHighlight(const QModelIndex &before, bool wasSelected);
+    bool rowSelected(const QModelIndex &index) const;
+    // The window moved the highlight or reloaded the rows while a press waited
+    // for its release: the release neither chooses nor puts anything back.
+    void ownChange();
+
+    struct Press
+    {
+        bool waiting = false; // a press waits for its release
+        bool left = false;
+        bool twice = false;   // the press is a double click's second
+        bool moved = false;   // the press or its drag moved the highlight
+        bool void_ = false;   // the window changed the rows or the highlight meanwhile
+        QPersistentModelIndex before; // the highlight before the press
+        bool beforeSelected = false;
+        QItemSelection selectionBefore;
+    };
 
     QAbstractItemView *m_view = nullptr;
     std::function<void(const QModelIndex &)> m_chosen;
     bool m_follow = true;
     bool m_enterChooses = false;
-    bool m_delivering = false;        // the event is on its way through the view
-    bool m_keyOnView = false;         // a key press is on its way through the view
-    QPersistentModelIndex m_keyMovedTo; // where that key moved the highlight
-    QPersistentModelIndex m_clicked;  // the view's click during a release
-    bool m_pressing = false;          // a press waits for its release
-    bool m_leftPress = false;
-    bool m_pressMoved = false;        // the press or its drag moved the highlight
-    bool m_secondClick = false;       // the press is a double click's second
-    QPersistentModelIndex m_beforePress; // the highlight before the press
-    QItemSelection m_selectionBeforePress;
+    int m_inView = 0;                // the view is handling an event of ours
+    bool m_releasing = false;        // a release is on its way through the view
+    QPersistentModelIndex m_clicked; // the view's click during that release
+    Press m_press;
 };
 
 // The same for a tree's nodes, Enter included.

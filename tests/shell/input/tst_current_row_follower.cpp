@@ -15,6 +15,17 @@ class TestCurrentRowFollower : public QObject
 
 private:
     QPoint Middle(int row) const { return m_grid->visualRect(m_model->index(row, 0)).center(); }
+    // The window's own move: the row current and highlighted as a whole.
+    void SelectRow(int row)
+    {
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    int HighlightedRow() const
+    {
+        const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
 
     QWidget *m_window = nullptr;
     QLineEdit *m_before = nullptr;
@@ -66,6 +77,9 @@ private slots:
         QTest::newRow("Tab into a grid without a current row") << "clear tab" << QList<int>{} << -1;
         QTest::newRow("mouse into a grid without a current row") << "clear below" << QList<int>{} << -1;
         QTest::newRow("key after Tab takes the first row") << "clear tab down" << QList<int>{0} << 0;
+        QTest::newRow("reload between press and release") << "press 3 reload release 3" << QList<int>{} << 0;
+        QTest::newRow("own move between press and release") << "press 3 own 4 release 3" << QList<int>{} << 4;
+        QTest::newRow("press and release without a reload") << "press 3 release 3" << QList<int>{3} << 3;
     }
     void gestures()
     {
@@ -97,6 +111,24 @@ private slots:
                                 words[i] == QStringLiteral("end") ? Qt::ControlModifier : Qt::NoModifier);
         } else if (words[0] == QStringLiteral("own")) {
             m_grid->setCurrentIndex(m_model->index(words[1].toInt(), 0));
+        } else if (words[0] == QStringLiteral("press")) {
+            // A press whose release comes after the window's own work, as when a
+            // pause lets events run in between.
+            for (qsizetype i = 0; i + 1 < words.size(); i += 2) {
+                const QString &w = words[i];
+                if (w == QStringLiteral("press"))
+                    QTest::mousePress(m_grid->viewport(), Qt::LeftButton, {}, at(words[i + 1]));
+                else if (w == QStringLiteral("release"))
+                    QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, {}, at(words[i + 1]));
+                else if (w == QStringLiteral("own"))
+                    SelectRow(words[i + 1].toInt());
+                if (w == QStringLiteral("reload")) {
+                    m_model->setRowCount(0);
+                    m_model->setRowCount(5);
+                    SelectRow(0);
+                    --i; // no argument
+                }
+            }
         } else if (words[0] == QStringLiteral("clear")) {
             m_grid->selectionModel()->clear();
             if (words[1] == QStringLiteral("tab"))
@@ -115,6 +147,73 @@ private slots:
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected.first().row(), highlighted);
         }
+    }
+
+    // What the window's buttons act on is what stands highlighted: no gesture takes
+    // the highlight away from the chosen row.
+    void chosenRowStaysHighlighted_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::newRow("Ctrl+Space") << "ctrl space" << QList<int>{};
+        QTest::newRow("Ctrl+click") << "ctrl click" << QList<int>{1};
+        QTest::newRow("Ctrl+double click") << "ctrl double" << QList<int>{1};
+        QTest::newRow("Space") << "space" << QList<int>{};
+    }
+    void chosenRowStaysHighlighted()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QList<int>, chosen);
+        ClickIndex(m_grid, m_model->index(1, 0));
+        m_chosen.clear();
+        const QPoint row1 = Middle(1);
+        if (gesture == QStringLiteral("ctrl space")) {
+            QTest::keyClick(m_grid, Qt::Key_Space, Qt::ControlModifier);
+        } else if (gesture == QStringLiteral("space")) {
+            QTest::keyClick(m_grid, Qt::Key_Space);
+        } else if (gesture == QStringLiteral("ctrl click")) {
+            QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, row1);
+        } else {
+            QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, row1);
+            QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, row1);
+        }
+        QCOMPARE(m_chosen, chosen);
+        QCOMPARE(m_grid->currentIndex().row(), 1);
+        QCOMPARE(HighlightedRow(), 1);
+    }
+
+    // Each key and click reaches the view once: the application's filters and a
+    // filter of the view see it once, and the view handles it once.
+    void eachEventOnce()
+    {
+        struct Counter : QObject
+        {
+            QObject *watched = nullptr;
+            QList<QEvent::Type> seen;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if ((watched == nullptr || o == watched) && o->isWidgetType()
+                    && (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress
+                        || e->type() == QEvent::MouseButtonRelease))
+                    seen << e->type();
+                return false;
+            }
+        };
+        Counter application;
+        qApp->installEventFilter(&application);
+        Counter onView;
+        onView.watched = m_grid->viewport();
+        m_grid->viewport()->installEventFilter(&onView);
+        int pressedSignals = 0;
+        connect(m_grid, &QAbstractItemView::pressed, this, [&] { ++pressedSignals; });
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, Middle(3));
+        QTest::keyClick(m_grid, Qt::Key_Down);
+        qApp->removeEventFilter(&application);
+        const QList<QEvent::Type> once{QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress};
+        QCOMPARE(application.seen, once);
+        QCOMPARE(onView.seen, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
+        QCOMPARE(pressedSignals, 1);
+        QCOMPARE(m_chosen, (QList<int>{3, 4}));
     }
 };
 
