@@ -487,6 +487,46 @@ private slots:
         QVERIFY2(m_problem.isEmpty(), qPrintable(m_problem));
         QCOMPARE(actual, expected);
     }
+
+    // The row a grid's panel shows and its buttons act on stays highlighted whatever
+    // the user does to it: Ctrl+Space and Ctrl+click would take the highlight off.
+    void chosenRowStaysHighlighted_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<bool>("byMouse");
+        const QMap<QString, Scene> scenes = Scenes();
+        for (auto it = scenes.cbegin(); it != scenes.cend(); ++it)
+            if (it->view != QStringLiteral("TreeView1") && it->view != QStringLiteral("TreeView2")
+                && it.key() != QStringLiteral("write-off")) {
+                QTest::newRow(qPrintable(it.key() + QStringLiteral(": Ctrl+Space"))) << it.key() << false;
+                QTest::newRow(qPrintable(it.key() + QStringLiteral(": Ctrl+click"))) << it.key() << true;
+            }
+    }
+    void chosenRowStaysHighlighted()
+    {
+        QFETCH(QString, scene);
+        QFETCH(bool, byMouse);
+        World w;
+        Scenes().value(scene).open(w);
+        auto *grid = w.find<QTableView>(Scenes().value(scene).view);
+        const QModelIndex chosen = grid->currentIndex();
+        QVERIFY(chosen.isValid());
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        const QStringList before = Snapshot(w.window.get());
+        if (byMouse) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              grid->visualRect(chosen.siblingAtColumn(1)).center());
+        } else {
+            grid->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(grid, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCOMPARE(grid->currentIndex().row(), chosen.row());
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), chosen.row());
+        if (!byMouse)
+            QCOMPARE(Snapshot(w.window.get()), before);
+    }
 };
 
 QTEST_MAIN(TestUserChoice)
