@@ -336,6 +336,39 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), button);
     }
 
+    // The 预收支付 dialog's item tree has the same keys: opened by Space it takes
+    // them, Enter picks the item and moves on to the amount; Escape closes it back
+    // onto "…" with the dialog left open.
+    void advancePaymentTreeByKeys_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("pick"); // else Escape
+        for (const char *window : {"业主收支管理", "员工收支管理"}) {
+            QTest::addRow("%s, picked", window) << QString::fromUtf8(window) << true;
+            QTest::addRow("%s, Escape", window) << QString::fromUtf8(window) << false;
+        }
+    }
+    void advancePaymentTreeByKeys()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, pick);
+        inWindowOrDialog(window, QStringLiteral("Command14"), [&](QWidget &dialog) {
+            auto *button = NamedChild<QPushButton>(&dialog, QStringLiteral("Command1"));
+            auto *tree = NamedChild<QTreeWidget>(&dialog, QStringLiteral("TreeView1"));
+            auto *box = NamedChild<QLineEdit>(&dialog, QStringLiteral("Text2"));
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY(tree->isVisible());
+            QCOMPARE(QApplication::focusWidget(), tree);
+            QVERIFY(ArrowTo(tree, QStringLiteral("$301")));
+            Key(pick ? Qt::Key_Return : Qt::Key_Escape);
+            QVERIFY(!tree->isVisible());
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(box->text(), pick ? QStringLiteral("维修支出") : QString());
+            QCOMPARE(Name(QApplication::focusWidget()), pick ? QStringLiteral("Text3") : button->objectName());
+        });
+    }
+
     // Every button of every menu window: Enter with the focus on it does what a click
     // does, to the window, the boxes and dialogs it opens, and the database. 删除 is
     // answered "否" and then "是".
