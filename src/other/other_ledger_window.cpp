@@ -13,6 +13,7 @@
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 #include "shell/input/wheel_guard.h"
+#include "shell/input/window_keys.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -99,6 +100,7 @@ OtherLedgerWindow::OtherLedgerWindow(QWidget *parent) : QWidget(parent)
         connect(page, &OtherLedgerPage::closeRequested, this, [this] { closeWindow(); });
     }
     GuardWheel(this);
+    WindowKeys::install(this);
     load();
 }
 

@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/window_keys.h"
 #include "shell/mdi_center.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -77,6 +78,7 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     // The boxes show the line the user chose (a click, arrow keys, Page Up/Down,
     // Ctrl+Home/End), so 确定 and 删除 act on the line the user sees highlighted.
     new CurrentRowFollower(m_grid, [this](const QModelIndex &line) { lineClicked(line.row()); });
+    WindowKeys::install(this);
 }
 
 void CodeListWindow::showError(const DbError &e) const

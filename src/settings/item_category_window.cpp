@@ -6,6 +6,7 @@
 #include "shell/input/current_row_follower.h"
 #include "shell/mdi_center.h"
 #include "shell/input/multi_line_box.h"
+#include "shell/input/window_keys.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>
@@ -117,6 +118,7 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     // on the node the user sees highlighted.
     ChooseTreeNodes(m_categoryTree, CurrentRowFollower::Moves::Follow,
                     [this](QTreeWidgetItem *node) { categoryClicked(node); });
+    WindowKeys::install(this);
 }
 
 bool ItemCategoryWindow::load()

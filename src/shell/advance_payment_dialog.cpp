@@ -4,6 +4,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/dialog_keys.h"
+#include "shell/input/pop_up.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
@@ -57,7 +58,8 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     connect(m_form.ok, &QPushButton::clicked, this, [this] { savePayment(); });
     connect(m_form.cancel, &QPushButton::clicked, this, [this] { cancelDialog(); });
     // The dialog closes on 取消 and its close box; Escape closes the open item tree.
-    DialogKeys::install(this)->addPopUp(m_tree, m_itemButton);
+    MakePopUp(m_tree, m_itemButton);
+    DialogKeys::install(this);
 }
 
 void AdvancePaymentDialog::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/multi_line_box.h"
+#include "shell/input/pop_up.h"
 #include "shell/sideways_scroll_area.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -128,6 +129,8 @@ LedgerTab::LedgerTab(LedgerPolicy policy, const LedgerTabNames &names, LedgerHos
         // highlight alone picks nothing.
         ChooseTreeNodes(m_itemTree, CurrentRowFollower::Moves::Ignore,
                         [this](QTreeWidgetItem *node) { ItemPicked(node); });
+        // Opened by keys it takes them; Escape closes it back onto "…".
+        MakePopUp(m_itemTree, m_itemButton);
     }
 }
 

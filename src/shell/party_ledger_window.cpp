@@ -11,6 +11,7 @@
 #include "shell/period_combos.h"
 #include "shell/twips_layout.h"
 #include "shell/input/wheel_guard.h"
+#include "shell/input/window_keys.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>
@@ -72,6 +73,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &design, std::unique_
     connect(m_navigator.get(), &PartyNavigator::partyChosen, this,
             [this](const ChosenParty &party) { partyChosen(party); });
     GuardWheel(this);
+    WindowKeys::install(this);
 }
 
 void PartyLedgerWindow::ShowError(const DbError &e)

@@ -7,6 +7,7 @@
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 #include "shell/input/wheel_guard.h"
+#include "shell/input/window_keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,6 +84,7 @@ ReportFrame::ReportFrame(const QString &objectName, const QString &caption, cons
     m_status = MakeLoginStatusBar(this);
     FillLoginStatusBar(m_status, {0, 1440, 0, 2400, 0, 1800, 1440});
     GuardWheel(this);
+    WindowKeys::install(this);
 }
 
 void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
