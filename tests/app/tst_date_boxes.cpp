@@ -1,5 +1,6 @@
 #include "common/db_connection.h"
 #include "shell/advance_payment_dialog.h"
+#include "shell/input/date_box.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_tab.h"
 #include "shell/payment_correction_dialog.h"
@@ -14,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -56,15 +55,6 @@ void TypeDate(QDateEdit *box, const QString &keys)
     QVERIFY2(!FocusIsIn(box), qPrintable(box->objectName()));
 }
 
-QRect ArrowRect(const QDateEdit *box)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-}
-
 // Clicks on the frame at the edges change nothing.
 void CheckFrameClicks(QDateEdit *box)
 {
@@ -74,7 +64,7 @@ void CheckFrameClicks(QDateEdit *box)
     const QList<QPair<const char *, QPoint>> points{{"left", {0, h / 2}},
                                                    {"top", {text.center().x(), 0}},
                                                    {"bottom", {text.center().x(), h - 1}},
-                                                   {"next to the arrow", {ArrowRect(box).left() - 1, 0}}};
+                                                   {"next to the arrow", {CalendarArrowRect(box).left() - 1, 0}}};
     for (bool focused : {false, true}) {
         if (focused)
             TabInto(box);

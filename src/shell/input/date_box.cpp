@@ -192,22 +192,12 @@ void DateBox::endEntry()
     m_refused = false;
 }
 
-bool DateBox::onArrow(const QPoint &at) const
-{
-    // The box hit-tests its calendar arrow as a combo box does.
-    QStyleOptionComboBox option;
-    option.initFrom(this);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, this) == QStyle::SC_ComboBoxArrow;
-}
-
 void DateBox::mousePressEvent(QMouseEvent *event)
 {
     endEntry();
     // Presses on the text go to the line edit; what reaches the box is its frame,
     // which the spin box would take for its step buttons, or the arrow.
-    if (!onArrow(event->position().toPoint())) {
+    if (!CalendarArrowRect(this).contains(event->position().toPoint())) {
         event->accept();
         return;
     }
@@ -241,6 +231,16 @@ bool DateBox::focusNextPrevChild(bool next)
 {
     // Tab leaves the box, as every other box; the parts are reached by Left/Right.
     return QWidget::focusNextPrevChild(next);
+}
+
+QRect CalendarArrowRect(const QDateEdit *box)
+{
+    // The box lays out its calendar arrow as a combo box does.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
 }
 
 QDateEdit *MakeDateBox(QWidget *parent, const QString &objectName)

@@ -47,7 +47,6 @@ private:
     bool partHoldsTyped(int part) const;
     void refuseEntry();
     void endEntry();
-    bool onArrow(const QPoint &at) const;
 
     std::optional<QDate> m_entryFrom; // the date held when the typing began
     QString m_partTyped;              // the digits typed into the current part
@@ -57,3 +56,6 @@ private:
 
 // A date box named objectName.
 QDateEdit *MakeDateBox(QWidget *parent, const QString &objectName);
+
+// Where a date box's calendar arrow lies in it, as its style lays it out.
+QRect CalendarArrowRect(const QDateEdit *box);

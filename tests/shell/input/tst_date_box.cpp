@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -65,7 +63,7 @@ private:
     QList<QPair<QByteArray, QPoint>> FramePoints() const
     {
         const QRect text = Edit()->geometry();
-        const int arrowLeft = ArrowRect().left();
+        const int arrowLeft = CalendarArrowRect(m_box).left();
         const int w = m_box->width();
         const int h = m_box->height();
         return {{"left", {0, h / 2}},
@@ -76,27 +74,6 @@ private:
                 {"bottom, next to the arrow", {arrowLeft - 1, h - 1}},
                 {"top right", {w - 1, 0}},
                 {"bottom right", {w - 1, h - 1}}};
-    }
-
-    // The calendar arrow as the box's style lays it out.
-    QStyleOptionComboBox ComboOption() const
-    {
-        QStyleOptionComboBox option;
-        option.initFrom(m_box);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        return option;
-    }
-    QRect ArrowRect() const
-    {
-        const QStyleOptionComboBox option = ComboOption();
-        return m_box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_box);
-    }
-    bool OnArrow(const QPoint &at) const
-    {
-        const QStyleOptionComboBox option = ComboOption();
-        return m_box->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, m_box)
-               == QStyle::SC_ComboBoxArrow;
     }
 
 private slots:
@@ -204,7 +181,7 @@ private slots:
                 EnterBox(Start::Tab);
             else
                 m_before->setFocus();
-            QVERIFY2(!Edit()->geometry().contains(at) && !OnArrow(at), where);
+            QVERIFY2(!Edit()->geometry().contains(at) && !CalendarArrowRect(m_box).contains(at), where);
             for (int i = 0; i < 3; ++i)
                 QTest::mouseClick(m_box, Qt::LeftButton, {}, at);
             QTest::mouseDClick(m_box, Qt::LeftButton, {}, at);
@@ -215,7 +192,7 @@ private slots:
 
     void arrowOpensTheCalendar()
     {
-        QTest::mouseClick(m_box, Qt::LeftButton, {}, ArrowRect().center());
+        QTest::mouseClick(m_box, Qt::LeftButton, {}, CalendarArrowRect(m_box).center());
         QWidget *popup = QApplication::activePopupWidget();
         QVERIFY(popup);
         auto *calendar = popup->findChild<QCalendarWidget *>();
