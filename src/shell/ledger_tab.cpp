@@ -6,6 +6,7 @@
 #include "common/movement_query.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/date_box.h"
 #include "shell/input/multi_line_box.h"
 #include "shell/input/pop_up.h"
 #include "shell/sideways_scroll_area.h"
@@ -147,10 +148,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_name = MakeBox(m_panel, names.nameBox);
     m_name->setReadOnly(names.nameReadOnly && !NamedOnRow());
     m_amount = MakeBox(m_panel, names.amountBox);
-    m_date = new QDateEdit(m_panel);
-    m_date->setObjectName(names.datePicker);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
+    m_date = MakeDateBox(m_panel, names.datePicker);
     m_date->setDate(appClock().today());
     m_invoiceType = MakeCombo(m_panel, names.invoiceTypeCombo, false);
     m_invoiceNo = MakeBox(m_panel, names.invoiceNoBox);

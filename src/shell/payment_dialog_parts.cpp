@@ -1,6 +1,7 @@
 #include "shell/payment_dialog_parts.h"
 
 #include "common/stored_text.h"
+#include "shell/input/date_box.h"
 #include "shell/input/multi_line_box.h"
 
 #include <QComboBox>
@@ -35,10 +36,7 @@ PaymentForm::PaymentForm(QDialog *dialog)
     item = Named(new QLineEdit(dialog), QStringLiteral("Text2"));
     item->setReadOnly(true);
     amount = Named(new QLineEdit(dialog), QStringLiteral("Text3"));
-    date = Named(new QDateEdit(dialog), QStringLiteral("DTPicker1"));
-    // One date format in every window, whatever the locale's short date.
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
+    date = MakeDateBox(dialog, QStringLiteral("DTPicker1"));
     payer = Named(new QComboBox(dialog), QStringLiteral("Combo1"));
     invoiceType = Named(new QComboBox(dialog), QStringLiteral("Combo2"));
     invoiceNo = Named(new QLineEdit(dialog), QStringLiteral("Text4"));

@@ -6,6 +6,7 @@
 #include "shell/to_excel_window.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
+#include "shell/input/date_box.h"
 #include "shell/input/wheel_guard.h"
 #include "shell/input/window_keys.h"
 
@@ -32,9 +33,7 @@ QFrame *PanelFrame(QWidget *parent, const QString &name, const QRect &twips)
 
 QDateEdit *DatePicker(QWidget *parent, const QString &name, const QRect &twips, const QDate &value)
 {
-    auto *picker = PlaceAt(new QDateEdit(parent), name, twips);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
+    auto *picker = PlaceAt(MakeDateBox(parent, name), name, twips);
     picker->setDate(value);
     return picker;
 }

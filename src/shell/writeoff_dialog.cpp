@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/date_box.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
@@ -107,10 +108,7 @@ void WriteOffDialog::BuildControls()
     constexpr int row1 = 5220;
     constexpr int row2 = 5700;
     label(QStringLiteral("付款日期"), 105, row1, 780);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DTPicker1"));
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
+    m_date = MakeDateBox(this, QStringLiteral("DTPicker1"));
     m_date->setGeometry(Twips(900), Twips(row1), Twips(1560), Twips(330));
     label(QStringLiteral("付款人"), 2550, row1, 780);
     m_payer = combo(QStringLiteral("Combo1"), 3300, row1);

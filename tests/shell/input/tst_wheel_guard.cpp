@@ -1,3 +1,4 @@
+#include "shell/input/date_box.h"
 #include "shell/input/wheel_guard.h"
 #include "support/wheel_probe.h"
 
@@ -24,9 +25,8 @@ private:
     static QWidget *MakeControl(const QString &kind, QWidget *parent)
     {
         if (kind == QLatin1String("date box")) {
-            auto *date = new QDateEdit(QDate(2026, 11, 15), parent);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            date->setCalendarPopup(true);
+            QDateEdit *date = MakeDateBox(parent, QStringLiteral("DTPicker1"));
+            date->setDate(QDate(2026, 11, 15));
             return date;
         }
         if (kind == QLatin1String("tab strip")) {
