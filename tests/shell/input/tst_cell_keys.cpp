@@ -96,25 +96,15 @@ private slots:
         QTest::keyClick(m_before, Qt::Key_Tab);
         QVERIFY(m_grid->hasFocus());
         QWidget *target = m_grid;
+        const QHash<QString, QKeyCombination> keys{
+            {QStringLiteral("right"), Qt::Key_Right}, {QStringLiteral("left"), Qt::Key_Left},
+            {QStringLiteral("up"), Qt::Key_Up},       {QStringLiteral("down"), Qt::Key_Down},
+            {QStringLiteral("home"), Qt::Key_Home},   {QStringLiteral("end"), Qt::Key_End},
+            {QStringLiteral("ctrl+end"), Qt::ControlModifier | Qt::Key_End},
+            {QStringLiteral("f2"), Qt::Key_F2},       {QStringLiteral("enter"), Qt::Key_Return}};
         for (const QString &word : gesture.split(u' ', Qt::SkipEmptyParts)) {
-            if (word == QStringLiteral("right"))
-                QTest::keyClick(target, Qt::Key_Right);
-            else if (word == QStringLiteral("left"))
-                QTest::keyClick(target, Qt::Key_Left);
-            else if (word == QStringLiteral("up"))
-                QTest::keyClick(target, Qt::Key_Up);
-            else if (word == QStringLiteral("down"))
-                QTest::keyClick(target, Qt::Key_Down);
-            else if (word == QStringLiteral("home"))
-                QTest::keyClick(target, Qt::Key_Home);
-            else if (word == QStringLiteral("end"))
-                QTest::keyClick(target, Qt::Key_End);
-            else if (word == QStringLiteral("ctrl+end"))
-                QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
-            else if (word == QStringLiteral("f2"))
-                QTest::keyClick(target, Qt::Key_F2);
-            else if (word == QStringLiteral("enter"))
-                QTest::keyClick(target, Qt::Key_Return);
+            if (keys.contains(word))
+                QTest::keyClick(target, keys[word].key(), keys[word].keyboardModifiers());
             else if (word == QStringLiteral("click"))
                 ClickIndex(m_grid, m_model->index(1, 1));
             else if (word == QStringLiteral("clear"))
