@@ -1,6 +1,7 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
+#include "shell/input/cell_keys.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
@@ -154,6 +155,9 @@ ExportWindow::ExportWindow(QWidget *parent)
         QAction *a = toolbar->addAction(caption);
         a->setObjectName(key);
         a->setData(key);
+        // A toolbar's buttons take no focus; these two are the window's only way to
+        // export and to leave, so Tab reaches them and Enter or Space presses them.
+        toolbar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     }
     connect(toolbar, &QToolBar::actionTriggered, this,
             [this](QAction *a) { toolbarButtonClicked(a->data().toString()); });
@@ -170,6 +174,7 @@ ExportWindow::ExportWindow(QWidget *parent)
     m_columnGrid->setGeometry(TwipsRect(120, 1335, 6315, 570));
     m_columnGrid->verticalHeader()->hide();
     m_columnGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_columnGrid->setTabKeyNavigation(false);
     m_columnGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_columnGrid->horizontalHeader()->setMinimumSectionSize(0);
     m_columnGrid->horizontalHeader()->setSectionsClickable(true);
@@ -178,6 +183,8 @@ ExportWindow::ExportWindow(QWidget *parent)
     connect(m_columnGrid, &QTableView::pressed, this, [this](const QModelIndex &cell) { tickColumn(cell.column()); });
     connect(m_columnGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &cell) { untickColumn(cell.column()); });
+    // Space on the tick row ticks an unticked column and unticks a ticked one.
+    ToggleOnSpace(m_columnGrid, [this](const QModelIndex &cell) { toggleColumn(cell.column()); });
     connect(m_columnGrid->horizontalHeader(), &QHeaderView::sectionPressed, this,
             [this](int column) { tickColumn(column); });
     connect(m_columnGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
@@ -278,6 +285,14 @@ void ExportWindow::tickColumn(int column)
 void ExportWindow::untickColumn(int column)
 {
     m_columns->untick(column);
+}
+
+void ExportWindow::toggleColumn(int column)
+{
+    if (tickedColumns().contains(column))
+        untickColumn(column);
+    else
+        tickColumn(column);
 }
 
 bool ExportWindow::writeWorkbook(QTableView *grid, const QString &title, const QString &sheetName)

@@ -69,6 +69,7 @@ public:
     void chooseFile();
     void tickColumn(int column);
     void untickColumn(int column);
+    void toggleColumn(int column);
     void toolbarButtonClicked(const QString &key);
 
     // The grid columns whose tick cell is not empty, in grid order.

@@ -5,6 +5,7 @@
 #include "common/writeoff_receipt_model.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
+#include "shell/input/cell_keys.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/date_box.h"
 #include "shell/input/dialog_keys.h"
@@ -69,6 +70,16 @@ void WriteOffDialog::BuildControls()
     // reach the grid too), is a click on the cell it lands on: the editor moves with
     // it or hides, so that Enter never confirms an amount into a row it does not show.
     new CurrentRowFollower(m_grid, [this](const QModelIndex &) { settleCellClicked(); });
+    // So is a key on the grid that makes another cell current, and Enter or F2 opens
+    // the editor on the row's 本次结算金额: a grid of one receipt needs no click.
+    new CellEditorKeys(m_grid, ColSettle, [this](const QModelIndex &cell) {
+        // Onto the cell the editor covers already, as a click on the editor: the
+        // focus goes back to it with what was typed.
+        if (m_editor->isVisible() && m_editor->geometry() == m_grid->visualRect(cell))
+            m_editor->setFocus();
+        else
+            settleCellClicked();
+    });
 
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(QStringLiteral("Text1"));

@@ -305,6 +305,86 @@ private slots:
         });
     }
 
+    // 代收代付 by keys alone, as a user without the mouse: Tab into the grid, a key to
+    // the amount editor over 本次结算金额, the amount typed and Enter on every row (the
+    // editor goes on down), then Enter or Space on 核销, which has the focus after the
+    // last row. The last row is current when the dialog opens; with two receipts Up
+    // goes to the first.
+    void writeOffByKeysAlone_data()
+    {
+        QTest::addColumn<PartyKind>("kind");
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<QList<int>>("toEditor"); // keys from the row's first cell
+        QTest::addColumn<int>("press");           // the key on 核销
+        const QList<int> right(6, Qt::Key_Right);
+        for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
+            const char *who = kind == PartyKind::Owner ? "owner" : "employee";
+            for (int receipts : {1, 2}) {
+                QTest::addRow("%s, %d receipt(s), Right", who, receipts) << kind << receipts << right
+                                                                          << int(Qt::Key_Return);
+                QTest::addRow("%s, %d receipt(s), End", who, receipts)
+                    << kind << receipts << QList<int>{Qt::Key_End} << int(Qt::Key_Space);
+                QTest::addRow("%s, %d receipt(s), F2", who, receipts)
+                    << kind << receipts << QList<int>{Qt::Key_F2} << int(Qt::Key_Enter);
+                QTest::addRow("%s, %d receipt(s), Enter", who, receipts)
+                    << kind << receipts << QList<int>{Qt::Key_Return} << int(Qt::Key_Space);
+            }
+        }
+    }
+    void writeOffByKeysAlone()
+    {
+        QFETCH(PartyKind, kind);
+        QFETCH(int, receipts);
+        QFETCH(QList<int>, toEditor);
+        QFETCH(int, press);
+        const bool owner = kind == PartyKind::Owner;
+        // The party's own receipts voided: the grid holds these alone.
+        QString rows = QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE 名称 = '%1' AND 对象类型 = '%2';"
+                                      "INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, SC, 管理处)"
+                                      " VALUES (90, '%1', '%2', '202', '2026-11-11', 70, 0, %3)");
+        if (receipts == 2)
+            rows += QStringLiteral(", (91, '%1', '%2', '202', '2026-11-12', 80, 0, %3)");
+        OpenWindow(kind, rows.arg(owner ? QStringLiteral("1") : QStringLiteral("1002"), TraitsOf(kind).storedKind,
+                                  owner ? QStringLiteral("'01'") : QStringLiteral("NULL")));
+        const QStringList amounts{QStringLiteral("12.5"), QStringLiteral("80")};
+        bool closed = false;
+        WithDialog<WriteOffDialog>(QStringLiteral("Command15"), [&](WriteOffDialog &d) {
+            // The keys go where the focus is, in the dialog; offscreen the party window
+            // shown just before may take the activation after it.
+            d.activateWindow();
+            QCoreApplication::processEvents();
+            QCOMPARE(QApplication::activeWindow(), &d);
+            QCOMPARE(d.Grid()->model()->rowCount(), receipts);
+            const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+            NamedChild<QPushButton>(&d, QStringLiteral("Command2"))->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), d.Grid());
+            if (receipts == 2)
+                key(Qt::Key_Up);
+            for (int k : toEditor)
+                key(k);
+            for (int r = 0; r < receipts; ++r) {
+                QVERIFY2(d.Editor()->isVisible(), qPrintable(QStringLiteral("row %1").arg(r)));
+                QCOMPARE(QApplication::focusWidget(), d.Editor());
+                QCOMPARE(d.Editor()->geometry(), d.Grid()->visualRect(d.Grid()->model()->index(r, WriteOffDialog::ColSettle)));
+                QTest::keyClicks(QApplication::focusWidget(), amounts[r]);
+                key(Qt::Key_Return);
+            }
+            QCOMPARE(QApplication::focusWidget(), NamedChild<QPushButton>(&d, QStringLiteral("Command1")));
+            key(press);
+            closed = !d.isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
+        for (int r = 0; r < receipts; ++r) {
+            const QVariant payment =
+                Sql1(QStringLiteral("SELECT FK_ID FROM DSDF代收代付New WHERE SK_ID = ?"), {90 + r});
+            QVERIFY2(payment.isValid(), qPrintable(QStringLiteral("receipt %1 has no link").arg(90 + r)));
+            QCOMPARE(PaymentAmount(payment.toLongLong()), Money::parse(amounts[r]).value());
+            QCOMPARE(Payment(payment.toLongLong(), QStringLiteral("名称")), PartyKey());
+        }
+    }
+
     // Enter on the highlighted node of an item picker picks it, as a click does;
     // moving the highlight alone picks nothing and leaves the picker open.
     void enterPicksTheHighlightedItem_data()

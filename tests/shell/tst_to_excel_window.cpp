@@ -448,6 +448,98 @@ private slots:
         QCOMPARE(Box(w, 0)->text(), dir.filePath(typed));
     }
 
+    // The window by keys alone, as a user without the mouse: the path typed (Enter
+    // writes nothing, Escape closes nothing and keeps it), Tab on through the title,
+    // the sheet, the folder button and the check box (Space clears it) to 输出 and
+    // 退出, into the column grid, where Space unticks and ticks the highlighted column
+    // and Right moves on; Shift+Tab back to the button, and Enter or Space on it.
+    void byKeysAlone_data()
+    {
+        QTest::addColumn<QString>("button"); // the action's key
+        QTest::addColumn<int>("press");
+        QTest::newRow("输出 by Enter") << "输出" << int(Qt::Key_Return);
+        QTest::newRow("输出 by Space") << "输出" << int(Qt::Key_Space);
+        QTest::newRow("退出 by Enter") << "退出" << int(Qt::Key_Enter);
+        QTest::newRow("退出 by Space") << "退出" << int(Qt::Key_Space);
+    }
+    void byKeysAlone()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, press);
+        const bool output = button == QStringLiteral("输出");
+        if (output && OpenpyxlPython().isEmpty())
+            QSKIP("python3 with openpyxl is needed to read the workbook back");
+        RecordingPrompts prompts;
+        QTableWidget grid(1, 3);
+        grid.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("备注")});
+        for (int c = 0; c < 3; ++c)
+            grid.setItem(0, c, new QTableWidgetItem(QStringLiteral("值%1").arg(c)));
+        ExportWindow w;
+        w.configure(&grid, QString(), QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto key = [](int k, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        };
+        const auto type = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+        auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        const auto buttonOf = [&](const QString &name) {
+            return toolbar->widgetForAction(w.findChild<QAction *>(name));
+        };
+
+        QCOMPARE(QApplication::focusWidget(), Box(w, 0));
+        const QString file =
+            m_dir.filePath(QStringLiteral("keys-%1-%2.xlsx").arg(output ? QStringLiteral("output") : QStringLiteral("quit")).arg(press));
+        type(file);
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QCOMPARE(Box(w, 0)->text(), file);
+        QVERIFY(!QFile::exists(file));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("List"));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("Sheet"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.findChild<QToolButton *>(QStringLiteral("Command1")));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), OpenWhenWritten(w));
+        key(Qt::Key_Space);
+        QVERIFY(!OpenWhenWritten(w)->isChecked());
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttonOf(QStringLiteral("输出")));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttonOf(QStringLiteral("退出")));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ColumnGrid(w));
+        // The first column is highlighted: untick it; the second unticked and ticked again.
+        key(Qt::Key_Space);
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        QCOMPARE(Tick(w, 1), QString());
+        key(Qt::Key_Space);
+        QCOMPARE(w.tickedColumns(), (QVector<int>{1, 2}));
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), buttonOf(QStringLiteral("退出")));
+        if (output)
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), buttonOf(button));
+        key(press);
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(output ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(QFile::exists(file), output);
+        if (!output)
+            return;
+        const QJsonObject book = DumpWorkbook(file);
+        const QJsonObject sheet = book["sheet"]["Sheet"].toObject();
+        QCOMPARE(sheet["cells"]["A1"]["v"].toString(), QStringLiteral("List"));
+        QCOMPARE(sheet["cells"]["A4"]["v"].toString(), QStringLiteral("数量"));
+        QCOMPARE(sheet["cells"]["B5"]["v"].toString(), QStringLiteral("值2"));
+        QCOMPARE(sheet["maxColumn"].toInt(), 2);
+    }
+
     // How an export button runs the window: modally, driven here by a timer.
     void modalRunFromAnExportButton()
     {
