@@ -46,7 +46,7 @@ CellEditorKeys::CellEditorKeys(QAbstractItemView *view, int editColumn,
     : QObject(view), m_view(view), m_editColumn(editColumn), m_reached(std::move(reached))
 {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { CurrentMoved(current); });
+            [this](const QModelIndex &current) { currentMoved(current); });
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }
@@ -57,7 +57,7 @@ bool CellEditorKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         // Keys typed in the editor come up to the view too; they are the editor's.
         if (watched == m_view && m_view->hasFocus())
-            return KeyPressed(event);
+            return keyPressed(event);
         break;
     // Whatever moves the current cell from here on is not that key's doing.
     case QEvent::KeyRelease:
@@ -74,7 +74,7 @@ bool CellEditorKeys::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool CellEditorKeys::KeyPressed(QEvent *event)
+bool CellEditorKeys::keyPressed(QEvent *event)
 {
     const auto *key = static_cast<QKeyEvent *>(event);
     const QModelIndex current = m_view->currentIndex();
@@ -103,7 +103,7 @@ bool CellEditorKeys::KeyPressed(QEvent *event)
     return false;
 }
 
-void CellEditorKeys::CurrentMoved(const QModelIndex &current)
+void CellEditorKeys::currentMoved(const QModelIndex &current)
 {
     if (m_keyOnView && current.isValid() && m_view->hasFocus())
         m_reached(current);

@@ -31,8 +31,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool KeyPressed(QEvent *event);
-    void CurrentMoved(const QModelIndex &current);
+    bool keyPressed(QEvent *event);
+    void currentMoved(const QModelIndex &current);
 
     QAbstractItemView *m_view;
     int m_editColumn;

@@ -11,10 +11,10 @@ DialogKeys *DialogKeys::install(QDialog *dialog, Escape escape)
 
 DialogKeys::DialogKeys(QDialog *dialog, Escape escape) : WindowKeys(dialog), m_escape(escape)
 {
-    ClearAutomaticDefaults();
+    clearAutomaticDefaults();
 }
 
-void DialogKeys::ClearAutomaticDefaults() const
+void DialogKeys::clearAutomaticDefaults() const
 {
     // Without an automatic default the dialog has no default button at all: it
     // would otherwise make the first of them one when it is shown, or the first
@@ -28,7 +28,7 @@ void DialogKeys::ClearAutomaticDefaults() const
 bool DialogKeys::enterPressed()
 {
     // Taken whatever has the focus: the dialog's own Enter would press a default.
-    PressFocusedButton();
+    pressFocusedButton();
     return true;
 }
 
@@ -44,6 +44,6 @@ bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
     // Buttons added after the constructor are caught before the dialog picks a
     // default on showing.
     if (watched == m_window && event->type() == QEvent::Show)
-        ClearAutomaticDefaults();
+        clearAutomaticDefaults();
     return WindowKeys::eventFilter(watched, event);
 }

@@ -32,7 +32,7 @@ protected:
 
 private:
     DialogKeys(QDialog *dialog, Escape escape);
-    void ClearAutomaticDefaults() const;
+    void clearAutomaticDefaults() const;
 
     Escape m_escape;
 };

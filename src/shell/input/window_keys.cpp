@@ -17,7 +17,7 @@ WindowKeys::WindowKeys(QWidget *window) : QObject(window), m_window(window)
     window->installEventFilter(this);
 }
 
-bool WindowKeys::PressFocusedButton() const
+bool WindowKeys::pressFocusedButton() const
 {
     QWidget *focus = m_window->focusWidget();
     if (!focus || !focus->isVisible() || !focus->isEnabled())
@@ -36,7 +36,7 @@ bool WindowKeys::PressFocusedButton() const
 bool WindowKeys::enterPressed()
 {
     // Anything else goes on as before: the window is no dialog with a default button.
-    return PressFocusedButton();
+    return pressFocusedButton();
 }
 
 bool WindowKeys::escapePressed()

@@ -24,7 +24,7 @@ protected:
     // The key reached the window: whether it is taken here.
     virtual bool enterPressed();
     virtual bool escapePressed();
-    bool PressFocusedButton() const;
+    bool pressFocusedButton() const;
 
     QWidget *m_window;
 };
