@@ -11,18 +11,12 @@
 
 namespace {
 
-QString NameOf(const QWidget *w)
-{
-    return w ? w->objectName() + QStringLiteral(" (") + QString::fromLatin1(w->metaObject()->className()) + u')'
-             : QStringLiteral("nothing");
-}
-
 // The control with the focus can be seen and shows that it has it: it is on show,
 // enabled, and draws otherwise than without the focus.
 void ExpectFocusSeen(QWidget *focus)
 {
     QVERIFY(focus);
-    const QString name = NameOf(focus);
+    const QString name = ControlName(focus);
     QVERIFY2(focus->isVisible() && !focus->visibleRegion().isEmpty(), qPrintable(name + QStringLiteral(" is hidden")));
     QVERIFY2(focus->isEnabled(), qPrintable(name + QStringLiteral(" is disabled")));
     QVERIFY2(!qobject_cast<QScrollArea *>(focus), qPrintable(name + QStringLiteral(" is a scroll area")));
@@ -83,12 +77,12 @@ private slots:
             }
             QWidget *first = FirstTabStop(inWindow);
             QVERIFY(first);
-            QVERIFY2(FocusByTab(first), qPrintable(NameOf(QApplication::focusWidget())));
+            QVERIFY2(FocusByTab(first), qPrintable(ControlName(QApplication::focusWidget())));
             const QList<QWidget *> chain = TabChainFrom(first, 80, [](QWidget *focus) {
                 if (!QTest::currentTestFailed())
                     ExpectFocusSeen(focus);
             });
-            QVERIFY2(chain.size() > 1, qPrintable(NameOf(first)));
+            QVERIFY2(chain.size() > 1, qPrintable(ControlName(first)));
         });
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }

@@ -37,12 +37,6 @@ QWidget *Focus()
     return QApplication::focusWidget();
 }
 
-QString NameOf(const QWidget *w)
-{
-    return w ? w->objectName() + QStringLiteral(" (") + QString::fromLatin1(w->metaObject()->className()) + u')'
-             : QStringLiteral("nothing");
-}
-
 } // namespace
 
 // Tab and Shift+Tab take the focus into a grid and out of it as into and out of any
@@ -113,14 +107,14 @@ private slots:
             const GridAndWindow was = Look(view);
 
             QTest::keyClick(Focus(), Qt::Key_Tab);
-            QVERIFY2(Focus() == view, qPrintable(NameOf(Focus())));
+            QVERIFY2(Focus() == view, qPrintable(ControlName(Focus())));
             QTest::keyClick(Focus(), Qt::Key_Tab);
             QWidget *after = Focus();
-            QVERIFY2(after && after != view && !view->isAncestorOf(after), qPrintable(NameOf(after)));
+            QVERIFY2(after && after != view && !view->isAncestorOf(after), qPrintable(ControlName(after)));
             QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QVERIFY2(Focus() == view, qPrintable(NameOf(Focus())));
+            QVERIFY2(Focus() == view, qPrintable(ControlName(Focus())));
             QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QVERIFY2(Focus() == before, qPrintable(NameOf(Focus())));
+            QVERIFY2(Focus() == before, qPrintable(ControlName(Focus())));
 
             const GridAndWindow is = Look(view);
             if (follows || choose)

@@ -119,3 +119,9 @@ QStringList ShownTexts(const QWidget *window, const QWidget *except)
     }
     return shown;
 }
+
+QString ControlName(const QWidget *w)
+{
+    return w ? w->objectName() + QStringLiteral(" (") + QString::fromLatin1(w->metaObject()->className()) + u')'
+             : QStringLiteral("nothing");
+}

@@ -32,6 +32,8 @@ QStringList TabStopsUntil(QWidget *from, const QString &until, int bound);
 // focus.
 QList<QWidget *> TabChainFrom(QWidget *first, int bound,
                               const std::function<void(QWidget *)> &atEachStop = {});
+// The control's name and class, for a failing check to say where the focus was.
+QString ControlName(const QWidget *w);
 // What the window shows in its boxes, lists, check boxes and labels, one line each,
 // without what lies inside `except`.
 QStringList ShownTexts(const QWidget *window, const QWidget *except);
