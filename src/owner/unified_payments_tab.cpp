@@ -6,6 +6,7 @@
 #include "common/unified_payment_model.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/grid_keys.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/sideways_scroll_area.h"
@@ -85,7 +86,7 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
 {
     setFont(YaHei9());
     m_model = new UnifiedPaymentModel(this);
-    m_grid = new QTableView(this);
+    m_grid = TabLeavesGrid(new QTableView(this));
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

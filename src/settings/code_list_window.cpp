@@ -5,6 +5,7 @@
 #include "common/db_connection.h"
 #include "common/prompts.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/grid_keys.h"
 #include "shell/input/window_keys.h"
 #include "shell/mdi_center.h"
 #include "shell/to_excel_window.h"
@@ -24,7 +25,7 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
     setFixedSize(Twips(9000), Twips(6600));
 
     m_model = new CodeListModel(policy, this);
-    m_grid = new QTableView(this);
+    m_grid = TabLeavesGrid(new QTableView(this));
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
     m_grid->setGeometry(Twips(120), Twips(120), Twips(8760), Twips(3900));

@@ -1,6 +1,7 @@
 #include "shell/ledger_grid.h"
 
 #include "shell/text_widths.h"
+#include "shell/input/grid_keys.h"
 #include "shell/ui_units.h"
 
 #include <QHeaderView>
@@ -10,7 +11,7 @@
 
 QTableView *MakeLedgerGrid(QWidget *page, const QString &objectName, LedgerRowModel *model)
 {
-    auto *grid = new QTableView(page);
+    auto *grid = TabLeavesGrid(new QTableView(page));
     grid->setObjectName(objectName);
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

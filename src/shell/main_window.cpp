@@ -2,6 +2,7 @@
 
 #include "common/office_scope.h"
 #include "shell/app_lifecycle.h"
+#include "shell/input/focus_frame.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
@@ -152,6 +153,8 @@ MainWindow::MainWindow()
     setWindowIcon(MainWindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(YaHei9());
+    // Every window opens in here: each shows where the focus is.
+    AlwaysShowFocus();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -1,5 +1,6 @@
 #include "shell/report_grid.h"
 
+#include "shell/input/grid_keys.h"
 #include "shell/text_widths.h"
 #include "shell/ui_units.h"
 
@@ -240,6 +241,7 @@ private:
 ReportGrid::ReportGrid(QWidget *parent)
     : QTableView(parent), m_model(new ReportGridModel(this)), m_fixed(new QTableView(this))
 {
+    TabLeavesGrid(this);
     setModel(m_model);
     setShowGrid(false);
     setItemDelegate(new MergingDelegate(this, m_model));

@@ -15,6 +15,9 @@ int BoxWidthForText(const QLineEdit *box, const QString &text)
 SidewaysScrollArea::SidewaysScrollArea(QWidget *panel, QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from the control before the panel straight into it: the strip itself
+    // shows no focus, so a stop of its own would leave the user not knowing where it is.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

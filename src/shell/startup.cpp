@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "common/prompts.h"
+#include "shell/input/focus_frame.h"
 #include "shell/login_window.h"
 #include "shell/ui_units.h"
 
@@ -38,6 +39,8 @@ std::unique_ptr<LoginWindow> StartProgram(const QStringList &arguments)
     QApplication::setFont(YaHei9());
     // The program ends by 退出, the main window's close or the login's cancel, never by itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    // From the login on, every window shows where the focus is.
+    AlwaysShowFocus();
     auto login = std::make_unique<LoginWindow>();
     login->load(arguments);
     RunTestMenuCommand();

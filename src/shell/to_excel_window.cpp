@@ -3,6 +3,7 @@
 #include "common/prompts.h"
 #include "shell/input/cell_keys.h"
 #include "shell/input/dialog_keys.h"
+#include "shell/input/grid_keys.h"
 #include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
@@ -168,13 +169,12 @@ ExportWindow::ExportWindow(QWidget *parent)
     gridFrame->setGeometry(TwipsRect(105, 1320, 6345, 600));
 
     m_columns = new ExportColumnsModel(this);
-    m_columnGrid = new QTableView(this);
+    m_columnGrid = TabLeavesGrid(new QTableView(this));
     m_columnGrid->setObjectName(QStringLiteral("Grid1"));
     m_columnGrid->setModel(m_columns);
     m_columnGrid->setGeometry(TwipsRect(120, 1335, 6315, 570));
     m_columnGrid->verticalHeader()->hide();
     m_columnGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_columnGrid->setTabKeyNavigation(false);
     m_columnGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_columnGrid->horizontalHeader()->setMinimumSectionSize(0);
     m_columnGrid->horizontalHeader()->setSectionsClickable(true);

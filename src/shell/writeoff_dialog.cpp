@@ -9,6 +9,7 @@
 #include "shell/input/current_row_follower.h"
 #include "shell/input/date_box.h"
 #include "shell/input/dialog_keys.h"
+#include "shell/input/grid_keys.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/input/multi_line_box.h"
@@ -57,7 +58,7 @@ WriteOffDialog::~WriteOffDialog() = default;
 void WriteOffDialog::BuildControls()
 {
     m_model = new WriteOffReceiptModel(m_rules, this);
-    m_grid = new QTableView(this);
+    m_grid = TabLeavesGrid(new QTableView(this));
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
     m_grid->setGeometry(Twips(105), Twips(105), Twips(10275), Twips(4980));
