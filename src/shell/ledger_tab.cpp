@@ -231,6 +231,20 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     m_exit = button(names.exitButton, QStringLiteral("退出"));
     grid->addLayout(buttons, 4, 0, 1, -1);
 
+    // Tab goes through the panel as it reads, row by row, then along its buttons.
+    QList<QWidget *> order{m_name};
+    if (m_item)
+        order << m_item << m_itemButton;
+    order << m_amount << m_date;
+    if (!m_policy.table.hasItem)
+        order << m_person;
+    order << m_invoiceType << m_invoiceNo << m_summary << m_method << m_voucher;
+    if (m_policy.table.hasItem)
+        order << m_person;
+    order << m_remark << m_add << m_save << m_void << m_export << m_exit;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
     connect(m_add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(m_save, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(m_void, &QPushButton::clicked, this, [this] { VoidClick(); });

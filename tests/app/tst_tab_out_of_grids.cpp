@@ -139,9 +139,9 @@ private slots:
         QCOMPARE(stops.mid(0, 4),
                  (QStringList{"Text6", "Check1", "qt_tabwidget_tabbar", "MSFlexGrid1"}));
         QCOMPARE(stops.last(), QStringLiteral("Command5"));
-        auto *panel = NamedChild<QWidget>(w, QStringLiteral("Picture2"));
-        for (const QString &name : stops.mid(4))
-            QVERIFY2(panel->findChild<QWidget *>(name), qPrintable(name));
+        // Through the panel as it reads, row by row.
+        QCOMPARE(stops.mid(4), (QStringList{"Text1", "Text2", "Command1", "Text3", "DTPicker2", "Combo2", "Text4",
+                                            "Text7", "Combo3", "Text5", "Combo6", "Text8", "Command5"}));
         QCOMPARE(Look(grid), was);
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
