@@ -65,6 +65,13 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     endEntry();
+    const bool altArrow = (event->modifiers() & Qt::AltModifier)
+                          && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up);
+    if (event->key() == Qt::Key_F4 || altArrow) {
+        openCalendar();
+        event->accept();
+        return;
+    }
     const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     if (arrow && !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))) {
         selectPart(qBound(0, currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1), sectionCount() - 1));
@@ -74,15 +81,58 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
+void DateBox::beginEntry()
+{
+    if (m_entryFrom)
+        return;
+    m_entryFrom = date();
+    m_entryPart = -1;
+    m_entryTyped.clear();
+}
+
+bool DateBox::typingAYearElsewhere() const
+{
+    if (m_entryPart < 0 || sectionAt(m_entryPart) == YearSection)
+        return false;
+    // Digits only so far, beginning as this century's or the last one's years do.
+    const QString &t = m_entryTyped;
+    if (t.size() < 2 || !(t.startsWith(QStringLiteral("19")) || t.startsWith(QStringLiteral("20"))))
+        return false;
+    for (QChar c : t)
+        if (!IsDigit(c))
+            return false;
+    return sectionAt(m_entryPart) == MonthSection || t.size() > 2;
+}
+
+void DateBox::retypeFromTheYear()
+{
+    const QString typed = m_entryTyped;
+    m_refused = false;
+    setDate(*m_entryFrom);
+    selectPart(0);
+    m_entryPart = 0;
+    m_entryTyped.clear();
+    for (QChar c : typed) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        typeDigit(&key);
+    }
+}
+
 void DateBox::typeDigit(QKeyEvent *event)
 {
     event->accept();
+    beginEntry();
+    m_entryTyped += event->text();
+    if (typingAYearElsewhere()) {
+        retypeFromTheYear();
+        return;
+    }
     if (m_refused)
         return;
-    if (!m_entryFrom)
-        m_entryFrom = date();
     if (m_partTyped.isEmpty())
         selectPartAtCursor();
+    if (m_entryPart < 0)
+        m_entryPart = currentSectionIndex();
     const int part = currentSectionIndex();
     const int width = sectionAt(part) == YearSection ? 4 : 2;
     const EditState before = StateOf(lineEdit());
@@ -142,10 +192,10 @@ bool DateBox::partHoldsTyped(int part) const
 
 void DateBox::typeSeparator()
 {
+    beginEntry();
+    m_entryTyped += u'-';
     if (m_refused)
         return;
-    if (!m_entryFrom)
-        m_entryFrom = date();
     // The part was full and the box moved on by itself: the separator closes it.
     if (m_movedOn) {
         m_movedOn = false;
@@ -187,6 +237,8 @@ void DateBox::endEntry()
     if (!m_refused)
         commitTypedPart();
     m_entryFrom.reset();
+    m_entryPart = -1;
+    m_entryTyped.clear();
     m_partTyped.clear();
     m_movedOn = false;
     m_refused = false;
@@ -202,6 +254,15 @@ void DateBox::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDateEdit::mousePressEvent(event);
+}
+
+void DateBox::openCalendar()
+{
+    // As a click on the arrow opens it.
+    const QPoint arrow = CalendarArrowRect(this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
 }
 
 bool DateBox::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,9 @@ class QString;
 //   typed right after such a move moves nothing, and one typed after a shorter part
 //   (2026-1-5) moves on. Digits alone (20260105) work as well. Typing starts in the
 //   part the cursor is in and replaces it; with the whole text selected, in the year.
+//   A whole date typed from the month or the day (its year begins 19 or 20, which
+//   no month begins with, and a day is not followed by a third digit) is taken from
+//   the year, as if the year had been selected.
 // - An impossible date (2026-02-30) is not taken: the box beeps and goes back to
 //   the date it held before the typing began, and drops the rest of what is typed
 //   until another key, a click or the focus ends the typing.
@@ -22,7 +25,7 @@ class QString;
 //   it for its step buttons); the arrow opens the calendar.
 // - Tab and Shift+Tab leave the box from any part, and the box is entered at its
 //   year either way; Left/Right and a separator move between the parts; Up/Down
-//   step the part.
+//   step the part; F4, Alt+Down and Alt+Up open the calendar, as on a list.
 class DateBox final : public QDateEdit
 {
     Q_OBJECT
@@ -40,6 +43,10 @@ protected:
 
 private:
     void typeDigit(QKeyEvent *event);
+    void beginEntry();
+    bool typingAYearElsewhere() const;
+    void retypeFromTheYear();
+    void openCalendar();
     void typeSeparator();
     void selectPartAtCursor();
     void selectPart(int index);
@@ -49,6 +56,8 @@ private:
     void endEntry();
 
     std::optional<QDate> m_entryFrom; // the date held when the typing began
+    int m_entryPart = -1;             // the part the typing began in
+    QString m_entryTyped;             // the digits and separators typed since
     QString m_partTyped;              // the digits typed into the current part
     bool m_movedOn = false;           // the last digit filled its part and moved on
     bool m_refused = false;           // an impossible date was typed

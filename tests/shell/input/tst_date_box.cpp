@@ -11,7 +11,7 @@ namespace {
 
 // Where the typing starts: the box entered by Tab or Shift+Tab, a click on the
 // year, or the whole text selected.
-enum class Start { Tab, Backtab, ClickOnYear, AllSelected };
+enum class Start { Tab, Backtab, ClickOnYear, AllSelected, ClickOnMonth, ClickOnDay, End, Right };
 
 const QDate kHeld(2026, 11, 15);
 
@@ -44,12 +44,23 @@ private:
             m_after->setFocus();
             QTest::keyClick(m_after, Qt::Key_Backtab, Qt::ShiftModifier);
             break;
-        case Start::ClickOnYear: {
-            // Between the year's second and third digit.
-            const int x = Edit()->fontMetrics().horizontalAdvance(QStringLiteral("20")) + 2;
+        case Start::ClickOnYear:
+        case Start::ClickOnMonth:
+        case Start::ClickOnDay: {
+            // Between the part's first and second digit.
+            const QString before = start == Start::ClickOnYear    ? QStringLiteral("20")
+                                   : start == Start::ClickOnMonth ? QStringLiteral("2026-1")
+                                                                  : QStringLiteral("2026-11-1");
+            const int x = Edit()->fontMetrics().horizontalAdvance(before) + 2;
             QTest::mouseClick(Edit(), Qt::LeftButton, {}, QPoint(x, Edit()->height() / 2));
             break;
         }
+        case Start::End:
+        case Start::Right:
+            m_before->setFocus();
+            QTest::keyClick(m_before, Qt::Key_Tab);
+            QTest::keyClick(m_box, start == Start::End ? Qt::Key_End : Qt::Key_Right);
+            break;
         case Start::AllSelected:
             m_before->setFocus();
             QTest::keyClick(m_before, Qt::Key_Tab);
@@ -136,7 +147,12 @@ private slots:
         } starts[] = {{"after Tab", Start::Tab},
                       {"after Shift+Tab", Start::Backtab},
                       {"after a click on the year", Start::ClickOnYear},
-                      {"all selected", Start::AllSelected}};
+                      {"all selected", Start::AllSelected},
+                      // A whole date typed from another part is taken from the year.
+                      {"after a click on the month", Start::ClickOnMonth},
+                      {"after a click on the day", Start::ClickOnDay},
+                      {"after End", Start::End},
+                      {"after Right", Start::Right}};
         for (const auto &s : starts)
             for (const auto &t : typed)
                 QTest::addRow("%s: %s", s.name, t.keys) << s.start << QString::fromLatin1(t.keys) << t.held;
@@ -152,6 +168,58 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_after);
         QCOMPARE(m_box->date(), held);
         QCOMPARE(m_box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // A part typed where the cursor is, without the year, is that part.
+    void typedPartIsHeld_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("held");
+        QTest::newRow("month and day") << Start::ClickOnMonth << "12-31" << QDate(2026, 12, 31);
+        QTest::newRow("month and day, digits alone") << Start::ClickOnMonth << "1231" << QDate(2026, 12, 31);
+        QTest::newRow("month 1 and day") << Start::Right << "1-20" << QDate(2026, 1, 20);
+        QTest::newRow("day 20") << Start::ClickOnDay << "20" << QDate(2026, 11, 20);
+        QTest::newRow("day 19") << Start::End << "19" << QDate(2026, 11, 19);
+        QTest::newRow("day 3") << Start::ClickOnDay << "3" << QDate(2026, 11, 3);
+    }
+    void typedPartIsHeld()
+    {
+        QFETCH(Start, start);
+        QFETCH(QString, keys);
+        QFETCH(QDate, held);
+        EnterBox(start);
+        QTest::keyClicks(m_box, keys);
+        QTest::keyClick(m_box, Qt::Key_Tab);
+        QCOMPARE(m_box->date(), held);
+    }
+
+    // F4, Alt+Down and Alt+Up open the calendar on the date held and change no date.
+    void keysOpenTheCalendar_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
+    }
+    void keysOpenTheCalendar()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        EnterBox(Start::Tab);
+        QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_box->date(), kHeld);
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        auto *calendar = popup->findChild<QCalendarWidget *>();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), kHeld);
+        QWidget *days = calendar->findChild<QAbstractItemView *>();
+        QTest::keyClick(days, Qt::Key_Left);
+        QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(m_box->date(), QDate(2026, 11, 14));
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
