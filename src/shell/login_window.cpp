@@ -103,7 +103,7 @@ LoginWindow::LoginWindow(QWidget *parent)
     // Qt makes current when the list takes the focus is none, so the first Down
     // highlights the first post. A post is chosen by a double click or by Enter,
     // which this window's filter, installed after the follower, sees first.
-    new CurrentRowFollower(m_postList, [](const QModelIndex &) {}, CurrentRowFollower::Moves::Ignore);
+    GuardHighlight(m_postList);
     m_userBox->installEventFilter(this);
     m_passwordBox->installEventFilter(this);
     m_postList->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "shell/payments_tab.h"
 
 #include "common/db_connection.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_factory.h"
@@ -29,6 +30,8 @@ PaymentsTab::PaymentsTab(PaymentParty party, const Names &names, LedgerHost &hos
     setFont(YaHei9());
     m_model = new LedgerRowModel(LedgerColumns(m_party.ledger), this);
     m_grid = MakeLedgerGrid(this, names.grid, m_model);
+    // 修改 and 删除 act on the highlighted payment: it keeps its highlight.
+    GuardHighlight(m_grid);
     connect(m_grid, &QTableView::clicked, this, [this] { selectCurrentPayment(); });
 
     m_panel = new QWidget(this);

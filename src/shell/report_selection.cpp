@@ -2,6 +2,7 @@
 
 #include "common/login_globals.h"
 #include "common/office_scope.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/item_tree.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@ QTreeWidget *NewCheckTree(QWidget *parent, const QString &name)
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setUniformRowHeights(true);
+    GuardHighlight(tree);
     return tree;
 }
 

@@ -4,6 +4,7 @@
 #include "common/login_globals.h"
 #include "common/office_scope.h"
 #include "common/prompts.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/report_selection.h"
 #include "shell/ui_units.h"
 #include "summary/other_statement.h"
@@ -103,6 +104,7 @@ OtherStatementWindow::OtherStatementWindow(QWidget *parent)
     m_selectAll = PlaceAt(new QCheckBox(QStringLiteral("全选"), selectionPanel()), QStringLiteral("Check1"),
                           QRect(2745, 255, 735, 225));
     m_offices = PlaceAt(new QListWidget(selectionPanel()), QStringLiteral("List1"), QRect(60, 540, 3495, 4335));
+    GuardHighlight(m_offices);
     m_offices->setSelectionMode(QAbstractItemView::MultiSelection);
     m_items = PlaceAt(NewCheckTree(selectionPanel(), QStringLiteral("TreeView2")), QStringLiteral("TreeView2"),
                       QRect(60, 5565, 3495, 2805));

@@ -226,6 +226,16 @@ QMap<QString, Scene> Scenes()
                                        w.clickRow(QStringLiteral("MSFlexGrid2"), 0);
                                        w.type(QStringLiteral("Text10"), QStringLiteral("77"));
                                    }, [](World &w) { w.clickNode(QStringLiteral("TreeView1"), QStringLiteral("@101Z1")); }};
+    s["owner payments"] = {"MSFlexGrid3", "", [](World &w) {
+                               OpenOwner(w);
+                               w.setTab(2);
+                               w.clickRow(QStringLiteral("MSFlexGrid3"), 0);
+                           }, [](World &w) { w.clickNode(QStringLiteral("TreeView1"), QStringLiteral("@101Z1")); }};
+    s["employee payments"] = {"MSFlexGrid3", "", [](World &w) {
+                                  OpenEmployee(w);
+                                  w.setTab(2);
+                                  w.clickRow(QStringLiteral("MSFlexGrid3"), 0);
+                              }, [](World &w) { w.pick(QStringLiteral("Combo1"), QStringLiteral("1002 ")); }};
     s["unified payments"] = {"Grid1", "Command18_1", [](World &w) {
                                  OpenOwner(w);
                                  w.setTab(3);

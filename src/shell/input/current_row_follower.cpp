@@ -217,3 +217,8 @@ CurrentRowFollower *ChooseTreeNodes(QTreeWidget *tree, CurrentRowFollower::Moves
         },
         moves, CurrentRowFollower::Enter::Chooses);
 }
+
+CurrentRowFollower *GuardHighlight(QAbstractItemView *view)
+{
+    return new CurrentRowFollower(view, [](const QModelIndex &) {}, CurrentRowFollower::Moves::Ignore);
+}

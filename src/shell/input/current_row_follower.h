@@ -79,3 +79,9 @@ private:
 // The same for a tree's nodes, Enter included.
 CurrentRowFollower *ChooseTreeNodes(QTreeWidget *tree, CurrentRowFollower::Moves moves,
                                     std::function<void(QTreeWidgetItem *)> chosen);
+
+// The same rule for a view whose window hands nothing on but reads the highlight when
+// a button is pressed (a list of payments, a report's trees and lists, the login's
+// posts): no line stands current unchosen when the view takes the focus, so that the
+// first Down takes the first line, and the chosen line keeps its highlight.
+CurrentRowFollower *GuardHighlight(QAbstractItemView *view);

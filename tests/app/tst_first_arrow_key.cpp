@@ -1,0 +1,70 @@
+#include "support/app_windows_fixture.h"
+#include "support/tab_walk.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+// A tree or list that the user enters by Tab with nothing highlighted shows nothing
+// highlighted, and the first Down highlights its first line: no line stands current
+// unseen, so that Down would skip the first.
+class TestFirstArrowKey : public QObject, protected AppWindowsFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SetUpApp(); }
+    void cleanup() { TearDownApp(); }
+
+    void firstDownTakesTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"业主收支管理", "员工收支管理", "项目设置", "业主收支统计表", "员工收支统计表",
+                                   "其他收支统计表", "汇总统计"})
+            QTest::newRow(window) << window;
+    }
+    void firstDownTakesTheFirstLine()
+    {
+        QFETCH(QString, window);
+        // As the user opens it, before anything was run or chosen in it.
+        QWidget *w = m_main->ShowChild(window);
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QList<QAbstractItemView *> views;
+        for (QAbstractItemView *view : w->findChildren<QAbstractItemView *>())
+            if ((qobject_cast<QTreeWidget *>(view) || qobject_cast<QListWidget *>(view))
+                && view->model()->rowCount() > 0 && !view->selectionModel()->hasSelection())
+                views << view;
+        // The trees and lists on show, on every page of the window's tab strips.
+        const auto checkShown = [&] {
+            for (QAbstractItemView *view : std::as_const(views)) {
+                if (!view->isVisible() || view->property("firstKeyChecked").toBool())
+                    continue;
+                view->setProperty("firstKeyChecked", true);
+                const QString name = ControlName(view);
+                QVERIFY2(FocusByTab(view), qPrintable(name));
+                QVERIFY2(!view->currentIndex().isValid(), qPrintable(name + QStringLiteral(" has a line current")));
+                QTest::keyClick(view, Qt::Key_Down);
+                const QModelIndex first = view->model()->index(0, 0);
+                QVERIFY2(view->currentIndex() == first, qPrintable(name + QStringLiteral(": Down went to ")
+                                                                    + view->currentIndex().data().toString()));
+                // A list of several choices marks the line current; one of one choice
+                // highlights it.
+                if (view->selectionMode() == QAbstractItemView::SingleSelection)
+                    QVERIFY2(view->selectionModel()->isSelected(first), qPrintable(name));
+            }
+        };
+        checkShown();
+        for (QTabWidget *tabs : w->findChildren<QTabWidget *>())
+            for (int page = 0; page < tabs->count() && !QTest::currentTestFailed(); ++page) {
+                tabs->setCurrentIndex(page);
+                checkShown();
+            }
+    }
+};
+
+QTEST_MAIN(TestFirstArrowKey)
+#include "tst_first_arrow_key.moc"
