@@ -115,6 +115,9 @@ MdiClient::MdiClient(QWidget *parent)
     // its maximised state: fixed-size windows keep their size. The ledgers
     // maximise themselves whenever they are activated.
     setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A window closed hands back to the one the user was in before it, not to the
+    // oldest one open.
+    setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // A fixed window larger than the area (a small screen) can be scrolled into view.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -74,6 +74,26 @@ private slots:
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
     }
 
+    // Closing a window brings back the one the user was in before it.
+    void closingReturnsToTheWindowBefore()
+    {
+        MainWindow main;
+        main.resize(1000, 700);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+            main.RegisterChild(name, [name] {
+                auto *w = new QLabel(name);
+                w->setObjectName(name);
+                return w;
+            });
+        main.ShowChild(QStringLiteral("甲"));
+        QWidget *second = main.ShowChild(QStringLiteral("乙"));
+        main.ShowChild(QStringLiteral("丙"));
+        main.mdiArea()->activeSubWindow()->close();
+        QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), second);
+    }
+
     void centerInClientArea()
     {
         MainWindow main;
