@@ -7,6 +7,7 @@
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/grid_keys.h"
+#include "shell/input/tab_order.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_host.h"
 #include "shell/sideways_scroll_area.h"
@@ -230,6 +231,11 @@ void UnifiedPaymentsTab::BuildPanel()
         buttons->addWidget(m_buttons[i]);
     grid->addLayout(buttons, 4, 0, 1, -1);
     grid->setColumnStretch(5, 1);
+
+    // Tab goes through the panel as it reads, row by row, then along the buttons.
+    SetTabOrder({m_items, m_boxes[Date], m_calendarButton, m_boxes[Amount], m_boxes[Purpose], m_method,
+                 m_boxes[Voucher], m_payer, m_boxes[Remark], m_owners, m_employees, m_buttons[0], m_buttons[1],
+                 m_buttons[4], m_buttons[2], m_buttons[3]});
 }
 
 void UnifiedPaymentsTab::ShowError(const DbError &e) const
@@ -414,6 +420,8 @@ void UnifiedPaymentsTab::panelButtonClicked(int index)
         if (!IsAddMode()) {
             ClearUnifiedPanel();
             m_buttons[0]->setText(kCancel);
+            // The user goes on where a new payment begins, not from the button.
+            m_items->setFocus(Qt::OtherFocusReason);
         } else {
             m_buttons[0]->setText(kAdd);
             if (m_model->rowCount() == 0)

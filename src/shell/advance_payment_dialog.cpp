@@ -43,7 +43,7 @@ AdvancePaymentDialog::AdvancePaymentDialog(PaymentParty party, Inputs inputs, Le
     m_itemButton->setObjectName(QStringLiteral("Command1"));
     m_itemButton->setFixedWidth(Twips(300));
     m_itemButton->setText(QStringLiteral("…"));
-    m_form.itemRow->addWidget(m_itemButton);
+    m_form.placeItemButton(m_itemButton);
     connect(m_itemButton, &QPushButton::clicked, this, [this] { toggleItemTree(); });
 
     m_tree = new QTreeWidget(this);

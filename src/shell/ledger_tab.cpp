@@ -9,6 +9,7 @@
 #include "shell/input/date_box.h"
 #include "shell/input/multi_line_box.h"
 #include "shell/input/pop_up.h"
+#include "shell/input/tab_order.h"
 #include "shell/sideways_scroll_area.h"
 #include "shell/to_excel_window.h"
 #include "shell/ui_units.h"
@@ -242,8 +243,7 @@ void LedgerTab::BuildPanel(const LedgerTabNames &names)
     if (m_policy.table.hasItem)
         order << m_person;
     order << m_remark << m_add << m_save << m_void << m_export << m_exit;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    SetTabOrder(order);
 
     connect(m_add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(m_save, &QPushButton::clicked, this, [this] { SaveClick(); });
@@ -443,11 +443,23 @@ void LedgerTab::AddClick()
     if (!IsAddMode()) {
         ClearPanel();
         m_add->setText(kCancel);
+        // The user goes on where a new record begins, not from the button.
+        FirstFieldToFill()->setFocus(Qt::OtherFocusReason);
     } else {
         m_add->setText(kAdd);
         if (m_model->rowCount() > 0)
             GridClick();
     }
+}
+
+QWidget *LedgerTab::FirstFieldToFill() const
+{
+    // The window fills the party's name itself, except where the name is typed.
+    if (NamedOnRow())
+        return m_name;
+    if (m_itemButton)
+        return m_itemButton;
+    return m_amount;
 }
 
 void LedgerTab::SaveClick()

@@ -59,6 +59,8 @@ public:
 
     // The handlers of the panel's buttons.
     void AddClick();    // 新增 / 取消
+    // Where the focus goes when 新增 opens an empty panel.
+    QWidget *FirstFieldToFill() const;
     void SaveClick();   // 保存
     void VoidClick();   // 删除
     void ExportClick(); // 输出到Excel

@@ -6,6 +6,7 @@
 #include "shell/app_lifecycle.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/dialog_keys.h"
+#include "shell/input/tab_order.h"
 #include "shell/main_window.h"
 #include "shell/ui_units.h"
 
@@ -95,9 +96,8 @@ LoginWindow::LoginWindow(QWidget *parent)
     m_versionLabel->setGeometry(width() - 70, 6, 64, 18);
     m_versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    setTabOrder(m_userBox, m_passwordBox);
-    setTabOrder(m_passwordBox, m_okButton);
-    setTabOrder(m_okButton, m_cancelButton);
+    // The post list, when shown, stands where the buttons stood.
+    SetTabOrder({m_userBox, m_passwordBox, m_okButton, m_cancelButton, m_postList});
 
     // The post list highlights only the line the user moves to or clicks: the line
     // Qt makes current when the list takes the focus is none, so the first Down

@@ -3,6 +3,7 @@
 #include "common/stored_text.h"
 #include "shell/input/date_box.h"
 #include "shell/input/multi_line_box.h"
+#include "shell/input/tab_order.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,16 +48,16 @@ PaymentForm::PaymentForm(QDialog *dialog)
     invoiceNo->setMaxLength(StoredTextSize::kInvoiceNo);
     voucher->setMaxLength(StoredTextSize::kVoucherNo);
 
-    itemRow = new QHBoxLayout;
-    itemRow->setSpacing(0);
-    itemRow->addWidget(item);
+    m_itemRow = new QHBoxLayout;
+    m_itemRow->setSpacing(0);
+    m_itemRow->addWidget(item);
 
     grid->addWidget(label(QStringLiteral("姓名")), 0, 0);
     grid->addWidget(name, 0, 1);
     grid->addWidget(label(QStringLiteral("预收余额")), 0, 2);
     grid->addWidget(balance, 0, 3);
     grid->addWidget(label(QStringLiteral("项目")), 1, 0);
-    grid->addLayout(itemRow, 1, 1);
+    grid->addLayout(m_itemRow, 1, 1);
     grid->addWidget(label(QStringLiteral("金额")), 1, 2);
     grid->addWidget(amount, 1, 3);
     grid->addWidget(label(QStringLiteral("付款日期")), 2, 0);
@@ -83,4 +84,22 @@ PaymentForm::PaymentForm(QDialog *dialog)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 7, 0, 1, 4);
+    orderTabs();
+}
+
+void PaymentForm::placeItemButton(QPushButton *button)
+{
+    itemButton = button;
+    m_itemRow->addWidget(button);
+    orderTabs();
+}
+
+void PaymentForm::orderTabs() const
+{
+    QList<QWidget *> order{name, balance, item};
+    if (itemButton)
+        order << itemButton;
+    order << amount << date << payer << invoiceType << invoiceNo << method << voucher << summary << remark << ok
+          << cancel;
+    SetTabOrder(order);
 }

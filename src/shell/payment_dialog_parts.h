@@ -14,11 +14,12 @@ class QPushButton;
 struct PaymentForm
 {
     explicit PaymentForm(QDialog *dialog);
+    // Puts a picker button beside the item box, where Tab reaches it after the box.
+    void placeItemButton(QPushButton *button);
 
     QLineEdit *name = nullptr;        // Text6, locked
     QLineEdit *balance = nullptr;     // Text1, never read back
     QLineEdit *item = nullptr;        // Text2, locked; its tag holds the item code
-    QHBoxLayout *itemRow = nullptr;   // room for a picker button beside the item
     QLineEdit *amount = nullptr;      // Text3
     QDateEdit *date = nullptr;        // DTPicker1
     QComboBox *payer = nullptr;       // Combo1
@@ -30,4 +31,10 @@ struct PaymentForm
     QPlainTextEdit *remark = nullptr;  // Text8
     QPushButton *ok = nullptr;        // Command2
     QPushButton *cancel = nullptr;    // Command6
+    QPushButton *itemButton = nullptr; // beside the item, where the dialog picks one
+
+private:
+    QHBoxLayout *m_itemRow = nullptr; // room for a picker button beside the item
+    // Tab goes row by row, left to right, as the form reads.
+    void orderTabs() const;
 };

@@ -7,6 +7,7 @@
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 #include "shell/input/date_box.h"
+#include "shell/input/tab_order.h"
 #include "shell/input/wheel_guard.h"
 #include "shell/input/window_keys.h"
 
@@ -90,6 +91,12 @@ void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
 {
     m_upperTree = upper;
     m_lowerTree = lower;
+}
+
+void ReportFrame::orderTabStops(const QList<QWidget *> &selection, const QList<QWidget *> &commandBoxes)
+{
+    SetTabOrder(selection + QList<QWidget *>{m_grid, m_start, m_end} + commandBoxes
+                + QList<QWidget *>{m_run, m_export, m_exit});
 }
 
 void ReportFrame::exportGrid()

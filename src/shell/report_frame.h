@@ -65,6 +65,10 @@ public:
     // The two trees of the selection panel that share its height below the top
     // controls; the layout stretches them.
     void setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower);
+    // Tab goes through the window as it reads: the selection panel's controls as
+    // given, top to bottom, then the grid, the command panel's dates and the boxes
+    // given, and last its buttons.
+    void orderTabStops(const QList<QWidget *> &selection, const QList<QWidget *> &commandBoxes);
 
     // The three buttons: the run (统计), export (输出到Excel) and exit (退出).
     virtual void runReport() = 0;

@@ -4,6 +4,7 @@
 #include "shell/input/cell_keys.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/input/grid_keys.h"
+#include "shell/input/tab_order.h"
 #include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
@@ -147,6 +148,7 @@ ExportWindow::ExportWindow(QWidget *parent)
     m_openWhenWritten->setChecked(true);
     m_openWhenWritten->setGeometry(TwipsRect(120, 915, 3300, 300));
 
+    QList<QWidget *> toolButtons;
     auto *toolbar = m_toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -159,6 +161,7 @@ ExportWindow::ExportWindow(QWidget *parent)
         // A toolbar's buttons take no focus; these two are the window's only way to
         // export and to leave, so Tab reaches them and Enter or Space presses them.
         toolbar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+        toolButtons << toolbar->widgetForAction(a);
     }
     connect(toolbar, &QToolBar::actionTriggered, this,
             [this](QAction *a) { toolbarButtonClicked(a->data().toString()); });
@@ -189,6 +192,10 @@ ExportWindow::ExportWindow(QWidget *parent)
             [this](int column) { tickColumn(column); });
     connect(m_columnGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { untickColumn(column); });
+
+    // Tab goes as the window reads: the folder button stands at the end of the path box.
+    SetTabOrder(QList<QWidget *>{m_pathBox, m_browseButton, m_titleBox, m_sheetBox, m_openWhenWritten} + toolButtons
+                + QList<QWidget *>{m_columnGrid});
 
     // The tick row shows under the header with room for the scroll bar a wide
     // grid needs; the grid, its frame and the window grow by what that takes.

@@ -55,6 +55,7 @@ EmployeeStatementWindow::EmployeeStatementWindow(QWidget *parent)
     m_resigned = PlaceAt(new QCheckBox(QStringLiteral("显示已离职员工"), selectionPanel()), QStringLiteral("Check1"),
                          {135, 210, 1575, 225});
     connect(m_resigned, &QCheckBox::clicked, this, [this] { loadDepartmentTree(); });
+    orderTabStops({m_resigned});
 }
 
 bool EmployeeStatementWindow::load()

@@ -28,6 +28,7 @@ OwnerStatementWindow::OwnerStatementWindow(QWidget *parent)
     connect(m_offices, &QComboBox::activated, this, [this] { officeChosen(); });
     connect(m_movedOut, &QCheckBox::clicked, this, [this] { officeChosen(); });
     ConnectSelectAll(m_selectAll, partyTree());
+    orderTabStops({m_offices, m_movedOut, m_selectAll});
 }
 
 bool OwnerStatementWindow::load()

@@ -31,6 +31,12 @@ StatementWindow::StatementWindow(const QString &objectName, const QString &capti
     initStatementGrid();
 }
 
+void StatementWindow::orderTabStops(const QList<QWidget *> &aboveTrees)
+{
+    ReportFrame::orderTabStops(aboveTrees + QList<QWidget *>{m_partyTree, m_itemTree},
+                               QList<QWidget *>(m_kinds.begin(), m_kinds.end()));
+}
+
 void StatementWindow::initStatementGrid()
 {
     const Qt::Alignment left = Qt::AlignLeft;

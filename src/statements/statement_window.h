@@ -45,6 +45,9 @@ public:
     static void showError(const DbError &error);
 
 protected:
+    // Tab goes through the selection panel's controls above the trees, then the
+    // trees, the grid, the dates, the kinds and the buttons.
+    void orderTabStops(const QList<QWidget *> &aboveTrees);
     // False while a pick that builds the party tree afresh waits for pending
     // events: the tree on show then belongs to the pick before it, and a run
     // started meanwhile finds no party ticked, rather than that tree's owners

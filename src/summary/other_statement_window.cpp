@@ -117,6 +117,7 @@ OtherStatementWindow::OtherStatementWindow(QWidget *parent)
     grid()->setColumns(statementColumns());
     grid()->reportModel()->setMergeColumn(1);
     connect(m_selectAll, &QCheckBox::clicked, this, [this](bool ticked) { selectAllOffices(ticked); });
+    orderTabStops({m_selectAll, m_offices, m_items}, {m_income, m_payments});
 }
 
 bool OtherStatementWindow::load()

@@ -20,7 +20,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <tuple>
 #include <QTreeWidget>
 #include <optional>
 
@@ -155,6 +158,14 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     for (int t = 0; t < 3; ++t)
         EnableCheckCascade(m_itemTrees[size_t(t)]);
     EnableCheckCascade(m_groupTrees[size_t(SummaryTab::ByEmployee)]);
+    // Each page reads its two boxes, then its two trees; Tab passes over the hidden pages.
+    QList<QWidget *> selection{m_tabs->tabBar()};
+    for (const auto &[page, groupBox, itemBox] : {std::tuple{SummaryTab::ByOwner, 0, 1},
+                                                  std::tuple{SummaryTab::ByEmployee, 2, 3},
+                                                  std::tuple{SummaryTab::ByOther, 5, 4}})
+        selection << m_selectAll[size_t(groupBox)] << m_selectAll[size_t(itemBox)] << m_groupTrees[size_t(page)]
+                  << m_itemTrees[size_t(page)];
+    orderTabStops(selection, {});
 
     grid()->reportModel()->setMergeColumn(1);
     setGridHeader(SummaryTab::ByOwner);

@@ -6,6 +6,7 @@
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "support/tab_walk.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -424,6 +425,32 @@ private slots:
         QVERIFY(main);
         login.reset();
         QVERIFY(main.isNull());
+    }
+
+    // Tab goes as the window reads: the user box, the password box, then the two
+    // buttons, or the post list that stands in their place.
+    void tabFollowsTheReadingOrder()
+    {
+        TestDatabase db(TestDatabase::WithDemoData);
+        RecordingPrompts prompts;
+        LoginWindow login;
+        login.load({});
+        QApplication::setActiveWindow(&login);
+        const auto stopsFrom = [](QWidget *first) {
+            first->setFocus(Qt::TabFocusReason);
+            QStringList names;
+            for (const QWidget *w : TabChainFrom(first, 10))
+                names << w->objectName();
+            return names;
+        };
+        QCOMPARE(stopsFrom(UserBox(login)), (QStringList{"TxtUser", "txtPassword", "cmdOK", "cmdCancel"}));
+        UserBox(login)->setText(QStringLiteral("1002"));
+        PasswordBox(login)->setText(QStringLiteral("123"));
+        login.logIn();
+        QVERIFY(PostList(login)->isVisible());
+        // Back in the user box the window asks again, so the walk starts after it.
+        QCOMPARE(stopsFrom(PasswordBox(login)).mid(0, 2), (QStringList{"txtPassword", "List1"}));
+        QVERIFY(prompts.messages.isEmpty());
     }
 
     void enterActsAsTabAndEscEnds()

@@ -496,12 +496,13 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(Box(w, 0)->text(), file);
         QVERIFY(!QFile::exists(file));
+        // The folder button stands at the end of the path box.
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.findChild<QToolButton *>(QStringLiteral("Command1")));
         key(Qt::Key_Tab);
         type(QStringLiteral("List"));
         key(Qt::Key_Tab);
         type(QStringLiteral("Sheet"));
-        key(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.findChild<QToolButton *>(QStringLiteral("Command1")));
         key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), OpenWhenWritten(w));
         key(Qt::Key_Space);

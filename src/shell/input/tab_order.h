@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// Tab goes through the controls in the order given, which is the order in which
+// the window reads: row by row, left to right, then along its buttons as they
+// stand. Qt's own order is the order in which the controls were made, which a
+// window built in parts (a button added beside a box later, a subclass's
+// controls) does not read in. Shift+Tab goes the same way back. A control that is
+// hidden or disabled is passed over, so a list may name every page of a tab
+// widget in turn.
+void SetTabOrder(const QList<QWidget *> &readingOrder);
