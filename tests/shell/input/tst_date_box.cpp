@@ -156,6 +156,13 @@ private slots:
         for (const auto &s : starts)
             for (const auto &t : typed)
                 QTest::addRow("%s: %s", s.name, t.keys) << s.start << QString::fromLatin1(t.keys) << t.held;
+        // A part typed where the cursor is, without the year, is that part.
+        QTest::newRow("month and day") << Start::ClickOnMonth << "12-31" << QDate(2026, 12, 31);
+        QTest::newRow("month and day, digits alone") << Start::ClickOnMonth << "1231" << QDate(2026, 12, 31);
+        QTest::newRow("month 1 and day") << Start::Right << "1-20" << QDate(2026, 1, 20);
+        QTest::newRow("day 20") << Start::ClickOnDay << "20" << QDate(2026, 11, 20);
+        QTest::newRow("day 19") << Start::End << "19" << QDate(2026, 11, 19);
+        QTest::newRow("day 3") << Start::ClickOnDay << "3" << QDate(2026, 11, 3);
     }
     void typedDateIsHeld()
     {
@@ -168,30 +175,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_after);
         QCOMPARE(m_box->date(), held);
         QCOMPARE(m_box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
-    }
-
-    // A part typed where the cursor is, without the year, is that part.
-    void typedPartIsHeld_data()
-    {
-        QTest::addColumn<Start>("start");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QDate>("held");
-        QTest::newRow("month and day") << Start::ClickOnMonth << "12-31" << QDate(2026, 12, 31);
-        QTest::newRow("month and day, digits alone") << Start::ClickOnMonth << "1231" << QDate(2026, 12, 31);
-        QTest::newRow("month 1 and day") << Start::Right << "1-20" << QDate(2026, 1, 20);
-        QTest::newRow("day 20") << Start::ClickOnDay << "20" << QDate(2026, 11, 20);
-        QTest::newRow("day 19") << Start::End << "19" << QDate(2026, 11, 19);
-        QTest::newRow("day 3") << Start::ClickOnDay << "3" << QDate(2026, 11, 3);
-    }
-    void typedPartIsHeld()
-    {
-        QFETCH(Start, start);
-        QFETCH(QString, keys);
-        QFETCH(QDate, held);
-        EnterBox(start);
-        QTest::keyClicks(m_box, keys);
-        QTest::keyClick(m_box, Qt::Key_Tab);
-        QCOMPARE(m_box->date(), held);
     }
 
     // F4, Alt+Down and Alt+Up open the calendar on the date held and change no date.
