@@ -1,11 +1,12 @@
 #include "shell/input/cell_keys.h"
+#include "support/plain_grid.h"
 #include "support/view_input.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 using Cells = QList<QPoint>; // x: row, y: column
 
@@ -16,6 +17,7 @@ class TestCellKeys : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<PlainGrid> m_plain;
     QWidget *m_window = nullptr;
     QLineEdit *m_before = nullptr;
     QTableView *m_grid = nullptr;
@@ -34,30 +36,23 @@ private:
 private slots:
     void init()
     {
-        m_window = new QWidget;
-        m_before = new QLineEdit(m_window);
-        m_grid = new QTableView(m_window);
-        auto *layout = new QVBoxLayout(m_window);
-        layout->addWidget(m_before);
-        layout->addWidget(m_grid);
-        m_model = new QStandardItemModel(3, 4, m_grid);
-        m_grid->setModel(m_model);
+        m_plain = std::make_unique<PlainGrid>(3, 4);
+        m_window = m_plain->window;
+        m_before = m_plain->before;
+        m_grid = m_plain->grid;
+        m_model = m_plain->model;
         m_grid->setColumnHidden(3, true);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_editor = new QLineEdit(m_grid->viewport());
         m_editor->hide();
         m_reached.clear();
         m_windowKeys = 0;
         new CellEditorKeys(m_grid, 1, [this](const QModelIndex &i) { m_reached << QPoint(i.row(), i.column()); });
         m_window->installEventFilter(this);
-        m_window->resize(400, 300);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         m_before->setFocus();
     }
-    void cleanup() { delete m_window; }
+    void cleanup() { m_plain.reset(); }
 
     void keys_data()
     {

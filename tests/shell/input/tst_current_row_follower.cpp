@@ -1,11 +1,12 @@
 #include "shell/input/current_row_follower.h"
+#include "support/plain_grid.h"
 #include "support/view_input.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 // Which rows a grid hands to its window, gesture by gesture, and what stays
 // highlighted: a grid of five rows, row 1 chosen at the start.
@@ -27,6 +28,7 @@ private:
         return rows.size() == 1 ? rows.first().row() : -1;
     }
 
+    std::unique_ptr<PlainGrid> m_plain;
     QWidget *m_window = nullptr;
     QLineEdit *m_before = nullptr;
     QTableView *m_grid = nullptr;
@@ -36,27 +38,18 @@ private:
 private slots:
     void init()
     {
-        m_window = new QWidget;
-        m_before = new QLineEdit(m_window);
-        m_grid = new QTableView(m_window);
-        auto *layout = new QVBoxLayout(m_window);
-        layout->addWidget(m_before);
-        layout->addWidget(m_grid);
-        m_model = new QStandardItemModel(5, 2, m_grid);
-        for (int r = 0; r < 5; ++r)
-            m_model->setItem(r, 0, new QStandardItem(QString::number(r)));
-        m_grid->setModel(m_model);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_plain = std::make_unique<PlainGrid>(5, 2);
+        m_window = m_plain->window;
+        m_before = m_plain->before;
+        m_grid = m_plain->grid;
+        m_model = m_plain->model;
         m_chosen.clear();
         new CurrentRowFollower(m_grid, [this](const QModelIndex &i) { m_chosen << i.row(); });
-        m_window->resize(300, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         m_before->setFocus();
     }
-    void cleanup() { delete m_window; }
+    void cleanup() { m_plain.reset(); }
 
     void gestures_data()
     {

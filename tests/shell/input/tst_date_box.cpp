@@ -177,21 +177,27 @@ private slots:
         QCOMPARE(m_box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
     }
 
-    // F4, Alt+Down and Alt+Up open the calendar on the date held and change no date.
-    void keysOpenTheCalendar_data()
+    // The arrow opens the calendar on the date held, and so do F4, Alt+Down and
+    // Alt+Up, which change no date; a day picked there is the date held.
+    void calendarOpens_data()
     {
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("key"); // 0: a click on the arrow
         QTest::addColumn<int>("modifiers");
+        QTest::newRow("click on the arrow") << 0 << int(Qt::NoModifier);
         QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
         QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
         QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
     }
-    void keysOpenTheCalendar()
+    void calendarOpens()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        EnterBox(Start::Tab);
-        QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (key == 0) {
+            QTest::mouseClick(m_box, Qt::LeftButton, {}, CalendarArrowRect(m_box).center());
+        } else {
+            EnterBox(Start::Tab);
+            QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
         QCOMPARE(m_box->date(), kHeld);
         QWidget *popup = QApplication::activePopupWidget();
         QVERIFY(popup);
@@ -199,10 +205,11 @@ private slots:
         QVERIFY(calendar);
         QCOMPARE(calendar->selectedDate(), kHeld);
         QWidget *days = calendar->findChild<QAbstractItemView *>();
-        QTest::keyClick(days, Qt::Key_Left);
+        QVERIFY(days);
+        QTest::keyClick(days, Qt::Key_Right);
         QTest::keyClick(days, Qt::Key_Return);
         QVERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(m_box->date(), QDate(2026, 11, 14));
+        QCOMPARE(m_box->date(), QDate(2026, 11, 16));
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
@@ -239,22 +246,6 @@ private slots:
             QVERIFY2(!QApplication::activePopupWidget(), where);
             QVERIFY2(m_box->date() == kHeld, where + ": " + m_box->date().toString(Qt::ISODate).toLatin1());
         }
-    }
-
-    void arrowOpensTheCalendar()
-    {
-        QTest::mouseClick(m_box, Qt::LeftButton, {}, CalendarArrowRect(m_box).center());
-        QWidget *popup = QApplication::activePopupWidget();
-        QVERIFY(popup);
-        auto *calendar = popup->findChild<QCalendarWidget *>();
-        QVERIFY(calendar);
-        QCOMPARE(calendar->selectedDate(), kHeld);
-        QWidget *days = calendar->findChild<QAbstractItemView *>();
-        QVERIFY(days);
-        QTest::keyClick(days, Qt::Key_Right);
-        QTest::keyClick(days, Qt::Key_Return);
-        QVERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(m_box->date(), QDate(2026, 11, 16));
     }
 
     // Tab and Shift+Tab leave the box from each of its parts, changing nothing.
