@@ -112,10 +112,9 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
     m_calendar->hide();
-    // A new selection, by mouse or keys, picks the date; a click or Enter on the day
-    // already selected picks it too.
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
-            [this] { calendarDatePicked(m_calendar->selectedDate()); });
+    // A click on a day, or Enter, picks the date. The arrow keys and Page Up/Down only
+    // move through the calendar, so that a keyboard user can reach any day before
+    // picking it, and so does a change of month or year at its top.
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { calendarDatePicked(d); });
     connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { calendarDatePicked(d); });
 

@@ -675,11 +675,17 @@ void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
     QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, QPoint(calendar->width() / 2, -20));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
-    // A new selection picks the date, by the arrow keys too: the box takes it and the calendar closes.
+    // The arrow keys and Page Up/Down move through the calendar and pick nothing;
+    // Enter picks the day reached: the box takes it and the calendar closes.
     QVERIFY(open());
     QTest::keyClick(calendar->windowHandle(), Qt::Key_Right);
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_PageDown);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
     QVERIFY(!calendar->isVisible());
-    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-06"));
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-12-13"));
     // A click on a day, also the one already selected, picks it.
     Box(1)->setText(QStringLiteral("2026-11-13"));
     QVERIFY(open());
