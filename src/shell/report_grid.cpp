@@ -1,5 +1,6 @@
 #include "shell/report_grid.h"
 
+#include "shell/input/current_row_follower.h"
 #include "shell/input/grid_keys.h"
 #include "shell/text_widths.h"
 #include "shell/ui_units.h"
@@ -254,6 +255,8 @@ ReportGrid::ReportGrid(QWidget *parent)
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     setUpFixedColumn();
+    // The first Down after Tab takes the first row, and a chosen row keeps its highlight.
+    GuardHighlight(this);
 }
 
 void ReportGrid::setUpFixedColumn()

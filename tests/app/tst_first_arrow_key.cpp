@@ -1,3 +1,4 @@
+#include "shell/report_grid.h"
 #include "support/app_windows_fixture.h"
 #include "support/tab_walk.h"
 
@@ -63,6 +64,27 @@ private slots:
                 tabs->setCurrentIndex(page);
                 checkShown();
             }
+    }
+
+    // The same in a report's grid after a run.
+    void firstDownTakesTheFirstReportRow_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"})
+            QTest::newRow(window) << window;
+    }
+    void firstDownTakesTheFirstReportRow()
+    {
+        QFETCH(QString, window);
+        QWidget *w = open(window);
+        auto *grid = w->findChild<ReportGrid *>();
+        QVERIFY(grid);
+        QVERIFY(grid->model()->rowCount() > 1);
+        grid->selectionModel()->clear();
+        QVERIFY(FocusByTab(grid));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QVERIFY(grid->selectionModel()->isRowSelected(0, {}));
     }
 };
 
