@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -273,9 +272,8 @@ private slots:
         QCOMPARE(QString::number(r.value(2).toDouble(), 'f', 2), QStringLiteral("123.45"));
     }
 
-    // Escape in the opened tree closes it, gives the focus back to "…" and picks
-    // nothing; a tree opened by a click leaves the focus where the click put it, and
-    // Escape closes it too.
+    // The tree opened by Space or by a click takes the keys; Escape closes it, gives
+    // the focus back to "…" and picks nothing.
     void escapeLeavesTheItemTree_data()
     {
         QTest::addColumn<QString>("window");
@@ -321,9 +319,12 @@ private slots:
             Key(Qt::Key_Down);
             QVERIFY(NodeKey(picker->currentItem()).startsWith(u'$'));
         } else {
+            // Opened by a click, it takes the keys too.
             ClickAt(button, button->rect().center());
             QVERIFY(picker->isVisible());
-            QCOMPARE(QApplication::focusWidget(), button);
+            QCOMPARE(QApplication::focusWidget(), picker);
+            Key(Qt::Key_Down);
+            QVERIFY(picker->currentItem());
         }
         Key(Qt::Key_Escape);
         QVERIFY(!picker->isVisible());
@@ -377,9 +378,6 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("answer"); // to the confirmation, where one comes
-        QTest::addColumn<QString>("popUp");  // the item tree that "…" opens: opened by keys, it takes the focus
-        const QHash<QString, QString> trees{{QStringLiteral("Command1"), QStringLiteral("TreeView2")},
-                                            {QStringLiteral("Command7"), QStringLiteral("TreeView1")}};
         SetUpApp();
         for (const QString &menuItem : kMenuWindows) {
             QWidget *w = open(menuItem);
@@ -391,11 +389,9 @@ private slots:
                 if (b->text() == QStringLiteral("删除")) {
                     for (const char *answer : {"否", "是"})
                         QTest::newRow(qPrintable(row + u' ' + QString::fromUtf8(answer)))
-                            << menuItem << b->objectName() << QString::fromUtf8(answer) << QString();
+                            << menuItem << b->objectName() << QString::fromUtf8(answer);
                 } else {
-                    QTest::newRow(qPrintable(row)) << menuItem << b->objectName() << QString()
-                                                   << (b->text() == QStringLiteral("…") ? trees.value(b->objectName())
-                                                                                        : QString());
+                    QTest::newRow(qPrintable(row)) << menuItem << b->objectName() << QString();
                 }
             }
         }
@@ -406,17 +402,11 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(QString, answer);
-        QFETCH(QString, popUp);
         const QStringList clicked = Press(window, button, false, answer);
         QVERIFY2(clicked.size() > 1, qPrintable(clicked.join(u'\n')));
         TearDownApp();
         SetUpApp();
-        QStringList entered = Press(window, button, true, answer);
-        if (!popUp.isEmpty()) {
-            const qsizetype focus = entered.indexOf(QStringLiteral("focus=") + popUp);
-            QVERIFY2(focus >= 0, "the tree opened by Enter has the focus");
-            entered[focus] = QStringLiteral("focus=") + button;
-        }
+        const QStringList entered = Press(window, button, true, answer);
         QCOMPARE(entered, clicked);
     }
 

@@ -15,7 +15,6 @@ class PopUpBinding : public QObject
 public:
     PopUpBinding(QWidget *popUp, QAbstractButton *opener) : QObject(popUp), m_popUp(popUp), m_opener(opener)
     {
-        opener->installEventFilter(this);
         popUp->installEventFilter(this);
     }
 
@@ -32,33 +31,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_opener) {
-            // The button clicks on a key's release or the mouse's; the last of
-            // them on the button tells which opened the pop-up.
-            switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                m_byKeys = true;
-                break;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-                m_byKeys = false;
-                break;
-            default:
-                break;
-            }
-        } else if (watched == m_popUp && event->type() == QEvent::Show && m_byKeys && m_opener
-                   && m_opener->hasFocus()) {
+        // Opened from its button, by keys or a click, it takes the keys, as an open
+        // list does.
+        if (watched == m_popUp && event->type() == QEvent::Show && m_opener && m_opener->hasFocus())
             m_popUp->setFocus(Qt::OtherFocusReason);
-        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QWidget *m_popUp;
     QPointer<QAbstractButton> m_opener;
-    bool m_byKeys = false;
 };
 
 } // namespace
