@@ -5,11 +5,26 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
 
 namespace {
+
+// Whether two images of a control differ along its edge, two pixels deep.
+bool EdgesDiffer(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool edge = x < 2 || y < 2 || x >= a.width() - 2 || y >= a.height() - 2;
+            if (edge && a.pixel(x, y) != b.pixel(x, y))
+                return true;
+        }
+    return false;
+}
 
 // The control with the focus can be seen and shows that it has it: it is on show,
 // enabled, and draws otherwise than without the focus.
@@ -26,6 +41,9 @@ void ExpectFocusSeen(QWidget *focus)
     focus->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
     QVERIFY2(with != without, qPrintable(name + QStringLiteral(" draws no focus")));
+    // A caret alone, which blinks, is easily missed in a multi-line box.
+    if (qobject_cast<QPlainTextEdit *>(focus))
+        QVERIFY2(EdgesDiffer(with, without), qPrintable(name + QStringLiteral(" shows the focus by its caret alone")));
 }
 
 } // namespace

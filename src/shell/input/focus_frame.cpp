@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
 
@@ -69,10 +70,12 @@ private:
 };
 
 // The controls that show no focus of their own: a view draws it on its current cell
-// alone, a tool button (the folder button beside a path) not at all.
+// alone, a multi-line box only by its caret, a tool button (the folder button beside
+// a path) not at all.
 QWidget *Framed(QWidget *focus)
 {
-    if (!qobject_cast<QAbstractItemView *>(focus) && !qobject_cast<QToolButton *>(focus))
+    if (!qobject_cast<QAbstractItemView *>(focus) && !qobject_cast<QPlainTextEdit *>(focus)
+        && !qobject_cast<QToolButton *>(focus))
         return nullptr;
     return focus->window()->windowType() == Qt::Popup ? nullptr : focus;
 }
