@@ -67,6 +67,23 @@ private slots:
         QCOMPARE(w.officeList()->selectedItems().size(), 0);
     }
 
+    // The office list takes several offices: a click or Space on a chosen office
+    // takes it off again, by the mouse and by keys alike.
+    void officesToggleByClickAndSpace()
+    {
+        OtherStatementWindow &w = open();
+        QListWidget *list = w.officeList();
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(list->selectedItems().isEmpty());
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(list->selectedItems().isEmpty());
+    }
+
     void checks_data()
     {
         QTest::addColumn<bool>("office");

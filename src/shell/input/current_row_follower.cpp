@@ -111,6 +111,9 @@ bool CurrentRowFollower::rowSelected(const QModelIndex &index) const
 
 void CurrentRowFollower::keepHighlight(const QModelIndex &before, bool wasSelected)
 {
+    // In a list of several choices a click or Space on a chosen line takes it off.
+    if (m_view->selectionMode() != QAbstractItemView::SingleSelection)
+        return;
     if (!wasSelected || !SameRow(m_view->currentIndex(), before) || rowSelected(m_view->currentIndex()))
         return;
     QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;

@@ -47,7 +47,7 @@ private:
     void mouseReleased(QObject *watched, QEvent *event);
     // A gesture that left the highlighted row where it was does not take its
     // highlight away (Ctrl+Space, Ctrl+click): what is highlighted is what the
-    // window's buttons act on.
+    // window's buttons act on. Only where one row is chosen at a time.
     void keepHighlight(const QModelIndex &before, bool wasSelected);
     bool rowSelected(const QModelIndex &index) const;
     // The window moved the highlight or reloaded the rows while a press waited
