@@ -4,8 +4,8 @@
 #include "common/department_tree.h"
 #include "common/login_globals.h"
 #include "common/prompts.h"
-#include "shell/input/current_row_follower.h"
 #include "shell/department_tree_view.h"
+#include "shell/input/current_row_follower.h"
 #include "shell/item_tree.h"
 #include "shell/party_ledger_window.h"
 

@@ -9,11 +9,11 @@
 #include "common/prompts.h"
 #include "other/other_ledger_page.h"
 #include "shell/code_list_combo.h"
+#include "shell/input/wheel_guard.h"
+#include "shell/input/window_keys.h"
 #include "shell/item_tree.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
-#include "shell/input/wheel_guard.h"
-#include "shell/input/window_keys.h"
 
 #include <QComboBox>
 #include <QHash>

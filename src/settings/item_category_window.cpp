@@ -2,11 +2,11 @@
 
 #include "common/db_connection.h"
 #include "common/prompts.h"
-#include "shell/item_tree.h"
 #include "shell/input/current_row_follower.h"
-#include "shell/mdi_center.h"
 #include "shell/input/multi_line_box.h"
 #include "shell/input/window_keys.h"
+#include "shell/item_tree.h"
+#include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 
 #include <QGroupBox>

@@ -5,11 +5,11 @@
 #include "shell/input/current_row_follower.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/input/pop_up.h"
+#include "shell/input/wheel_guard.h"
 #include "shell/item_tree.h"
 #include "shell/ledger_host.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
-#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

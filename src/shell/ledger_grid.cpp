@@ -1,7 +1,7 @@
 #include "shell/ledger_grid.h"
 
-#include "shell/text_widths.h"
 #include "shell/input/grid_keys.h"
+#include "shell/text_widths.h"
 #include "shell/ui_units.h"
 
 #include <QHeaderView>

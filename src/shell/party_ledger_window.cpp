@@ -4,14 +4,14 @@
 #include "common/item_categories.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
+#include "shell/input/wheel_guard.h"
+#include "shell/input/window_keys.h"
 #include "shell/item_tree.h"
 #include "shell/keep_maximised.h"
 #include "shell/login_status_bar.h"
 #include "shell/mdi_center.h"
 #include "shell/period_combos.h"
 #include "shell/twips_layout.h"
-#include "shell/input/wheel_guard.h"
-#include "shell/input/window_keys.h"
 #include "shell/ui_units.h"
 
 #include <QCheckBox>

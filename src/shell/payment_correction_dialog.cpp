@@ -3,11 +3,11 @@
 #include "common/db_connection.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/dialog_keys.h"
+#include "shell/input/wheel_guard.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
 #include "shell/payment_dialog_parts.h"
 #include "shell/ui_units.h"
-#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

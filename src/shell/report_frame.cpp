@@ -1,15 +1,15 @@
 #include "shell/report_frame.h"
 
 #include "common/prompts.h"
-#include "shell/keep_maximised.h"
-#include "shell/login_status_bar.h"
-#include "shell/to_excel_window.h"
-#include "shell/mdi_center.h"
-#include "shell/ui_units.h"
 #include "shell/input/date_box.h"
 #include "shell/input/tab_order.h"
 #include "shell/input/wheel_guard.h"
 #include "shell/input/window_keys.h"
+#include "shell/keep_maximised.h"
+#include "shell/login_status_bar.h"
+#include "shell/mdi_center.h"
+#include "shell/to_excel_window.h"
+#include "shell/ui_units.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "shell/to_excel_window.h"
 
 #include "common/prompts.h"
+#include "shell/export_columns_model.h"
 #include "shell/input/cell_keys.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/input/grid_keys.h"
 #include "shell/input/tab_order.h"
-#include "shell/export_columns_model.h"
 #include "shell/mdi_center.h"
 #include "shell/ui_units.h"
 

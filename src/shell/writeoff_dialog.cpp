@@ -2,19 +2,19 @@
 
 #include "common/db_connection.h"
 #include "common/ledger_core.h"
-#include "common/writeoff_receipt_model.h"
 #include "common/prompts.h"
+#include "common/writeoff_receipt_model.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/cell_keys.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/date_box.h"
 #include "shell/input/dialog_keys.h"
 #include "shell/input/grid_keys.h"
+#include "shell/input/multi_line_box.h"
+#include "shell/input/wheel_guard.h"
 #include "shell/ledger_host.h"
 #include "shell/mdi_center.h"
-#include "shell/input/multi_line_box.h"
 #include "shell/ui_units.h"
-#include "shell/input/wheel_guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -22,10 +22,9 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
-
-#include <tuple>
 #include <QTreeWidget>
 #include <optional>
+#include <tuple>
 
 namespace {
 
