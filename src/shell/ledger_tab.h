@@ -59,8 +59,6 @@ public:
 
     // The handlers of the panel's buttons.
     void AddClick();    // 新增 / 取消
-    // Where the focus goes when 新增 opens an empty panel.
-    QWidget *FirstFieldToFill() const;
     void SaveClick();   // 保存
     void VoidClick();   // 删除
     void ExportClick(); // 输出到Excel
@@ -85,6 +83,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the focus goes when 新增 opens an empty panel.
+    QWidget *FirstFieldToFill() const;
     void BuildPanel(const LedgerTabNames &names);
     bool NamedOnRow() const { return !m_policy.traits().hasPartyTable(); }
     // Shows a row's stored choice; one the list lacks joins it for that row, where
