@@ -1,10 +1,12 @@
 #include "shell/input/date_box.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -15,6 +17,11 @@ bool IsSeparator(QChar c)
     return c == u'-' || c == u'/' || c == u'.';
 }
 
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // Whether a key types text and nothing else: no Ctrl, Alt or Meta.
 bool Typing(const QKeyEvent *event, bool (*accepts)(QChar))
 {
@@ -23,23 +30,9 @@ bool Typing(const QKeyEvent *event, bool (*accepts)(QChar))
            && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 
-bool IsDigit(QChar c)
+bool Plain(const QKeyEvent *event, Qt::Key key)
 {
-    return c >= u'0' && c <= u'9';
-}
-
-// What the user sees of the box's text, to tell whether a key changed it.
-struct EditState
-{
-    QString text;
-    int cursor;
-    QString selected;
-    bool operator==(const EditState &) const = default;
-};
-
-EditState StateOf(const QLineEdit *edit)
-{
-    return {edit->text(), edit->cursorPosition(), edit->selectedText()};
+    return event->key() == key && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
 } // namespace
@@ -53,15 +46,43 @@ DateBox::DateBox(QWidget *parent)
     lineEdit()->installEventFilter(this);
 }
 
+void DateBox::makeCalendarPick()
+{
+    // Made when it first opens, as the box makes it, so that a window's controls
+    // are its own until then.
+    if (m_calendarMade)
+        return;
+    m_calendarMade = true;
+    QCalendarWidget *calendar = calendarWidget();
+    // Digits typed into the calendar would open its own date editor, which fills
+    // in a year nobody typed.
+    calendar->setDateEditEnabled(false);
+    // The calendar's window hands every move of its selection to the box as the
+    // date; only a pick (Enter, a click on a day), which it hands on as well,
+    // should set it.
+    QWidget *popup = calendar->window();
+    disconnect(popup, SIGNAL(newDateSelected(QDate)), this, nullptr);
+    popup->installEventFilter(this);
+}
+
 void DateBox::keyPressEvent(QKeyEvent *event)
 {
     if (Typing(event, IsDigit)) {
-        typeDigit(event);
+        event->accept();
+        type(event->text().front());
         return;
     }
     if (Typing(event, IsSeparator)) {
-        typeSeparator();
         event->accept();
+        type(u'-');
+        return;
+    }
+    // The box always shows a whole date: Backspace takes back what was typed,
+    // and neither it nor Delete clears a part.
+    if (Plain(event, Qt::Key_Backspace) || Plain(event, Qt::Key_Delete)) {
+        event->accept();
+        if (event->key() == Qt::Key_Backspace)
+            takeBackDigit();
         return;
     }
     endEntry();
@@ -74,174 +95,102 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     }
     const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     if (arrow && !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        selectPart(qBound(0, currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1), sectionCount() - 1));
+        selectPart(qBound(0, partAtCursor() + (event->key() == Qt::Key_Right ? 1 : -1), sectionCount() - 1));
         event->accept();
         return;
     }
     QDateEdit::keyPressEvent(event);
 }
 
-void DateBox::beginEntry()
+void DateBox::type(QChar key)
 {
-    if (m_entryFrom)
-        return;
-    m_entryFrom = date();
-    m_entryPart = -1;
-    m_entryTyped.clear();
+    if (!m_entry) {
+        m_entryFrom = date();
+        m_entry.emplace(m_entryFrom, partAtCursor(), minimumDate(), maximumDate());
+        m_typed.clear();
+    }
+    m_typed += key;
+    showTyping(true);
 }
 
-bool DateBox::typingAYearElsewhere() const
+void DateBox::takeBackDigit()
 {
-    if (m_entryPart < 0 || sectionAt(m_entryPart) == YearSection)
-        return false;
-    // Digits only so far, beginning as this century's or the last one's years do.
-    const QString &t = m_entryTyped;
-    if (t.size() < 2 || !(t.startsWith(QStringLiteral("19")) || t.startsWith(QStringLiteral("20"))))
-        return false;
-    for (QChar c : t)
-        if (!IsDigit(c))
-            return false;
-    return sectionAt(m_entryPart) == MonthSection || t.size() > 2;
+    if (!m_entry)
+        return;
+    m_typed = DateTyping::withoutLastDigit(m_typed);
+    showTyping(false);
 }
 
-void DateBox::retypeFromTheYear()
+void DateBox::showTyping(bool beepIfImpossible)
 {
-    const QString typed = m_entryTyped;
-    m_refused = false;
-    setDate(*m_entryFrom);
-    selectPart(0);
-    m_entryPart = 0;
-    m_entryTyped.clear();
-    for (QChar c : typed) {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
-        typeDigit(&key);
-    }
-}
-
-void DateBox::typeDigit(QKeyEvent *event)
-{
-    event->accept();
-    beginEntry();
-    m_entryTyped += event->text();
-    if (typingAYearElsewhere()) {
-        retypeFromTheYear();
+    m_entry->read(m_typed);
+    if (m_entry->impossible()) {
+        if (beepIfImpossible)
+            QApplication::beep();
+        showDate(m_entryFrom);
+        selectPart(0);
         return;
     }
-    if (m_refused)
-        return;
-    if (m_partTyped.isEmpty())
-        selectPartAtCursor();
-    if (m_entryPart < 0)
-        m_entryPart = currentSectionIndex();
-    const int part = currentSectionIndex();
-    const int width = sectionAt(part) == YearSection ? 4 : 2;
-    const EditState before = StateOf(lineEdit());
-    QDateEdit::keyPressEvent(event);
-    if (StateOf(lineEdit()) == before) {
-        // Refused: a digit beyond a full last part is dropped, one that the part
-        // cannot take makes the date impossible.
-        if (m_partTyped.size() < width)
-            refuseEntry();
-        return;
-    }
-    m_partTyped += event->text();
-    m_movedOn = currentSectionIndex() != part;
-    // The box may also take a day the month does not have and hold the month's
-    // last day instead: what it holds must be what was typed.
-    if ((m_movedOn || m_partTyped.size() == width) && !partHoldsTyped(part)) {
-        refuseEntry();
-        return;
-    }
-    if (m_movedOn)
-        m_partTyped.clear();
-}
-
-bool DateBox::commitTypedPart()
-{
-    const int part = currentSectionIndex();
-    if (m_partTyped.isEmpty() || partHoldsTyped(part))
-        return true;
-    // A part typed shorter than it is shown (month 1 of 2026-1-5) is only half
-    // taken by the box: it becomes that number, or the date is impossible.
-    const QDate held = date();
-    const int typed = m_partTyped.toInt();
-    QDate wanted;
-    switch (sectionAt(part)) {
-    case YearSection: wanted = QDate(typed, held.month(), held.day()); break;
-    case MonthSection: wanted = QDate(held.year(), typed, held.day()); break;
-    default: wanted = QDate(held.year(), held.month(), typed); break;
-    }
-    if (!wanted.isValid() || wanted < minimumDate() || wanted > maximumDate()) {
-        refuseEntry();
-        return false;
-    }
-    setDate(wanted);
-    return true;
-}
-
-bool DateBox::partHoldsTyped(int part) const
-{
-    const QDate held = date();
-    const int typed = m_partTyped.toInt();
-    switch (sectionAt(part)) {
-    case YearSection: return held.year() == typed;
-    case MonthSection: return held.month() == typed;
-    default: return held.day() == typed;
-    }
-}
-
-void DateBox::typeSeparator()
-{
-    beginEntry();
-    m_entryTyped += u'-';
-    if (m_refused)
-        return;
-    // The part was full and the box moved on by itself: the separator closes it.
-    if (m_movedOn) {
-        m_movedOn = false;
-        return;
-    }
-    if (!commitTypedPart())
-        return;
-    if (currentSectionIndex() + 1 < sectionCount())
-        selectPart(currentSectionIndex() + 1);
-}
-
-void DateBox::selectPartAtCursor()
-{
+    setDate(m_entry->finished().value_or(m_entryFrom));
+    // The parts as typed so far; the date box itself shows only whole dates.
+    const QString text = m_entry->text();
     QLineEdit *edit = lineEdit();
-    // With several parts selected typing starts in the first of them.
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
+    int start = 0;
+    for (int part = 0; part < m_entry->part(); ++part)
+        start = text.indexOf(u'-', start) + 1;
+    int end = text.indexOf(u'-', start);
+    if (end < 0)
+        end = text.size();
+    if (m_entry->partTyped().isEmpty())
+        edit->setSelection(start, end - start);
+    else
+        edit->setCursorPosition(end);
+}
+
+void DateBox::showDate(QDate shown)
+{
+    setDate(shown);
+    const QString text = shown.toString(displayFormat());
+    if (lineEdit()->text() != text) {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(text);
+    }
+}
+
+void DateBox::endEntry()
+{
+    if (!m_entry)
+        return;
+    std::optional<QDate> ended = m_entry->finished();
+    int part = m_entry->part();
+    if (!ended) {
+        if (!m_entry->impossible())
+            QApplication::beep();
+        ended = m_entryFrom;
+        part = DateTyping::Year;
+    }
+    m_entry.reset();
+    m_typed.clear();
+    showDate(*ended);
+    selectPart(part);
+}
+
+DateTyping::Part DateBox::partAtCursor() const
+{
+    // Where the cursor is in yyyy-MM-dd; with several parts selected, the first.
+    const QLineEdit *edit = lineEdit();
     const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    edit->setCursorPosition(at); // the box takes the part from the cursor
-    selectPart(currentSectionIndex());
+    if (at <= 4)
+        return DateTyping::Year;
+    return at <= 7 ? DateTyping::Month : DateTyping::Day;
 }
 
 void DateBox::selectPart(int index)
 {
     setCurrentSectionIndex(index);
     setSelectedSection(sectionAt(index));
-    m_partTyped.clear();
-    m_movedOn = false;
-}
-
-void DateBox::refuseEntry()
-{
-    m_refused = true;
-    setDate(*m_entryFrom);
-    selectPart(0);
-    QApplication::beep();
-}
-
-void DateBox::endEntry()
-{
-    if (!m_refused)
-        commitTypedPart();
-    m_entryFrom.reset();
-    m_entryPart = -1;
-    m_entryTyped.clear();
-    m_partTyped.clear();
-    m_movedOn = false;
-    m_refused = false;
 }
 
 void DateBox::mousePressEvent(QMouseEvent *event)
@@ -253,11 +202,21 @@ void DateBox::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_partBeforeCalendar = partAtCursor();
+    makeCalendarPick();
     QDateEdit::mousePressEvent(event);
+}
+
+void DateBox::wheelEvent(QWheelEvent *event)
+{
+    endEntry();
+    QDateEdit::wheelEvent(event);
 }
 
 void DateBox::openCalendar()
 {
+    m_partBeforeCalendar = partAtCursor();
+    makeCalendarPick();
     // As a click on the arrow opens it.
     const QPoint arrow = CalendarArrowRect(this).center();
     QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
@@ -269,6 +228,8 @@ bool DateBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lineEdit() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         endEntry();
+    if (m_calendarMade && watched == calendarWidget()->window() && event->type() == QEvent::Hide)
+        selectPart(m_partBeforeCalendar);
     return QDateEdit::eventFilter(watched, event);
 }
 
@@ -277,9 +238,11 @@ void DateBox::focusInEvent(QFocusEvent *event)
     endEntry();
     QDateEdit::focusInEvent(event);
     // Entered by keys from either side, the box starts at the year, where a date
-    // is typed from.
+    // is typed from; back from the calendar, at the part it was left in.
     if (event->reason() == Qt::BacktabFocusReason)
         selectPart(0);
+    else if (event->reason() == Qt::PopupFocusReason)
+        selectPart(m_partBeforeCalendar);
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)

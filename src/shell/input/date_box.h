@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/input/date_typing.h"
+
 #include <QDate>
 #include <QDateEdit>
 
@@ -10,22 +12,27 @@ class QString;
 // The date box of every window and dialog: yyyy-MM-dd with a calendar under its
 // arrow, holding the date the user typed or picked and nothing else.
 //
-// - A date typed as shown (2026-01-05) is that date. The box moves on to the next
-//   part by itself once a part is full or cannot take another digit; a separator
-//   typed right after such a move moves nothing, and one typed after a shorter part
-//   (2026-1-5) moves on. Digits alone (20260105) work as well. Typing starts in the
-//   part the cursor is in and replaces it; with the whole text selected, in the year.
-//   A whole date typed from the month or the day (its year begins 19 or 20, which
-//   no month begins with, and a day is not followed by a third digit) is taken from
-//   the year, as if the year had been selected.
-// - An impossible date (2026-02-30) is not taken: the box beeps and goes back to
-//   the date it held before the typing began, and drops the rest of what is typed
-//   until another key, a click or the focus ends the typing.
+// - Typing: see DateTyping for the rule. In short: digits fill the part they are
+//   typed into and go on to the next part once it is full or can take no other
+//   digit (in the month 2 then 05 is the 5th of February); in the day, digits typed
+//   again replace it (20 then 21 is the 21st); a separator goes to the next part; a
+//   whole date (2026-01-05, 2026/1/5, 20260105) is that date from whichever part it
+//   is typed. Typing starts in the part the cursor is in; with the whole text
+//   selected, in the year.
+// - Backspace takes back the last digit typed, and nothing once none is left.
+// - An impossible date (2026-02-30, month 13) is refused: the box beeps and shows
+//   the date it held before the typing began; what is typed after it is dropped
+//   until Backspace takes back the digit that made it impossible, or another key,
+//   a click or the focus ends the typing.
+// - Meanwhile the box holds the date that the typing would end on now, or the date
+//   it held before when that is impossible.
+// - The calendar opens under the arrow, and by F4, Alt+Down or Alt+Up. The arrow
+//   keys and Page Up/Down move through it, Enter or a click on a day picks, Escape
+//   closes it leaving the date as it was; digits typed there do nothing.
 // - A press on the frame around the text changes nothing (the spin box would take
-//   it for its step buttons); the arrow opens the calendar.
+//   it for its step buttons).
 // - Tab and Shift+Tab leave the box from any part, and the box is entered at its
-//   year either way; Left/Right and a separator move between the parts; Up/Down
-//   step the part; F4, Alt+Down and Alt+Up open the calendar, as on a list.
+//   year either way; Left/Right move between the parts; Up/Down step the part.
 class DateBox final : public QDateEdit
 {
     Q_OBJECT
@@ -36,31 +43,29 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void typeDigit(QKeyEvent *event);
-    void beginEntry();
-    bool typingAYearElsewhere() const;
-    void retypeFromTheYear();
-    void openCalendar();
-    void typeSeparator();
-    void selectPartAtCursor();
-    void selectPart(int index);
-    bool commitTypedPart();
-    bool partHoldsTyped(int part) const;
-    void refuseEntry();
+    void makeCalendarPick();
+    void type(QChar key);
+    void takeBackDigit();
+    void showTyping(bool beepIfImpossible);
     void endEntry();
+    DateTyping::Part partAtCursor() const;
+    void selectPart(int index);
+    void openCalendar();
 
-    std::optional<QDate> m_entryFrom; // the date held when the typing began
-    int m_entryPart = -1;             // the part the typing began in
-    QString m_entryTyped;             // the digits and separators typed since
-    QString m_partTyped;              // the digits typed into the current part
-    bool m_movedOn = false;           // the last digit filled its part and moved on
-    bool m_refused = false;           // an impossible date was typed
+    void showDate(QDate date);
+
+    std::optional<DateTyping> m_entry; // the typing under way
+    QDate m_entryFrom;                 // the date held when it began
+    QString m_typed;                   // its digits and separators
+    int m_partBeforeCalendar = 0;      // selected again when the calendar closes
+    bool m_calendarMade = false;
 };
 
 // A date box named objectName.

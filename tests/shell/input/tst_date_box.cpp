@@ -1,9 +1,12 @@
 #include "shell/input/date_box.h"
 
+#include "date_box_reference.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -32,6 +35,27 @@ private:
     QLineEdit *m_after = nullptr;
 
     QLineEdit *Edit() const { return m_box->findChild<QLineEdit *>(); }
+
+    // Types keys into the box: digits and separators as typed, '<' for Backspace.
+    void Type(const QString &keys)
+    {
+        for (QChar c : keys) {
+            if (c == u'<')
+                QTest::keyClick(m_box, Qt::Key_Backspace);
+            else
+                QTest::keyClick(m_box, c.toLatin1());
+        }
+    }
+
+    // The calendar open over the box, and its grid of days, which has the keys.
+    QWidget *CalendarDays() const
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return nullptr;
+        auto *calendar = popup->findChild<QCalendarWidget *>();
+        return calendar ? calendar->findChild<QAbstractItemView *>() : nullptr;
+    }
 
     void EnterBox(Start start)
     {
@@ -163,6 +187,29 @@ private slots:
         QTest::newRow("day 20") << Start::ClickOnDay << "20" << QDate(2026, 11, 20);
         QTest::newRow("day 19") << Start::End << "19" << QDate(2026, 11, 19);
         QTest::newRow("day 3") << Start::ClickOnDay << "3" << QDate(2026, 11, 3);
+        // A part typed again is typed afresh; a whole date is one for any year.
+        QTest::newRow("day typed again") << Start::ClickOnDay << "2021" << QDate(2026, 11, 21);
+        QTest::newRow("day 19 then 09") << Start::End << "1909" << QDate(2026, 11, 9);
+        QTest::newRow("day 20 then 21, then Tab") << Start::Right << "-2021" << QDate(2026, 11, 21);
+        QTest::newRow("whole date of 2100 from the day") << Start::ClickOnDay << "2100-01-01" << QDate(2100, 1, 1);
+        QTest::newRow("whole date of 1999 from the month") << Start::ClickOnMonth << "1999-06-30" << QDate(1999, 6, 30);
+        QTest::newRow("whole date of 2100, digits alone") << Start::ClickOnDay << "21000101" << QDate(2100, 1, 1);
+        QTest::newRow("month 2, then day 05") << Start::ClickOnMonth << "205" << QDate(2026, 2, 5);
+        QTest::newRow("month 2 and day 5 with separators") << Start::Right << "2-5" << QDate(2026, 2, 5);
+        QTest::newRow("month 13") << Start::ClickOnMonth << "13" << kHeld;
+        QTest::newRow("day 32") << Start::ClickOnDay << "32" << kHeld;
+        QTest::newRow("year 0026") << Start::Tab << "0026" << kHeld;
+        QTest::newRow("a short year") << Start::Tab << "26-1-1" << kHeld;
+        // Backspace takes back the last digit typed, and the separators after it.
+        QTest::newRow("Backspace after a part") << Start::Tab << "2025-0<" << QDate(2025, 11, 15);
+        QTest::newRow("Backspace in the year") << Start::Tab << "2025<4" << QDate(2024, 11, 15);
+        QTest::newRow("Backspace over the separator") << Start::Tab << "2025-<<23-" << QDate(2023, 11, 15);
+        QTest::newRow("Backspace takes back what made it impossible")
+            << Start::Tab << "2026-02-30<<28" << QDate(2026, 2, 28);
+        QTest::newRow("Backspace past the beginning") << Start::Tab << "20<<<<1999" << QDate(1999, 11, 15);
+        QTest::newRow("Backspace with nothing typed") << Start::ClickOnDay << "<" << kHeld;
+        QTest::newRow("Backspace, then the day") << Start::ClickOnDay << "2<<7" << QDate(2026, 11, 7);
+        QTest::newRow("typing over an impossible date is dropped") << Start::Tab << "2026-02-3012" << kHeld;
     }
     void typedDateIsHeld()
     {
@@ -170,7 +217,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QDate, held);
         EnterBox(start);
-        QTest::keyClicks(m_box, keys);
+        Type(keys);
         QTest::keyClick(m_box, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_after);
         QCOMPARE(m_box->date(), held);
@@ -210,6 +257,172 @@ private slots:
         QTest::keyClick(days, Qt::Key_Return);
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(m_box->date(), QDate(2026, 11, 16));
+    }
+
+    // In the calendar the arrow keys and Page Up/Down move and pick nothing; Enter or
+    // a click on a day picks, Escape closes and leaves the date the box held.
+    // Digits typed there do nothing.
+    void calendarPicksOnlyByEnterOrClick_data()
+    {
+        QTest::addColumn<QString>("keys"); // R, L, U, D: arrows; P, N: Page Up/Down; digits as typed
+        QTest::addColumn<QString>("close"); // "Enter", "Escape" or "click"
+        QTest::addColumn<QDate>("held");
+        QTest::newRow("moved, Escape") << "RR" << "Escape" << kHeld;
+        QTest::newRow("moved, Enter") << "RR" << "Enter" << QDate(2026, 11, 17);
+        QTest::newRow("a week back, Enter") << "U" << "Enter" << QDate(2026, 11, 8);
+        QTest::newRow("a month on, Escape") << "N" << "Escape" << kHeld;
+        QTest::newRow("a month on and back, a day, Enter") << "NPPL" << "Enter" << QDate(2026, 10, 14);
+        QTest::newRow("digits, Escape") << "15" << "Escape" << kHeld;
+        QTest::newRow("digits, Enter") << "11-03" << "Enter" << kHeld;
+        QTest::newRow("a day on, digits, Enter") << "R3" << "Enter" << QDate(2026, 11, 16);
+        QTest::newRow("moved, a click on the 20th") << "D" << "click" << QDate(2026, 11, 20);
+    }
+    void calendarPicksOnlyByEnterOrClick()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, close);
+        QFETCH(QDate, held);
+        EnterBox(Start::Tab);
+        QTest::keyClick(m_box, Qt::Key_Right);
+        QTest::keyClick(m_box, Qt::Key_F4);
+        QWidget *days = CalendarDays();
+        QVERIFY(days);
+        auto *calendar = QApplication::activePopupWidget()->findChild<QCalendarWidget *>();
+        for (QChar c : keys) {
+            const Qt::Key key = c == u'R'   ? Qt::Key_Right
+                                : c == u'L' ? Qt::Key_Left
+                                : c == u'U' ? Qt::Key_Up
+                                : c == u'D' ? Qt::Key_Down
+                                : c == u'P' ? Qt::Key_PageUp
+                                : c == u'N' ? Qt::Key_PageDown
+                                            : Qt::Key(c.unicode());
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : days, key, {},
+                            c.isDigit() || c == u'-' ? c.toLatin1() : 0);
+            QVERIFY2(m_box->date() == kHeld, "the calendar set the date before a pick");
+            QVERIFY(QApplication::activePopupWidget());
+        }
+        if (close == u"click") {
+            auto *view = qobject_cast<QAbstractItemView *>(days);
+            QModelIndex twentieth;
+            for (int row = 0; row < view->model()->rowCount() && !twentieth.isValid(); ++row)
+                for (int col = 0; col < view->model()->columnCount(); ++col) {
+                    const QModelIndex cell = view->model()->index(row, col);
+                    if (cell.data().toInt() == 20 && row > 0) {
+                        twentieth = cell;
+                        break;
+                    }
+                }
+            QVERIFY(twentieth.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(twentieth).center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), close == u"Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(m_box->date(), held);
+        QCOMPARE(m_box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
+        if (close != u"Escape")
+            QCOMPARE(calendar->selectedDate(), held);
+        // Back in the box, at the part it was left in, and Tab keeps the date.
+        QCOMPARE(QApplication::focusWidget(), m_box);
+        QCOMPARE(m_box->currentSectionIndex(), 1);
+        QTest::keyClick(m_box, Qt::Key_Tab);
+        QCOMPARE(m_box->date(), held);
+    }
+
+    // Random keys from every start and several dates held, the box against the
+    // reference of its rule after every key, and the date kept once Tab leaves.
+    void randomKeysFollowTheRule()
+    {
+        using Key = DateBoxReference::Key;
+        const QDate dates[] = {kHeld, {2026, 1, 31}, {2024, 2, 29}, {2025, 12, 31}, {2000, 3, 1}, {1752, 9, 20}};
+        const struct
+        {
+            Start start;
+            int part;
+        } starts[] = {{Start::Tab, 0},         {Start::Backtab, 0},      {Start::ClickOnYear, 0},
+                      {Start::AllSelected, 0}, {Start::ClickOnMonth, 1}, {Start::ClickOnDay, 2},
+                      {Start::End, 2},         {Start::Right, 1}};
+        const char *typedKeys = "0123456789012301231-/.";
+        QRandomGenerator random(20261215);
+        int sequences = 0;
+        for (int round = 0; round < 60; ++round)
+            for (QDate held : dates)
+                for (const auto &s : starts) {
+                    ++sequences;
+                    m_before->setFocus();
+                    m_box->setDate(held);
+                    EnterBox(s.start);
+                    DateBoxReference ref(held, s.part);
+                    QString trail = QStringLiteral("held %1, start %2:").arg(held.toString(Qt::ISODate)).arg(int(s.start));
+                    const int length = 1 + int(random.bounded(14));
+                    for (int i = 0; i < length; ++i) {
+                        const quint32 roll = random.bounded(100);
+                        if (ref.calendarOpen) {
+                            const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::PageUp, Key::PageDown};
+                            const Qt::Key qtKeys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
+                                                      Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+                            QWidget *days = QApplication::focusWidget();
+                            QVERIFY2(days && QApplication::activePopupWidget(), qPrintable(trail));
+                            if (roll < 60) {
+                                const int k = int(random.bounded(6));
+                                QTest::keyClick(days, qtKeys[k]);
+                                ref.press(keys[k]);
+                                trail += QStringLiteral(" cal-%1").arg(QKeySequence(qtKeys[k]).toString());
+                            } else if (roll < 80) {
+                                const char digit = char('0' + random.bounded(10));
+                                QTest::keyClick(days, digit);
+                                ref.press(Key::Digit, QChar::fromLatin1(digit));
+                                trail += QStringLiteral(" cal-'%1'").arg(digit);
+                            } else {
+                                const bool enter = roll < 90;
+                                QTest::keyClick(days, enter ? Qt::Key_Return : Qt::Key_Escape);
+                                ref.press(enter ? Key::Enter : Key::Escape);
+                                trail += enter ? u" cal-Enter"_qs : u" cal-Escape"_qs;
+                            }
+                        } else if (roll < 62) {
+                            const char c = typedKeys[random.bounded(int(qstrlen(typedKeys)))];
+                            QTest::keyClick(m_box, c);
+                            ref.press(QChar::fromLatin1(c).isDigit() ? Key::Digit : Key::Separator, QChar::fromLatin1(c));
+                            trail += QStringLiteral(" '%1'").arg(c);
+                        } else if (roll < 75) {
+                            QTest::keyClick(m_box, Qt::Key_Backspace);
+                            ref.press(Key::Backspace);
+                            trail += u" BS"_qs;
+                        } else if (roll < 85) {
+                            const bool right = roll < 80;
+                            QTest::keyClick(m_box, right ? Qt::Key_Right : Qt::Key_Left);
+                            ref.press(right ? Key::Right : Key::Left);
+                            trail += right ? u" Right"_qs : u" Left"_qs;
+                        } else if (roll < 92) {
+                            QTest::keyClick(m_box, Qt::Key_Tab);
+                            QTest::keyClick(m_after, Qt::Key_Backtab, Qt::ShiftModifier);
+                            ref.press(Key::Tab);
+                            trail += u" Tab+ShiftTab"_qs;
+                        } else {
+                            QTest::keyClick(m_box, Qt::Key_F4);
+                            ref.press(Key::Calendar);
+                            trail += u" F4"_qs;
+                        }
+                        const bool idle = !ref.typing && !ref.calendarOpen;
+                        if (idle && m_box->text() != ref.held.toString(u"yyyy-MM-dd"))
+                            QFAIL(qPrintable(QStringLiteral("%1: the box shows %2, the rule %3")
+                                                 .arg(trail, m_box->text(), ref.held.toString(Qt::ISODate))));
+                        if (m_box->date() != ref.date() || bool(QApplication::activePopupWidget()) != ref.calendarOpen)
+                            QFAIL(qPrintable(QStringLiteral("%1: the box holds %2, the rule %3")
+                                                 .arg(trail, m_box->date().toString(Qt::ISODate),
+                                                      ref.date().toString(Qt::ISODate))));
+                    }
+                    if (ref.calendarOpen) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                        ref.press(Key::Escape);
+                    }
+                    QTest::keyClick(m_box, Qt::Key_Tab);
+                    ref.press(Key::Tab);
+                    if (m_box->date() != ref.held || m_box->text() != ref.held.toString(u"yyyy-MM-dd"))
+                        QFAIL(qPrintable(QStringLiteral("%1 Tab: the box shows %2, the rule %3")
+                                             .arg(trail, m_box->text(), ref.held.toString(Qt::ISODate))));
+                }
+        QVERIFY(sequences > 2000);
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
