@@ -209,14 +209,24 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("stored"); // the query for the stored date
-        QTest::newRow("owner receipt") << "业主收支管理" << "" << "DTPicker2" << kNewestReceipt;
-        QTest::newRow("owner advance receipt") << "业主收支管理" << "" << "DTPicker1" << kNewestAdvance;
-        QTest::newRow("employee receipt") << "员工收支管理" << "" << "DTPicker2" << kNewestReceipt;
-        QTest::newRow("other-party receipt") << "其他收支管理" << "" << "DTPicker2" << kNewestReceipt;
-        QTest::newRow("other-party payment") << "其他收支管理" << "" << "DTPicker1" << kNewestPayment;
-        QTest::newRow("advance-funded payment") << "业主收支管理" << "Command14" << "DTPicker1" << kNewestPayment;
-        QTest::newRow("write-off") << "员工收支管理" << "Command15" << "DTPicker1" << kNewestPayment;
-        QTest::newRow("correction") << "业主收支管理" << "Command17" << "DTPicker1" << QString();
+        QTest::addColumn<QString>("way");    // how the date is given
+        const struct
+        {
+            const char *name, *window, *button, *box;
+            QString stored;
+        } kinds[] = {{"owner receipt", "业主收支管理", "", "DTPicker2", kNewestReceipt},
+                     {"owner advance receipt", "业主收支管理", "", "DTPicker1", kNewestAdvance},
+                     {"employee receipt", "员工收支管理", "", "DTPicker2", kNewestReceipt},
+                     {"other-party receipt", "其他收支管理", "", "DTPicker2", kNewestReceipt},
+                     {"other-party payment", "其他收支管理", "", "DTPicker1", kNewestPayment},
+                     {"advance-funded payment", "业主收支管理", "Command14", "DTPicker1", kNewestPayment},
+                     {"write-off", "员工收支管理", "Command15", "DTPicker1", kNewestPayment},
+                     {"correction", "业主收支管理", "Command17", "DTPicker1", QString()}};
+        // Typed as shown; the day typed again; typed, then the calendar moved and
+        // closed by Escape.
+        for (const char *way : {"typed", "day corrected", "calendar escaped"})
+            for (const auto &k : kinds)
+                QTest::addRow("%s, %s", k.name, way) << k.window << k.button << k.box << k.stored << way;
     }
     void savedDateIsTheTypedDate()
     {
@@ -224,7 +234,25 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, box);
         QFETCH(QString, stored);
+        QFETCH(QString, way);
         const QString typed = QStringLiteral("2026-11-03");
+        const auto giveDate = [&way, &typed](QDateEdit *date) {
+            if (way == u"day corrected") {
+                TypeDate(date, QStringLiteral("2026-11-2003"));
+                return;
+            }
+            TypeDate(date, typed);
+            if (way == u"calendar escaped") {
+                TabInto(date);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+                QVERIFY(QApplication::activePopupWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY(!QApplication::activePopupWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        };
         qint64 corrected = 0;
         inWindowOrDialog(window, button, [&](QWidget &w) {
             QDateEdit *date = DateBoxNamed(w, box);
@@ -242,24 +270,24 @@ private slots:
                 }
                 if (QComboBox *person = tab->PersonCombo())
                     person->setCurrentIndex(person->findText(QStringLiteral("1001"), Qt::MatchStartsWith));
-                TypeDate(date, typed);
+                giveDate(date);
                 tab->EditingButtons()[1]->click(); // 保存
             } else if (auto *advance = qobject_cast<AdvancePaymentDialog *>(&w)) {
                 advance->itemPicked(FindNodeByKey(NamedChild<QTreeWidget>(advance, QStringLiteral("TreeView1")),
                                                   QStringLiteral("$301")));
                 NamedChild<QLineEdit>(advance, QStringLiteral("Text3"))->setText(QStringLiteral("12"));
-                TypeDate(date, typed);
+                giveDate(date);
                 advance->savePayment();
             } else if (auto *writeOff = qobject_cast<WriteOffDialog *>(&w)) {
                 SetGridCurrent(writeOff->Grid(), 0, WriteOffDialog::ColSettle);
                 writeOff->settleCellClicked();
                 writeOff->Editor()->setText(QStringLiteral("10"));
                 writeOff->editorKeyPressed(13);
-                TypeDate(date, typed);
+                giveDate(date);
                 writeOff->writeOff();
             } else if (auto *correction = qobject_cast<PaymentCorrectionDialog *>(&w)) {
                 corrected = correction->inputs().key;
-                TypeDate(date, typed);
+                giveDate(date);
                 correction->savePayment();
             }
         });
