@@ -111,6 +111,9 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_calendar->setObjectName(QStringLiteral("MonthView1"));
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
+    // Digits typed into it would open its own date editor, which fills in a year
+    // nobody typed; they do nothing, as in every date box's calendar.
+    m_calendar->setDateEditEnabled(false);
     m_calendar->hide();
     // A click on a day, or Enter, picks the date. The arrow keys and Page Up/Down only
     // move through the calendar, so that a keyboard user can reach any day before

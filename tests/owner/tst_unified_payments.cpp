@@ -681,6 +681,9 @@ void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
     QTest::keyClick(calendar->windowHandle(), Qt::Key_Right);
     QTest::keyClick(calendar->windowHandle(), Qt::Key_Down);
     QTest::keyClick(calendar->windowHandle(), Qt::Key_PageDown);
+    // Digits typed there do nothing.
+    QTest::keyClick(calendar->windowHandle(), '1');
+    QTest::keyClick(calendar->windowHandle(), '5');
     QVERIFY(calendar->isVisible());
     QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
     QTest::keyClick(calendar->windowHandle(), Qt::Key_Return);
