@@ -39,6 +39,51 @@ QDateEdit *DatePicker(QWidget *parent, const QString &name, const QRect &twips, 
     return picker;
 }
 
+// Drops the user's input to a window and everything in it while it lives. The
+// controls keep their look (nothing is disabled), so a run draws none of them
+// again: drawing the trees twice would cost a small run more than its sums.
+class InputHold final : public QObject
+{
+public:
+    explicit InputHold(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isInput(event->type()) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return widget == m_window || m_window->isAncestorOf(widget);
+    }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QWidget *m_window;
+};
+
 } // namespace
 
 ReportFrame::ReportFrame(const QString &objectName, const QString &caption, const ReportFrameDesign &design,
@@ -154,9 +199,20 @@ void ReportFrame::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+bool ReportFrame::holdsFocus() const
+{
+    const QWidget *focus = window()->focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
 void ReportFrame::enterRun(const RunScope::Options &options)
 {
     m_running = true;
+    m_inputHold = std::make_unique<InputHold>(this);
+    // The focus waits on the window itself, which takes no input now: hidden with
+    // 统计, it would move on to the selection.
+    if (holdsFocus())
+        setFocus(Qt::OtherFocusReason);
     if (options.showProgress) {
         m_progress->show();
         m_run->hide();
@@ -182,6 +238,10 @@ void ReportFrame::leaveRun(const RunScope::Options &options)
     }
     if (options.hourglass)
         QApplication::restoreOverrideCursor();
+    m_inputHold.reset();
+    // However the run was started (Enter, Space, a click), the next key goes to 统计.
+    if (holdsFocus())
+        m_run->setFocus(Qt::OtherFocusReason);
     m_running = false;
     if (m_closeAfterRun) {
         m_closeAfterRun = false;

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <memory>
 
 class QDateEdit;
 class QFrame;
@@ -80,8 +81,12 @@ public:
 
     // The busy state of a run: while it lives the command buttons are hidden, the
     // progress bar shown, the pointer is the hourglass (unless the run
-    // keeps it) and closing is held back;
-    // its end always restores the idle state, also when the run ends on an error.
+    // keeps it) and closing is held back. The window takes no input meanwhile: the
+    // keys and clicks that come while the run lets window events through are dropped,
+    // so the selection stays as the run found it. Its end always restores the idle
+    // state, also when the run ends on an error, and gives the focus to 统计 when the
+    // window holds it (a check that stops a run before it begins moves the focus
+    // itself).
     class RunScope
     {
     public:
@@ -109,6 +114,8 @@ protected:
 private:
     void enterRun(const RunScope::Options &options);
     void leaveRun(const RunScope::Options &options);
+    // The focus of the top-level window is on this window or a control of it.
+    bool holdsFocus() const;
 
     QFrame *m_frame1;
     QFrame *m_frame2;
@@ -126,6 +133,7 @@ private:
     QTreeWidget *m_lowerTree = nullptr;
     bool m_running = false;
     bool m_closeAfterRun = false;
+    std::unique_ptr<QObject> m_inputHold; // while a run is under way
 };
 
 // Places a control of a report window at its designed rectangle (twips).

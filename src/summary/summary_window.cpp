@@ -11,12 +11,10 @@
 #include "shell/step_progress_bar.h"
 #include "shell/ui_units.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -93,51 +91,6 @@ int nodeCount(QTreeWidget *tree)
         ++count;
     return count;
 }
-
-// Keeps the tabs, the trees and the select-all boxes still while a run lets window
-// events through: the user's input to them is dropped until the run ends. They keep
-// their look, so a run draws nothing of them again: drawing the trees twice would
-// cost a small run more than its sums.
-class TabsLock final : public QObject
-{
-public:
-    explicit TabsLock(QTabWidget *tabs) : m_tabs(tabs) { qApp->installEventFilter(this); }
-    ~TabsLock() override { qApp->removeEventFilter(this); }
-    TabsLock(const TabsLock &) = delete;
-    TabsLock &operator=(const TabsLock &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!isInput(event->type()) || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        return widget == m_tabs || m_tabs->isAncestorOf(widget);
-    }
-
-private:
-    static bool isInput(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    QTabWidget *m_tabs;
-};
 
 } // namespace
 
@@ -327,12 +280,8 @@ void SummaryWindow::runReport()
     selection.nodeCount = nodeCount(groups);
     selection.itemCodes = itemCodes;
 
-    // The buttons hide during the run; the focus comes back where the user left it.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
     std::optional<DbError> failure;
     {
-        // The tabs and trees take no input while the run lets window events through.
-        const TabsLock lock(m_tabs);
         // The owner and employee summaries are drawn once, at the end; the scope's end shows the grid again.
         if (tab != SummaryTab::ByOther)
             grid()->hide();
@@ -352,8 +301,6 @@ void SummaryWindow::runReport()
             failure = e;
         }
     }
-    if (focus && focus->isVisible() && focus->isEnabled())
-        focus->setFocus();
     if (failure)
         showDbError(*failure);
 }

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -169,6 +170,59 @@ private slots:
         }
         QVERIFY(w.seenBusy);
         QVERIFY(Idle(w));
+    }
+
+    // Keys that come during a run reach none of the window's controls, however the
+    // run ends; afterwards they do again. The focus ends on 统计 when the window
+    // held it, and stays in another window that held it.
+    void runTakesNoInput_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("focusHere");
+        QTest::newRow("success") << false << true;
+        QTest::newRow("database error") << true << true;
+        QTest::newRow("the focus in another window") << false << false;
+    }
+    void runTakesNoInput()
+    {
+        QFETCH(bool, fail);
+        QFETCH(bool, focusHere);
+        ProbeReport w;
+        LoadReportItemTree(w.items);
+        QWidget other;
+        auto *elsewhere = new QLineEdit(&other);
+        w.show();
+        other.show();
+        QWidget *active = focusHere ? static_cast<QWidget *>(&w) : &other;
+        active->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(active));
+        QWidget *focus = focusHere ? static_cast<QWidget *>(w.items) : elsewhere;
+        focus->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QTreeWidgetItem *root = w.items->topLevelItem(0);
+        w.items->setCurrentItem(root);
+        const QDate start = w.startDate()->date();
+        w.fail = fail;
+        QWidget *focusDuringRun = nullptr;
+        w.during = [&] {
+            focusDuringRun = QApplication::focusWidget();
+            QTest::keyClick(w.items, Qt::Key_Space);
+            QTest::keyClick(w.startDate(), Qt::Key_Up);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        };
+        try {
+            w.runReport();
+        } catch (const DbError &) {
+            QVERIFY(fail);
+        }
+        QVERIFY(Idle(w));
+        QCOMPARE(root->checkState(0), Qt::Unchecked);
+        QCOMPARE(w.startDate()->date(), start);
+        QCOMPARE(QApplication::focusWidget(), focusHere ? static_cast<QWidget *>(w.runButton()) : elsewhere);
+        if (focusHere)
+            QCOMPARE(focusDuringRun, &w); // not on the selection, where the hidden 统计 would pass it
+        QTest::keyClick(w.items, Qt::Key_Space);
+        QCOMPARE(root->checkState(0), Qt::Checked);
     }
 
     // A close that arrives while a run lets events through waits for its end.

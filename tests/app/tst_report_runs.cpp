@@ -1,0 +1,136 @@
+#include "shell/item_tree.h"
+#include "shell/report_frame.h"
+#include "support/app_windows_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+// A run of each report window, started by the keyboard or the mouse: the keys and
+// clicks that come while it runs change nothing of the selection, and afterwards
+// the focus is on 统计, from where the next keys change nothing of it either.
+
+namespace {
+
+// What the user chose in the window: the lists, boxes, ticked and highlighted
+// nodes and rows, the dates and the tab on show.
+QStringList Selection(const QWidget *window)
+{
+    QStringList out;
+    for (const QComboBox *list : window->findChildren<QComboBox *>())
+        out << list->objectName() + u'=' + list->currentText();
+    for (const QCheckBox *box : window->findChildren<QCheckBox *>())
+        out << box->objectName() + (box->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
+    for (const QTreeWidget *tree : window->findChildren<QTreeWidget *>()) {
+        QStringList ticked;
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+            if ((*it)->checkState(0) != Qt::Unchecked)
+                ticked << NodeKey(*it);
+        out << tree->objectName() + u'=' + ticked.join(u',');
+    }
+    for (const QListWidget *list : window->findChildren<QListWidget *>()) {
+        QStringList chosen;
+        for (const QListWidgetItem *item : list->selectedItems())
+            chosen << item->text();
+        out << list->objectName() + u'=' + chosen.join(u',');
+    }
+    for (const QDateEdit *date : window->findChildren<QDateEdit *>())
+        out << date->objectName() + u'=' + date->date().toString(Qt::ISODate);
+    for (const QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        out << tabs->objectName() + u'=' + QString::number(tabs->currentIndex());
+    return out;
+}
+
+QString FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+// What the user may do while the run lets window events through: Down and Space
+// where the focus is, a click on every check box on show, Up in the first day.
+void TryToChangeTheSelection(ReportFrame &w)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    for (QCheckBox *box : w.findChildren<QCheckBox *>())
+        if (box->isVisible())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QTest::keyClick(w.startDate(), Qt::Key_Up);
+}
+
+} // namespace
+
+class TestReportRuns : public QObject, protected AppWindowsFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SetUpApp(); }
+    void cleanup() { TearDownApp(); }
+
+    void runLeavesTheSelectionAndTheFocusOnRun_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("yields"); // the run lets window events through
+        QTest::addColumn<QString>("how");
+        const std::pair<const char *, bool> windows[] = {
+            {"业主收支统计表", true}, {"员工收支统计表", true}, {"其他收支统计表", false}, {"汇总统计", true}};
+        for (const auto &[window, yields] : windows)
+            for (const char *how : {"Enter", "Space", "click"})
+                QTest::addRow("%s, %s", window, how) << QString::fromUtf8(window) << yields << QString::fromUtf8(how);
+    }
+    void runLeavesTheSelectionAndTheFocusOnRun()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, yields);
+        QFETCH(QString, how);
+        auto *w = qobject_cast<ReportFrame *>(open(window));
+        QVERIFY(w);
+        QPushButton *run = w->runButton();
+        const QStringList chosen = Selection(w);
+
+        // A timer of the event loop acts once the run lets window events through.
+        bool triedDuringRun = false;
+        QTimer during;
+        during.setInterval(0);
+        connect(&during, &QTimer::timeout, w, [&] {
+            if (!w->isRunning())
+                return;
+            during.stop();
+            triedDuringRun = true;
+            TryToChangeTheSelection(*w);
+        });
+        during.start();
+        if (how == u"click") {
+            QTest::mouseClick(run, Qt::LeftButton);
+        } else {
+            run->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), run);
+            QTest::keyClick(run, how == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
+        }
+        during.stop();
+        QCOMPARE(triedDuringRun, yields);
+        QVERIFY(!w->isRunning());
+        QVERIFY(w->gridModel()->rowCount() > 1);
+        QCOMPARE(Selection(w), chosen);
+        QCOMPARE(FocusName(), run->objectName());
+
+        // The next keys go to 统计: Space runs again, Down moves on along the buttons.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(FocusName(), run->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(Selection(w), chosen);
+        QVERIFY(m_prompts->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportRuns)
+#include "tst_report_runs.moc"
