@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,14 +74,7 @@ void WriteOffDialog::BuildControls()
     new CurrentRowFollower(m_grid, [this](const QModelIndex &) { settleCellClicked(); });
     // So is a key on the grid that makes another cell current, and Enter or F2 opens
     // the editor on the row's 本次结算金额: a grid of one receipt needs no click.
-    new CellEditorKeys(m_grid, ColSettle, [this](const QModelIndex &cell) {
-        // Onto the cell the editor covers already, as a click on the editor: the
-        // focus goes back to it with what was typed.
-        if (m_editor->isVisible() && m_editor->geometry() == m_grid->visualRect(cell))
-            m_editor->setFocus();
-        else
-            settleCellClicked();
-    });
+    new CellEditorKeys(m_grid, ColSettle, [this](const QModelIndex &) { settleCellClicked(); });
 
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(QStringLiteral("Text1"));
@@ -160,13 +154,33 @@ void WriteOffDialog::showEvent(QShowEvent *event)
 
 bool WriteOffDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+    if (watched != m_editor)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Tab as Qt moves the focus by it: not with Ctrl, Alt or Meta.
+        const bool tabs = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        const bool tab = tabs && key->key() == Qt::Key_Tab && !shift;
+        const bool backTab = tabs && (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && shift));
         // Enter belongs to the editor: it confirms the amount and goes no further.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Tab confirms as Enter does; Shift+Tab confirms and goes back a row.
+        if (enter || tab) {
             editorKeyPressed(13);
             return true;
         }
+        if (backTab) {
+            editorLeftBackwards();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && m_editor->isVisible()) {
+        // Left any other way (a click elsewhere, on 核销 or on 取消): what was typed
+        // and not confirmed is dropped, so the grid shows what 核销 would write. A
+        // message box or the editor's own menu taking the focus leaves nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            HideEditor();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -267,14 +281,45 @@ void WriteOffDialog::settleCellClicked()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    if (CurrentColumn() == ColSettle) {
+    if (CurrentColumn() == ColSettle)
         PlaceEditor(row);
-    } else {
-        // What was typed and not confirmed is dropped.
-        m_editor->hide();
-        m_editor->clear();
-    }
+    else
+        HideEditor(); // what was typed and not confirmed is dropped
     SelectWholeRow(row);
+}
+
+void WriteOffDialog::HideEditor()
+{
+    m_editor->hide();
+    m_editor->clear();
+}
+
+void WriteOffDialog::MoveEditorTo(int row)
+{
+    SetCurrentCell(row, ColSettle);
+    SelectWholeRow(row);
+    PlaceEditor(row);
+}
+
+void WriteOffDialog::LeaveEditorFor(QWidget *next, Qt::FocusReason reason)
+{
+    // The focus first, so that Qt does not hand it on from the hidden editor itself.
+    if (next)
+        next->setFocus(reason);
+    HideEditor();
+}
+
+bool WriteOffDialog::ConfirmEditor(int row)
+{
+    const SettleAmountCheck check = m_rules.Confirm(row, m_editor->text());
+    if (!check.accepted()) {
+        showInfo(check.message);
+        m_editor->selectAll();
+        m_editor->setFocus();
+        return false;
+    }
+    m_model->settleChanged(row);
+    return true;
 }
 
 void WriteOffDialog::editorKeyPressed(int keyAscii)
@@ -282,24 +327,23 @@ void WriteOffDialog::editorKeyPressed(int keyAscii)
     if (keyAscii != 13)
         return;
     const int row = CurrentRow();
-    if (row < 0 || row >= m_model->rowCount())
+    if (row < 0 || row >= m_model->rowCount() || !ConfirmEditor(row))
         return;
-    const SettleAmountCheck check = m_rules.Confirm(row, m_editor->text());
-    if (!check.accepted()) {
-        showInfo(check.message);
-        m_editor->selectAll();
-        m_editor->setFocus();
+    if (row == m_model->rowCount() - 1)
+        LeaveEditorFor(m_writeOff, Qt::OtherFocusReason);
+    else
+        MoveEditorTo(row + 1);
+}
+
+void WriteOffDialog::editorLeftBackwards()
+{
+    const int row = CurrentRow();
+    if (row < 0 || row >= m_model->rowCount() || !ConfirmEditor(row))
         return;
-    }
-    m_model->settleChanged(row);
-    if (row == m_model->rowCount() - 1) {
-        m_editor->hide();
-        m_writeOff->setFocus();
-        return;
-    }
-    SetCurrentCell(row + 1, ColSettle);
-    SelectWholeRow(row + 1);
-    PlaceEditor(row + 1);
+    if (row > 0)
+        MoveEditorTo(row - 1);
+    else
+        LeaveEditorFor(ControlBeforeGrid(m_grid), Qt::BacktabFocusReason);
 }
 
 WriteOffDetails WriteOffDialog::Details() const
@@ -318,6 +362,8 @@ WriteOffDetails WriteOffDialog::Details() const
 
 void WriteOffDialog::writeOff()
 {
+    // An amount typed and not confirmed is not written, nor shown any longer.
+    HideEditor();
     if (m_rules.IsEmpty())
         return;
     WriteOffOutcome outcome;

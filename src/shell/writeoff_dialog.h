@@ -18,6 +18,10 @@ class WriteOffReceiptModel;
 // The write-off dialog of a party: its open 代收代付 receipts in a grid with an
 // in-cell amount editor, the payment's fields below and 核销 / 取消. The owner and
 // employee dialogs derive from it and only say whose receipts these are.
+//
+// The editor is on show only while it has the focus, and the grid shows what 核销
+// writes: an amount counts once Enter, Tab or Shift+Tab confirms it; leaving the
+// editor any other way (a click elsewhere, on 核销 or on 取消) drops what was typed.
 class WriteOffDialog : public QDialog
 {
     Q_OBJECT
@@ -42,8 +46,14 @@ public:
     void load();
     // A click on the grid's current cell: the editor on the settle column, else hidden.
     void settleCellClicked();
-    // A key typed in the amount editor; Enter (13) checks the amount and moves down.
+    // A key typed in the amount editor; Enter (13) checks the amount and moves down:
+    // to the next row's 本次结算金额, or from the last row to 核销. Tab does the same.
+    // A refused amount keeps the editor where it is with its text selected.
     void editorKeyPressed(int keyAscii);
+    // Shift+Tab in the amount editor: checks the amount as Enter does and moves up,
+    // to the row before's 本次结算金额, or from the first row out of the grid to the
+    // control before it, where Shift+Tab from the grid goes.
+    void editorLeftBackwards();
     void writeOff(); // 核销
     void cancelWriteOff(); // 取消
 
@@ -72,6 +82,12 @@ private:
     void FillGrid();
     void ShowBalances();
     void PlaceEditor(int row);
+    void MoveEditorTo(int row);
+    // Hides the editor and drops its text; a confirmed amount stays in the grid.
+    void HideEditor();
+    void LeaveEditorFor(QWidget *next, Qt::FocusReason reason);
+    // Checks the editor's text for the row and keeps it, or says why not.
+    bool ConfirmEditor(int row);
     void SelectWholeRow(int row);
     int CurrentRow() const;
     int CurrentColumn() const;

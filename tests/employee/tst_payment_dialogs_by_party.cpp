@@ -306,28 +306,32 @@ private slots:
     }
 
     // 代收代付 by keys alone, as a user without the mouse: Tab into the grid, a key to
-    // the amount editor over 本次结算金额, the amount typed and Enter on every row (the
-    // editor goes on down), then Enter or Space on 核销, which has the focus after the
-    // last row. The last row is current when the dialog opens; with two receipts Up
-    // goes to the first.
+    // the amount editor over 本次结算金额, the amount typed and Enter (or Tab) on every
+    // row (the editor goes on down), then Enter or Space on 核销, which has the focus
+    // after the last row. The last row is current when the dialog opens; with two
+    // receipts Up goes to the first.
     void writeOffByKeysAlone_data()
     {
         QTest::addColumn<PartyKind>("kind");
         QTest::addColumn<int>("receipts");
         QTest::addColumn<QList<int>>("toEditor"); // keys from the row's first cell
         QTest::addColumn<int>("press");           // the key on 核销
+        QTest::addColumn<int>("confirm");         // the key that confirms each amount
         const QList<int> right(6, Qt::Key_Right);
+        const int enter = Qt::Key_Return;
         for (PartyKind kind : {PartyKind::Owner, PartyKind::Employee}) {
             const char *who = kind == PartyKind::Owner ? "owner" : "employee";
             for (int receipts : {1, 2}) {
                 QTest::addRow("%s, %d receipt(s), Right", who, receipts) << kind << receipts << right
-                                                                          << int(Qt::Key_Return);
+                                                                          << int(Qt::Key_Return) << enter;
                 QTest::addRow("%s, %d receipt(s), End", who, receipts)
-                    << kind << receipts << QList<int>{Qt::Key_End} << int(Qt::Key_Space);
+                    << kind << receipts << QList<int>{Qt::Key_End} << int(Qt::Key_Space) << enter;
                 QTest::addRow("%s, %d receipt(s), F2", who, receipts)
-                    << kind << receipts << QList<int>{Qt::Key_F2} << int(Qt::Key_Enter);
+                    << kind << receipts << QList<int>{Qt::Key_F2} << int(Qt::Key_Enter) << enter;
                 QTest::addRow("%s, %d receipt(s), Enter", who, receipts)
-                    << kind << receipts << QList<int>{Qt::Key_Return} << int(Qt::Key_Space);
+                    << kind << receipts << QList<int>{Qt::Key_Return} << int(Qt::Key_Space) << enter;
+                QTest::addRow("%s, %d receipt(s), F2, Tab", who, receipts)
+                    << kind << receipts << QList<int>{Qt::Key_F2} << int(Qt::Key_Return) << int(Qt::Key_Tab);
             }
         }
     }
@@ -337,6 +341,7 @@ private slots:
         QFETCH(int, receipts);
         QFETCH(QList<int>, toEditor);
         QFETCH(int, press);
+        QFETCH(int, confirm);
         const bool owner = kind == PartyKind::Owner;
         // The party's own receipts voided: the grid holds these alone.
         QString rows = QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE 名称 = '%1' AND 对象类型 = '%2';"
@@ -368,7 +373,7 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), d.Editor());
                 QCOMPARE(d.Editor()->geometry(), d.Grid()->visualRect(d.Grid()->model()->index(r, WriteOffDialog::ColSettle)));
                 QTest::keyClicks(QApplication::focusWidget(), amounts[r]);
-                key(Qt::Key_Return);
+                key(confirm);
             }
             QCOMPARE(QApplication::focusWidget(), NamedChild<QPushButton>(&d, QStringLiteral("Command1")));
             key(press);

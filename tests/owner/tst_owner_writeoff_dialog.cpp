@@ -2,17 +2,21 @@
 #include "employee/employee_payment_dialogs.h"
 #include "owner/owner_payment_dialogs.h"
 #include "shell/ledger_host.h"
+#include "shell/widget_prompts.h"
 #include "support/grid_probe.h"
 #include "support/named_child.h"
 #include "support/test_env.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -106,6 +110,37 @@ private:
     {
         Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(row, col), QItemSelectionModel::NoUpdate);
         m_dlg->settleCellClicked();
+    }
+    // Clicks a cell with the mouse, as the user does.
+    void MouseOnCell(int row, int col)
+    {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(row, col)).center());
+    }
+    // What the grid shows in 本次结算金额, row by row: the editor's text where the
+    // editor lies over the cell.
+    QStringList ShownSettles() const
+    {
+        QStringList shown;
+        for (int r = 0; r < GridRows(Grid()); ++r) {
+            const bool covered = Editor()->isVisible()
+                && Editor()->geometry() == Grid()->visualRect(Grid()->model()->index(r, 6));
+            shown << (covered ? Editor()->text() : Cell(r, 6));
+        }
+        return shown;
+    }
+    // What the last 核销 wrote, in the grid's rows: each receipt's new payment, "0.00".
+    QStringList WrittenSettles() const
+    {
+        QStringList written;
+        for (int r = 0; r < GridRows(Grid()); ++r) {
+            const QVariant amount = DbConnection::current().scalar(
+                QStringLiteral("SELECT printf('%.2f', p.金额) FROM DSDF付款记录New p INNER JOIN DSDF代收代付New l"
+                               " ON l.FK_ID = p.FK_ID WHERE l.SK_ID = ? AND p.FK_ID > 2"),
+                {Grid()->model()->index(r, 7).data()});
+            written << amount.toString();
+        }
+        return written;
     }
     // Types a text into the editor and presses Enter.
     void Enter(const QString &text)
@@ -378,10 +413,10 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
         QVERIFY(m_dlg->isVisible());
         QCOMPARE(Cell(0, 6), QStringLiteral("40.00"));
-        QCOMPARE(Cell(1, 6), QString());
-        QVERIFY(Editor()->isVisible());
+        QCOMPARE(Cell(1, 6), QString()); // the editor left: the 5 is dropped
 
-        Editor()->setFocus();
+        MouseOnCell(1, 6);
+        QTest::keyClicks(Editor(), QStringLiteral("5"));
         QTest::keyClick(Editor(), Qt::Key_Return);
         auto *writeOff = Find<QPushButton>(QStringLiteral("Command1"));
         QVERIFY(writeOff->hasFocus());
@@ -389,6 +424,153 @@ private slots:
         QCOMPARE(Payments(), payments + 2);
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("核销代收代付成功")});
         QVERIFY(m_dlg->isHidden());
+    }
+
+    // Tab confirms as Enter does and goes on as Enter does: to the next row's cell, or
+    // from the last row to 核销. Shift+Tab confirms and goes back: to the row before's
+    // cell, or from the first row to the control before the grid (取消, where Tab
+    // order wraps round). A refused amount keeps the editor with its text selected.
+    void tabAndShiftTabConfirmAsEnter_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell"); // column 6 of the row afterwards
+        QTest::addColumn<int>("editorRow"); // where the editor is afterwards, or -1
+        QTest::addColumn<QString>("focus"); // the control with the focus where the editor is gone
+        const int tab = Qt::Key_Tab;
+        const int back = Qt::Key_Backtab;
+        QTest::newRow("Tab, first row") << 0 << "12.5" << tab << "" << "12.50" << 1 << "";
+        QTest::newRow("Tab, first row, empty") << 0 << "" << tab << "" << "" << 1 << "";
+        QTest::newRow("Tab, last row") << 1 << "20" << tab << "" << "20.00" << -1 << "Command1";
+        QTest::newRow("Tab, above the balance") << 1 << "20.01" << tab << "输入金额不能大于余额(20.00)" << "" << 1 << "";
+        QTest::newRow("Tab, not a number") << 0 << "12a" << tab << "输入格式不正确，请输入正确金额" << "" << 0 << "";
+        QTest::newRow("Shift+Tab, last row") << 1 << "20" << back << "" << "20.00" << 0 << "";
+        QTest::newRow("Shift+Tab, first row") << 0 << "12.5" << back << "" << "12.50" << -1 << "Command2";
+        QTest::newRow("Shift+Tab, not a number") << 0 << "12a" << back << "输入格式不正确，请输入正确金额" << "" << 0 << "";
+        QTest::newRow("Shift+Tab, above the balance")
+            << 1 << "20.01" << back << "输入金额不能大于余额(20.00)" << "" << 1 << "";
+    }
+    void tabAndShiftTabConfirmAsEnter()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        QFETCH(QString, cell);
+        QFETCH(int, editorRow);
+        QFETCH(QString, focus);
+        Open();
+        MouseOnCell(row, 6);
+        QVERIFY(Editor()->hasFocus());
+        QTest::keyClicks(Editor(), typed);
+        QTest::keyClick(Editor(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(m_prompts->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Cell(row, 6), cell);
+        if (editorRow < 0) {
+            QVERIFY(Editor()->isHidden());
+            QCOMPARE(QApplication::focusWidget(), Find<QWidget>(focus));
+            return;
+        }
+        QVERIFY(Editor()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Editor());
+        QCOMPARE(GridCurrentRow(Grid()), editorRow);
+        QCOMPARE(Editor()->geometry(), Grid()->visualRect(Grid()->model()->index(editorRow, 6)));
+        // Refused, the typed text stays selected; moved on, the cell's own text.
+        QCOMPARE(Editor()->selectedText(), message.isEmpty() ? Cell(editorRow, 6) : typed);
+        QCOMPARE(Payments(), 2);
+    }
+
+    // The real message box takes the focus from the editor while it is up: that does
+    // not leave the editor, which keeps the refused text selected afterwards.
+    void refusalUnderTheRealMessageBox()
+    {
+        Open();
+        WidgetPrompts real;
+        setPrompts(&real);
+        QStringList said;
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+            MouseOnCell(1, 6);
+            QTest::keyClicks(Editor(), QStringLiteral("20.01"));
+            QTimer::singleShot(0, m_dlg, [&said] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                said << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QTest::keyClick(Editor(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            // Offscreen, nothing gives the dialog the activation back, as a desktop does.
+            QVERIFY(Editor()->isVisible());
+            m_dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+            QVERIFY(Editor()->isVisible());
+            QCOMPARE(QApplication::focusWidget(), Editor());
+            QCOMPARE(Editor()->selectedText(), QStringLiteral("20.01"));
+            QCOMPARE(Cell(1, 6), QString());
+        }
+        setPrompts(m_prompts.get());
+        QCOMPARE(said, QStringList(3, QStringLiteral("输入金额不能大于余额(20.00)")));
+    }
+
+    // 核销 writes what the grid shows when it is pressed. The amount of the last row
+    // (typed after the first row's 10 was confirmed, where there are two) is left by
+    // Tab or Shift+Tab, which confirm it, or by a click elsewhere or on 核销, which
+    // drop it; then 核销 is clicked.
+    void writesWhatTheGridShows_data()
+    {
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QStringList>("written"); // row by row
+        for (int receipts : {1, 2}) {
+            const QStringList first = receipts == 2 ? QStringList{QStringLiteral("10.00")} : QStringList();
+            auto row = [&](const char *leave, const QString &last) {
+                QTest::addRow("%d receipt(s), %s", receipts, leave) << receipts << QString::fromLatin1(leave)
+                                                                    << (first + QStringList{last});
+            };
+            row("Tab", QStringLiteral("20.00"));
+            row("Shift+Tab", QStringLiteral("20.00"));
+            row("click in another column", QString());
+            row("click in a box below", QString());
+            row("click on 核销", QString());
+        }
+    }
+    void writesWhatTheGridShows()
+    {
+        QFETCH(int, receipts);
+        QFETCH(QString, leave);
+        QFETCH(QStringList, written);
+        if (receipts == 1)
+            m_db->exec(QStringLiteral("UPDATE DSDF收款记录New SET SC = 1 WHERE SK_ID = 2"));
+        Open();
+        QCOMPARE(GridRows(Grid()), receipts);
+        const int last = receipts - 1;
+        MouseOnCell(0, 6);
+        if (receipts == 2) {
+            QTest::keyClicks(Editor(), QStringLiteral("10"));
+            QTest::keyClick(Editor(), Qt::Key_Return);
+        }
+        QTest::keyClicks(Editor(), QStringLiteral("20"));
+        QCOMPARE(ShownSettles().constLast(), QStringLiteral("20"));
+        if (leave == u"Tab")
+            QTest::keyClick(Editor(), Qt::Key_Tab);
+        else if (leave == u"Shift+Tab")
+            QTest::keyClick(Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (leave == u"click in another column")
+            MouseOnCell(last, 2);
+        else if (leave == u"click in a box below")
+            QTest::mouseClick(Find<QLineEdit>(QStringLiteral("Text4")), Qt::LeftButton);
+
+        auto *writeOff = Find<QPushButton>(QStringLiteral("Command1"));
+        QTest::mousePress(writeOff, Qt::LeftButton);
+        const QStringList shown = ShownSettles();
+        QTest::mouseRelease(writeOff, Qt::LeftButton);
+        QVERIFY(m_dlg->isHidden());
+        QCOMPARE(shown, written);
+        QCOMPARE(WrittenSettles(), written);
+        const bool any = written.join(QString()).size() > 0;
+        QCOMPARE(m_prompts->texts(), any ? QStringList{QStringLiteral("核销代收代付成功")} : QStringList());
+        QCOMPARE(m_opener->reloads, 1);
     }
 
     void clickElsewhereDropsTypedText()

@@ -9,3 +9,17 @@ QTableView *TabLeavesGrid(QTableView *grid)
     grid->setTabKeyNavigation(false);
     return grid;
 }
+
+QWidget *ControlBeforeGrid(QTableView *grid)
+{
+    // As Qt's own Shift+Tab picks a stop: it takes the focus by Tab, is on show and
+    // enabled and hands the focus to no other. The grid's own children are passed over.
+    QWidget *window = grid->window();
+    for (QWidget *w = grid->previousInFocusChain(); w && w != grid; w = w->previousInFocusChain()) {
+        const bool stop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled()
+            && !w->focusProxy();
+        if (stop && window->isAncestorOf(w) && !grid->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 class QTableView;
+class QWidget;
 
 // Keys of a grid as in any other control: Tab and Shift+Tab move the focus on to the
 // next or previous control and leave the highlight where it is; the arrow keys, Page
@@ -9,3 +10,8 @@ class QTableView;
 // window follows the rows each wrap would choose one.) Every grid maker calls it on
 // the grid it makes, which it returns.
 QTableView *TabLeavesGrid(QTableView *grid);
+
+// The control before the grid, where Shift+Tab from the grid goes: for an editor laid
+// over the grid's cells that is left backwards out of the grid. Null when there is
+// none.
+QWidget *ControlBeforeGrid(QTableView *grid);
