@@ -9,6 +9,7 @@
 #include "common/prompts.h"
 #include "other/other_ledger_page.h"
 #include "shell/code_list_combo.h"
+#include "shell/input/tab_keys.h"
 #include "shell/input/wheel_guard.h"
 #include "shell/input/window_keys.h"
 #include "shell/item_tree.h"
@@ -101,6 +102,7 @@ OtherLedgerWindow::OtherLedgerWindow(QWidget *parent) : QWidget(parent)
     }
     GuardWheel(this);
     WindowKeys::install(this);
+    SwitchTabsByKeys(this, m_tabs);
     load();
 }
 

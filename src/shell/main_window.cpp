@@ -3,6 +3,7 @@
 #include "common/office_scope.h"
 #include "shell/app_lifecycle.h"
 #include "shell/input/focus_frame.h"
+#include "shell/input/menu_bar_focus.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
@@ -170,6 +171,8 @@ MainWindow::MainWindow()
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
 
+    // A keyboard user sees which menu Down opens.
+    ShowMenuBarFocus(menuBar());
     auto addMenu = [this](const QString &caption, const QString &name) {
         QMenu *menu = menuBar()->addMenu(caption);
         menu->setObjectName(name);

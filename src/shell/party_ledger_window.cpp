@@ -4,6 +4,7 @@
 #include "common/item_categories.h"
 #include "common/prompts.h"
 #include "shell/code_list_combo.h"
+#include "shell/input/tab_keys.h"
 #include "shell/input/wheel_guard.h"
 #include "shell/input/window_keys.h"
 #include "shell/item_tree.h"
@@ -74,6 +75,7 @@ PartyLedgerWindow::PartyLedgerWindow(const PartyWindowSpec &design, std::unique_
             [this](const ChosenParty &party) { partyChosen(party); });
     GuardWheel(this);
     WindowKeys::install(this);
+    SwitchTabsByKeys(this, m_tabs);
 }
 
 void PartyLedgerWindow::ShowError(const DbError &e)

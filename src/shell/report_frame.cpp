@@ -140,8 +140,8 @@ void ReportFrame::setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower)
 
 void ReportFrame::orderTabStops(const QList<QWidget *> &selection, const QList<QWidget *> &commandBoxes)
 {
-    SetTabOrder(selection + QList<QWidget *>{m_grid, m_start, m_end} + commandBoxes
-                + QList<QWidget *>{m_run, m_export, m_exit});
+    SetWindowTabOrder(selection + QList<QWidget *>{m_grid, m_start, m_end} + commandBoxes
+                      + QList<QWidget *>{m_run, m_export, m_exit});
 }
 
 void ReportFrame::exportGrid()

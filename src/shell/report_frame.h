@@ -68,7 +68,7 @@ public:
     void setSelectionTrees(QTreeWidget *upper, QTreeWidget *lower);
     // Tab goes through the window as it reads: the selection panel's controls as
     // given, top to bottom, then the grid, the command panel's dates and the boxes
-    // given, and last its buttons.
+    // given, and last its buttons. The window opens with the focus on the first.
     void orderTabStops(const QList<QWidget *> &selection, const QList<QWidget *> &commandBoxes);
 
     // The three buttons: the run (统计), export (输出到Excel) and exit (退出).

@@ -6,6 +6,7 @@
 #include "common/office_scope.h"
 #include "common/prompts.h"
 #include "shell/department_tree_view.h"
+#include "shell/input/tab_keys.h"
 #include "shell/item_tree.h"
 #include "shell/report_selection.h"
 #include "shell/step_progress_bar.h"
@@ -122,6 +123,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
     grid()->reportModel()->setMergeColumn(1);
     setGridHeader(SummaryTab::ByOwner);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SummaryWindow::tabChanged);
+    SwitchTabsByKeys(this, m_tabs);
     // Exporting a grid without rows does nothing.
     disconnect(exportButton(), nullptr, this, nullptr);
     connect(exportButton(), &QPushButton::clicked, this, &SummaryWindow::exportUnlessEmpty);

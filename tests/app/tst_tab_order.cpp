@@ -34,6 +34,17 @@ QWidget *Focus()
     return QApplication::focusWidget();
 }
 
+// Whether the focus is on the control, and stays there once the events of the opening
+// have run.
+bool FocusStaysOn(QWidget *control)
+{
+    QApplication::processEvents();
+    if (Focus() != control)
+        return false;
+    QTest::qWait(50);
+    return Focus() == control;
+}
+
 } // namespace
 
 // Tab goes through every panel and dialog as it reads: row by row, left to right,
@@ -147,6 +158,53 @@ private slots:
             // One after the other, with no stop elsewhere between them.
             QCOMPARE(Names(chain.mid(0, stops.size())), stops);
         });
+        QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
+    }
+
+    // Every window opened from its menu item, and every dialog from its button, opens
+    // with the focus on its first control in the Tab order.
+    void windowsOpenOnTheirFirstControl_data()
+    {
+        QTest::addColumn<QString>("window"); // the menu item
+        QTest::addColumn<QString>("button"); // the button that opens the dialog
+        QTest::addColumn<QString>("first"); // as the window reads, where Tab comes round to
+        QTest::newRow("item categories") << "项目设置" << "" << "TreeView1";
+        QTest::newRow("invoice types") << "开票类型设置" << "" << "MSFlexGrid1";
+        QTest::newRow("receipt methods") << "收款方式设置" << "" << "MSFlexGrid1";
+        QTest::newRow("owner ledger") << "业主收支管理" << "" << "Combo11";
+        QTest::newRow("employee ledger") << "员工收支管理" << "" << "Combo11";
+        QTest::newRow("other-party ledger") << "其他收支管理" << "" << "qt_tabwidget_tabbar";
+        QTest::newRow("owner statement") << "业主收支统计表" << "" << "Combo1";
+        QTest::newRow("employee statement") << "员工收支统计表" << "" << "Check1";
+        QTest::newRow("other-party statement") << "其他收支统计表" << "" << "Check1";
+        QTest::newRow("summary") << "汇总统计" << "" << "qt_tabwidget_tabbar";
+        QTest::newRow("about") << "关于软件" << "" << "cmdOK";
+        for (const char *window : {"业主收支管理", "员工收支管理"}) {
+            QTest::addRow("%s advance-funded payment", window) << window << "Command14" << "Text6";
+            QTest::addRow("%s write-off", window) << window << "Command15" << "MSFlexGrid1";
+            QTest::addRow("%s correction", window) << window << "Command17" << "Text6";
+        }
+        QTest::newRow("export from a list") << "开票类型设置" << "Command4" << "Text1(0)";
+        QTest::newRow("export from a report") << "业主收支统计表" << "Command2" << "Text1(0)";
+    }
+    void windowsOpenOnTheirFirstControl()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, first);
+        const auto expectFirst = [&first](QWidget &w) {
+            QVERIFY2(FocusStaysOn(NamedChild<QWidget>(&w, first)), qPrintable(ControlName(Focus())));
+        };
+        if (button.isEmpty()) {
+            auto *item = m_main->findChild<QAction *>(window);
+            QVERIFY(item);
+            item->trigger();
+            QWidget *w = m_main->OpenChild(window);
+            QVERIFY(w);
+            expectFirst(*w);
+        } else {
+            inWindowOrDialog(window, button, expectFirst);
+        }
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
 

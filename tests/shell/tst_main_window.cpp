@@ -8,8 +8,29 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+
+namespace {
+
+// The pixels of each menu title as the bar draws it now.
+QList<QImage> TitleLooks(QMenuBar *bar)
+{
+    const QImage shown = bar->grab().toImage();
+    QList<QImage> looks;
+    for (QAction *title : bar->actions())
+        looks << shown.copy(bar->actionGeometry(title));
+    return looks;
+}
+
+void AltAlone(QWidget *to)
+{
+    QTest::keyPress(to, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(to, Qt::Key_Alt);
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -158,6 +179,55 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(main.mdiArea()->background().textureImage().pixelColor(5, 5), QColor(Qt::red));
         QFile::remove(path);
+    }
+
+    // After Alt alone, or Escape out of an open menu, the bar has the keys: the title
+    // whose menu Down opens is highlighted, and no other.
+    void menuTitleShowsWhereTheKeysAre_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // after Alt
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Alt") << QList<int>{} << "基本设置L";
+        QTest::newRow("Alt, Right") << QList<int>{Qt::Key_Right} << "收支管理L";
+        QTest::newRow("Alt, Left") << QList<int>{Qt::Key_Left} << "关于";
+        QTest::newRow("Escape out of a menu") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape} << "收支管理L";
+        QTest::newRow("Escape out of the menu moved to")
+            << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Escape} << "统计报表L";
+    }
+    void menuTitleShowsWhereTheKeysAre()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, title);
+        MainWindow main;
+        main.resize(1000, 700);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QMenuBar *bar = main.menuBar();
+        const QList<QImage> plain = TitleLooks(bar);
+
+        AltAlone(QApplication::focusWidget() ? QApplication::focusWidget() : &main);
+        for (int key : keys) {
+            QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
+            QTest::keyClick(to, Qt::Key(key));
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->objectName(), title);
+        const QList<QImage> shown = TitleLooks(bar);
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            const QString name = bar->actions().at(i)->objectName();
+            QVERIFY2((shown.at(i) != plain.at(i)) == (name == title), qPrintable(name));
+        }
+
+        // Down opens the menu shown; Escape twice leaves the bar as it was.
+        QTest::keyClick(bar, Qt::Key_Down);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->menuAction()->objectName(), title);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(TitleLooks(bar), plain);
     }
 
     void exitEndsTheProgram()

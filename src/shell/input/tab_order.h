@@ -12,3 +12,9 @@ class QWidget;
 // hidden or disabled is passed over, so a list may name every page of a tab
 // widget in turn.
 void SetTabOrder(const QList<QWidget *> &readingOrder);
+
+// The same for the whole of a window, which also opens with the focus on the first
+// control of the order. Left to Qt, a window opens on the first control of its focus
+// chain, the oldest one, which in a window built in parts is not where it begins to
+// read: a report opened on its grid, made by the frame before the report's selection.
+void SetWindowTabOrder(const QList<QWidget *> &readingOrder);
