@@ -4,6 +4,7 @@
 #include "shell/app_lifecycle.h"
 #include "shell/input/focus_frame.h"
 #include "shell/input/menu_bar_focus.h"
+#include "shell/input/modal_return.h"
 #include "shell/ui_units.h"
 
 #include <QApplication>
@@ -157,8 +158,10 @@ MainWindow::MainWindow()
     setWindowIcon(MainWindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(YaHei9());
-    // Every window opens in here: each shows where the focus is.
+    // Every window opens in here: each shows where the focus is, and has the
+    // keyboard again when a dialog or message box over it closes.
     AlwaysShowFocus();
+    ReturnAfterModals();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

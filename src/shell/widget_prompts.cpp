@@ -2,6 +2,7 @@
 
 #include "shell/desktop_opener.h"
 #include "shell/file_dialogs.h"
+#include "shell/input/modal_return.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,7 +10,7 @@
 
 MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(WindowInUse());
     box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
     box.setText(text);
     switch (icon) {
@@ -48,7 +49,7 @@ QString WidgetPrompts::openFileName(const QString &caption, const QString &start
 QString WidgetPrompts::chooseFile(FileDialogMode mode, const QString &caption, const QString &startPath,
                                   const QString &filter)
 {
-    const auto dialog = MakeFileDialog(QApplication::activeWindow(), mode, caption, startPath, filter);
+    const auto dialog = MakeFileDialog(WindowInUse(), mode, caption, startPath, filter);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
     return dialog->selectedFiles().constFirst();

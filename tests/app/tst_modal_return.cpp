@@ -1,0 +1,242 @@
+#include "common/ledger_core.h"
+#include "common/payment_rules.h"
+#include "common/writeoff_rules.h"
+#include "shell/advance_payment_dialog.h"
+#include "shell/item_tree.h"
+#include "shell/widget_prompts.h"
+#include "shell/writeoff_dialog.h"
+#include "support/app_windows_fixture.h"
+#include "support/grid_probe.h"
+#include "support/named_child.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+// A dialog or message box that closes hands the keyboard back: the main window is
+// the active window again, with the focus on the button that opened the dialog,
+// however the dialog ended. The real message boxes are shown, not the recorded
+// ones, and everything is pressed by keys as the user does. Offscreen nothing but the
+// program activates a window; run the binary on a real X server with a window manager
+// (Xvfb and openbox) to see what the window manager makes of it as well.
+
+namespace {
+
+enum class Ending { Saved, Refused, Cancelled, CloseBox };
+
+QString Name(const QWidget *w)
+{
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+QPushButton *ButtonWithText(QWidget &dialog, const QString &text)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// Presses a button by Enter with the focus on it, as the user does.
+void PressByEnter(QPushButton *button)
+{
+    QVERIFY(button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+}
+
+// Waits until the widget's window is the active one; the user types only there.
+bool Active(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class TestModalReturn : public QObject, protected AppWindowsFixture
+{
+    Q_OBJECT
+
+    WidgetPrompts m_boxes;
+    QStringList m_answered; // the texts of the boxes answered, "(inactive)" when one never had the keyboard
+
+    // Answers the next message box by a key on its focused button (Enter presses it,
+    // Escape answers 否 or 取消), once the box has the keyboard.
+    void AnswerNextBox(Qt::Key key = Qt::Key_Return)
+    {
+        QTimer::singleShot(0, qApp, [this, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                m_answered << QStringLiteral("(no box)");
+                return;
+            }
+            m_answered << (Active(box) ? box->text() : QStringLiteral("(inactive) ") + box->text());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        });
+    }
+
+    // The button in the menu window, shown, with the main window active.
+    QPushButton *Opener(const QString &window, const QString &name)
+    {
+        auto *button = NamedChild<QPushButton>(open(window), name);
+        BringForward(button);
+        return Active(m_main.get()) ? button : nullptr;
+    }
+
+    // The boxes answered, against their expected texts (an empty one stands for any box).
+    void CompareAnswered(const QStringList &expected) const
+    {
+        QCOMPARE(m_answered.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QVERIFY2(!m_answered[i].startsWith(u'('), qPrintable(m_answered[i]));
+            if (!expected[i].isEmpty())
+                QCOMPARE(m_answered[i], expected[i]);
+        }
+    }
+
+    // The main window is active with the focus on the opener, and stays so: nothing
+    // takes the keyboard away afterwards.
+    void ExpectHandedBackTo(const QString &opener) const
+    {
+        QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
+        QTRY_COMPARE(Name(QApplication::focusWidget()), opener);
+        QTest::qWait(200);
+        QCOMPARE(QApplication::activeWindow(), m_main.get());
+        QCOMPARE(Name(QApplication::focusWidget()), opener);
+    }
+
+    // The dialog's own steps up to its end.
+    void Finish(QDialog &dialog, const QString &opener, Ending ending)
+    {
+        const QString ok = opener == QLatin1String("Command15") ? QStringLiteral("核销") : QStringLiteral("确定");
+        if (ending == Ending::Cancelled) {
+            PressByEnter(ButtonWithText(dialog, QStringLiteral("取消")));
+            return;
+        }
+        if (ending == Ending::CloseBox) {
+            dialog.close();
+            return;
+        }
+        const bool save = ending == Ending::Saved;
+        if (auto *advance = qobject_cast<AdvancePaymentDialog *>(&dialog)) {
+            if (save) {
+                advance->itemPicked(FindNodeByKey(NamedChild<QTreeWidget>(&dialog, QStringLiteral("TreeView1")),
+                                                  QStringLiteral("$301")));
+                NamedChild<QLineEdit>(&dialog, QStringLiteral("Text3"))->setText(QStringLiteral("10"));
+            }
+        } else if (auto *writeOff = qobject_cast<WriteOffDialog *>(&dialog)) {
+            // Settles 1.00 of the first receipt; far too much is refused by the amount editor.
+            SetGridCurrent(writeOff->Grid(), 0, WriteOffDialog::ColSettle);
+            writeOff->settleCellClicked();
+            writeOff->Editor()->setText(save ? QStringLiteral("1") : QStringLiteral("99999999"));
+            if (!save) {
+                AnswerNextBox();
+                writeOff->editorKeyPressed(13);
+                PressByEnter(ButtonWithText(dialog, QStringLiteral("取消")));
+                return;
+            }
+            writeOff->editorKeyPressed(13);
+        } else if (!save) {
+            NamedChild<QLineEdit>(&dialog, QStringLiteral("Text3"))->clear();
+        }
+        AnswerNextBox();
+        PressByEnter(ButtonWithText(dialog, ok));
+        if (!save)
+            PressByEnter(ButtonWithText(dialog, QStringLiteral("取消")));
+    }
+
+private slots:
+    void init()
+    {
+        SetUpApp();
+        setPrompts(&m_boxes);
+        m_answered.clear();
+    }
+    void cleanup()
+    {
+        setPrompts(m_prompts.get());
+        TearDownApp();
+    }
+
+    void dialogHandsBackToItsOpener_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<QStringList>("answered"); // the boxes' texts, empty for any
+        for (const auto &[window, party] : {std::pair{"业主收支管理", OwnerPaymentParty()},
+                                            std::pair{"员工收支管理", EmployeePaymentParty()}}) {
+            const QList<std::tuple<const char *, const char *, QString, QString>> dialogs = {
+                {"预收支付", "Command14", party.paymentDone, kChooseItem},
+                // The refused write-off's box names the receipt's balance.
+                {"代收代付", "Command15", kWriteOffDone, QString()},
+                {"修改", "Command17", kCorrectionDone, kAmountEmpty},
+            };
+            for (const auto &[caption, opener, done, refused] : dialogs) {
+                const QString w = QString::fromUtf8(window), o = QString::fromLatin1(opener);
+                QTest::addRow("%s %s 成功", window, caption) << w << o << Ending::Saved << QStringList{done};
+                QTest::addRow("%s %s 提示后取消", window, caption) << w << o << Ending::Refused << QStringList{refused};
+                QTest::addRow("%s %s 取消", window, caption) << w << o << Ending::Cancelled << QStringList{};
+                QTest::addRow("%s %s 关闭框", window, caption) << w << o << Ending::CloseBox << QStringList{};
+            }
+        }
+    }
+    // 预收支付, 代收代付 and 修改: saved (the success box over the dialog just before
+    // it closes), refused (a box over the dialog, then 取消), 取消, or the close box.
+    void dialogHandsBackToItsOpener()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, opener);
+        QFETCH(Ending, ending);
+        QFETCH(QStringList, answered);
+        QPushButton *button = Opener(window, opener);
+        QVERIFY(button);
+        bool opened = false;
+        QTimer::singleShot(0, button, [&] {
+            QPointer<QDialog> shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            opened = true;
+            if (Active(shown))
+                Finish(*shown, opener, ending);
+            if (shown && shown->isVisible()) {
+                m_answered << QStringLiteral("(dialog left open)");
+                shown->reject();
+            }
+        });
+        PressByEnter(button);
+        QVERIFY2(opened, "no dialog opened");
+        CompareAnswered(answered);
+        ExpectHandedBackTo(opener);
+    }
+
+    // A box straight over the window, 删除's confirmation answered 否 by Escape, hands
+    // back to the button pressed as well.
+    void boxOverTheWindowHandsBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("owner") << "业主收支管理";
+        QTest::newRow("employee") << "员工收支管理";
+    }
+    void boxOverTheWindowHandsBack()
+    {
+        QFETCH(QString, window);
+        QPushButton *button = Opener(window, QStringLiteral("Command13"));
+        QVERIFY(button);
+        AnswerNextBox(Qt::Key_Escape);
+        PressByEnter(button);
+        CompareAnswered({QString()});
+        ExpectHandedBackTo(button->objectName());
+    }
+};
+
+QTEST_MAIN(TestModalReturn)
+#include "tst_modal_return.moc"
