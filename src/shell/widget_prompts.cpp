@@ -6,7 +6,29 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+namespace {
+
+// Under a window manager the title bar is as wide as the box, less the window's icon
+// and buttons, and a short message makes a narrow box: "系统提示" would read "系…".
+// Qt allows 50 pixels beside the title, no room for the buttons. The box is kept wide
+// enough for its whole title in a bold title-bar font beside the icon and three
+// buttons, each about a line and a half wide, with a line's margin at either end.
+void KeepTitleWhole(QMessageBox &box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+} // namespace
 
 MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
@@ -28,6 +50,7 @@ MsgAnswer WidgetPrompts::message(const QString &text, const QString &title, MsgI
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    KeepTitleWhole(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

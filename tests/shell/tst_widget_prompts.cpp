@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -130,6 +132,46 @@ private slots:
         const QRect shown = view->viewport()->rect();
         QVERIFY2(view->header()->sectionViewportPosition(3) + view->columnWidth(3) <= shown.right() + 1,
                  "the date column lies beyond the dialog's edge");
+    }
+
+    void boxShowsItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("one character") << "系统提示" << "x" << "系统提示";
+        QTest::newRow("no title") << "" << "好" << kProgramTitle;
+        QTest::newRow("long title") << "业主付款修改：请核对金额与日期" << "x" << "业主付款修改：请核对金额与日期";
+        QTest::newRow("long text") << "系统提示" << QString(25, u'字') << "系统提示";
+    }
+    // Under a window manager the title bar is as wide as the box, less the window's
+    // icon and its buttons: a box with a short message is wide enough for its whole
+    // title in the bold title-bar font beside an icon and three buttons, each at least
+    // a line wide, and the bar's margins. A long message still decides the width.
+    void boxShowsItsWholeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, shownTitle);
+        WidgetPrompts widgets;
+        QPointer<QMessageBox> box;
+        int width = 0;
+        QTimer::singleShot(0, this, [&] {
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            QCOMPARE(box->windowTitle(), shownTitle);
+            box->accept();
+        });
+        widgets.message(text, title, MsgIcon::Information, MsgButtons::Ok);
+        QVERIFY2(width > 0, "no box was shown");
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics bar(font);
+        const int needed = bar.horizontalAdvance(shownTitle) + 5 * bar.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+        QVERIFY(width > QFontMetrics(QApplication::font()).horizontalAdvance(text));
     }
 
     void openWithDesktop_data()
