@@ -105,8 +105,7 @@ void DateBox::keyPressEvent(QKeyEvent *event)
 void DateBox::type(QChar key)
 {
     if (!m_entry) {
-        m_entryFrom = date();
-        m_entry.emplace(m_entryFrom, partAtCursor(), minimumDate(), maximumDate());
+        m_entry.emplace(date(), partAtCursor(), minimumDate(), maximumDate());
         m_typed.clear();
     }
     m_typed += key;
@@ -127,11 +126,11 @@ void DateBox::showTyping(bool beepIfImpossible)
     if (m_entry->impossible()) {
         if (beepIfImpossible)
             QApplication::beep();
-        showDate(m_entryFrom);
+        showDate(m_entry->held());
         selectPart(0);
         return;
     }
-    setDate(m_entry->finished().value_or(m_entryFrom));
+    setDate(m_entry->finished().value_or(m_entry->held()));
     // The parts as typed so far; the date box itself shows only whole dates.
     const QString text = m_entry->text();
     QLineEdit *edit = lineEdit();
@@ -168,7 +167,7 @@ void DateBox::endEntry()
     if (!ended) {
         if (!m_entry->impossible())
             QApplication::beep();
-        ended = m_entryFrom;
+        ended = m_entry->held();
         part = DateTyping::Year;
     }
     m_entry.reset();

@@ -62,7 +62,6 @@ private:
     void showDate(QDate date);
 
     std::optional<DateTyping> m_entry; // the typing under way
-    QDate m_entryFrom;                 // the date held when it began
     QString m_typed;                   // its digits and separators
     int m_partBeforeCalendar = 0;      // selected again when the calendar closes
     bool m_calendarMade = false;

@@ -34,6 +34,8 @@ public:
     // Reads the keys typed since the typing began; separators are '-'.
     void read(const QString &typed);
 
+    // The date the box held when the typing began.
+    QDate held() const { return m_held; }
     bool impossible() const { return m_impossible; }
     int year() const { return m_year; }
     int month() const { return m_month; }
