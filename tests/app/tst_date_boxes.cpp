@@ -136,6 +136,13 @@ QTreeWidgetItem *FirstItem(QTreeWidget *tree)
     return nullptr;
 }
 
+// A click on the button, which takes the focus from the box as it is pressed.
+void Press(QPushButton *button)
+{
+    QVERIFY(button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 QString StoredDate(const QString &sql)
 {
     const auto rows = DbConnection::current().rows(sql);
@@ -223,8 +230,9 @@ private slots:
                      {"write-off", "员工收支管理", "Command15", "DTPicker1", kNewestPayment},
                      {"correction", "业主收支管理", "Command17", "DTPicker1", QString()}};
         // Typed as shown; the day typed again; typed, then the calendar moved and
-        // closed by Escape.
-        for (const char *way : {"typed", "day corrected", "calendar escaped"})
+        // closed by Escape; a month typed over a day it lacks (2026-03-31, then month
+        // 4), the button clicked straight after the typing.
+        for (const char *way : {"typed", "day corrected", "calendar escaped", "month over the 31st"})
             for (const auto &k : kinds)
                 QTest::addRow("%s, %s", k.name, way) << k.window << k.button << k.box << k.stored << way;
     }
@@ -235,8 +243,16 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, stored);
         QFETCH(QString, way);
-        const QString typed = QStringLiteral("2026-11-03");
+        const QString typed = way == u"month over the 31st" ? QStringLiteral("2026-04-30") : QStringLiteral("2026-11-03");
         const auto giveDate = [&way, &typed](QDateEdit *date) {
+            if (way == u"month over the 31st") {
+                TypeDate(date, QStringLiteral("2026-03-31"));
+                TabInto(date);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+                QVERIFY2(date->text() == typed, qPrintable(date->text()));
+                return;
+            }
             if (way == u"day corrected") {
                 TypeDate(date, QStringLiteral("2026-11-2003"));
                 return;
@@ -271,24 +287,24 @@ private slots:
                 if (QComboBox *person = tab->PersonCombo())
                     person->setCurrentIndex(person->findText(QStringLiteral("1001"), Qt::MatchStartsWith));
                 giveDate(date);
-                tab->EditingButtons()[1]->click(); // 保存
+                Press(tab->EditingButtons()[1]); // 保存
             } else if (auto *advance = qobject_cast<AdvancePaymentDialog *>(&w)) {
                 advance->itemPicked(FindNodeByKey(NamedChild<QTreeWidget>(advance, QStringLiteral("TreeView1")),
                                                   QStringLiteral("$301")));
                 NamedChild<QLineEdit>(advance, QStringLiteral("Text3"))->setText(QStringLiteral("12"));
                 giveDate(date);
-                advance->savePayment();
+                Press(NamedChild<QPushButton>(advance, QStringLiteral("Command2"))); // 确定
             } else if (auto *writeOff = qobject_cast<WriteOffDialog *>(&w)) {
                 SetGridCurrent(writeOff->Grid(), 0, WriteOffDialog::ColSettle);
                 writeOff->settleCellClicked();
                 writeOff->Editor()->setText(QStringLiteral("10"));
                 writeOff->editorKeyPressed(13);
                 giveDate(date);
-                writeOff->writeOff();
+                Press(NamedChild<QPushButton>(writeOff, QStringLiteral("Command1"))); // 核销
             } else if (auto *correction = qobject_cast<PaymentCorrectionDialog *>(&w)) {
                 corrected = correction->inputs().key;
                 giveDate(date);
-                correction->savePayment();
+                Press(NamedChild<QPushButton>(correction, QStringLiteral("Command2"))); // 确定
             }
         });
         if (stored.isEmpty())

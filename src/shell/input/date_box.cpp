@@ -85,6 +85,12 @@ void DateBox::keyPressEvent(QKeyEvent *event)
             takeBackDigit();
         return;
     }
+    // Page Up and Page Down would step the part by ten, unseen among the dates; they
+    // move only the calendar's month.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->accept();
+        return;
+    }
     endEntry();
     const bool altArrow = (event->modifiers() & Qt::AltModifier)
                           && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up);
@@ -107,6 +113,10 @@ void DateBox::type(QChar key)
     if (!m_entry) {
         m_entry.emplace(date(), partAtCursor(), minimumDate(), maximumDate());
         m_typed.clear();
+    } else if (m_entry->impossible()) {
+        // Refused: nothing typed counts until Backspace takes back the refused key.
+        QApplication::beep();
+        return;
     }
     m_typed += key;
     showTyping(true);
@@ -131,11 +141,15 @@ void DateBox::showTyping(bool beepIfImpossible)
         return;
     }
     setDate(m_entry->finished().value_or(m_entry->held()));
-    // The parts as typed so far; the date box itself shows only whole dates.
+    // The date as typed so far, or a part half typed; the spin box's validator
+    // would pad or mend such a part into a date the box does not hold.
     const QString text = m_entry->text();
     QLineEdit *edit = lineEdit();
     const QSignalBlocker quiet(edit);
+    const QValidator *validator = edit->validator();
+    edit->setValidator(nullptr);
     edit->setText(text);
+    edit->setValidator(validator);
     int start = 0;
     for (int part = 0; part < m_entry->part(); ++part)
         start = text.indexOf(u'-', start) + 1;

@@ -19,13 +19,20 @@ class QString;
 //   whole date (2026-01-05, 2026/1/5, 20260105) is that date from whichever part it
 //   is typed. Typing starts in the part the cursor is in; with the whole text
 //   selected, in the year.
+// - A year or month typed over a day that month lacks keeps the day at the month's
+//   last day: 2026-03-31, then month 4, shows and holds 2026-04-30.
 // - Backspace takes back the last digit typed, and nothing once none is left.
 // - An impossible date (2026-02-30, month 13) is refused: the box beeps and shows
-//   the date it held before the typing began; what is typed after it is dropped
-//   until Backspace takes back the digit that made it impossible, or another key,
-//   a click or the focus ends the typing.
-// - Meanwhile the box holds the date that the typing would end on now, or the date
-//   it held before when that is impossible.
+//   the date it held before the typing began; the refused key and every key typed
+//   after it count for nothing (each beeps), so that one Backspace takes back the
+//   refused digit, until another key, a click or the focus ends the typing. A
+//   whole date typed from the month or the day is refused as well when one of its
+//   digits is refused there on the way (2100-01-01 from the day, at day 00).
+// - Meanwhile the box holds the date that the typing would end on now, and shows
+//   it; while a part is half typed and ends on no date (a year of two digits, a
+//   day 0), it shows that part as typed and holds the date it held before the
+//   typing began.
+// - Delete, Page Up and Page Down do nothing.
 // - The calendar opens under the arrow, and by F4, Alt+Down or Alt+Up. The arrow
 //   keys and Page Up/Down move through it, Enter or a click on a day picks, Escape
 //   closes it leaving the date as it was; digits typed there do nothing.

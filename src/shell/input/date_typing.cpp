@@ -36,9 +36,8 @@ DateTyping::DateTyping(QDate held, Part start, QDate minimum, QDate maximum)
 
 void DateTyping::read(const QString &typed)
 {
-    m_year = m_held.year();
-    m_month = m_held.month();
-    m_day = m_held.day();
+    m_typedParts = {};
+    m_standing = m_held;
     m_part = isWholeDate(typed, m_minimum, m_maximum) ? Year : m_start;
     m_partTyped.clear();
     m_movedOn = false;
@@ -68,10 +67,6 @@ void DateTyping::typeDigit(QChar digit)
             completePart();
         return;
     }
-    if (value < 1 || value > LargestValue(m_part)) {
-        m_impossible = true;
-        return;
-    }
     completePart();
 }
 
@@ -85,32 +80,29 @@ void DateTyping::typeSeparator()
         if (!closePart())
             return;
         m_partTyped.clear();
-        if (m_part == Day) {
-            m_impossible = !dateIsPossible();
-            return;
-        }
     }
     if (m_part != Day)
         m_part = Part(m_part + 1);
 }
 
+bool DateTyping::partCanBe(Part part, int value) const
+{
+    if (part == Year)
+        return value >= m_minimum.year() && value <= m_maximum.year();
+    return value >= 1 && value <= LargestValue(part);
+}
+
 bool DateTyping::closePart()
 {
     const int value = m_partTyped.toInt();
-    switch (m_part) {
-    case Year:
-        m_year = value;
-        m_impossible = value < m_minimum.year() || value > m_maximum.year();
-        break;
-    case Month:
-        m_month = value;
-        m_impossible = value < 1 || value > 12;
-        break;
-    case Day:
-        m_day = value;
-        m_impossible = value < 1 || value > 31;
-        break;
+    std::optional<QDate> date;
+    if (partCanBe(m_part, value)) {
+        m_typedParts[m_part] = value;
+        date = dateOf(m_typedParts);
     }
+    m_impossible = !date;
+    if (date)
+        m_standing = *date;
     return !m_impossible;
 }
 
@@ -120,38 +112,58 @@ void DateTyping::completePart()
         return;
     m_partTyped.clear();
     m_movedOn = true;
-    if (m_part == Day)
-        m_impossible = !dateIsPossible();
-    else
+    if (m_part != Day)
         m_part = Part(m_part + 1);
 }
 
-bool DateTyping::dateIsPossible() const
+std::optional<QDate> DateTyping::dateOf(const Parts &typed) const
 {
-    const QDate date(m_year, m_month, m_day);
-    return date.isValid() && date >= m_minimum && date <= m_maximum;
+    const int year = typed[Year].value_or(m_held.year());
+    const int month = typed[Month].value_or(m_held.month());
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return std::nullopt;
+    // A day not typed is kept within the month, as a calendar keeps it.
+    QDate date(year, month, typed[Day].value_or(qMin(m_held.day(), first.daysInMonth())));
+    if (!date.isValid())
+        return std::nullopt;
+    // Past the box's ends the parts not typed give way to the end, if the typed
+    // ones allow it.
+    const QDate end = date < m_minimum ? m_minimum : date > m_maximum ? m_maximum : QDate();
+    if (end.isValid()) {
+        if (typed[Day] || year != end.year() || (typed[Month] && month != end.month()))
+            return std::nullopt;
+        date = end;
+    }
+    return date;
 }
 
 std::optional<QDate> DateTyping::finished() const
 {
     if (m_impossible)
         return std::nullopt;
-    DateTyping closed = *this;
-    if (!closed.m_partTyped.isEmpty() && !closed.closePart())
+    if (m_partTyped.isEmpty())
+        return m_standing;
+    const int value = m_partTyped.toInt();
+    if (!partCanBe(m_part, value))
         return std::nullopt;
-    if (!closed.dateIsPossible())
-        return std::nullopt;
-    return QDate(closed.m_year, closed.m_month, closed.m_day);
+    Parts typed = m_typedParts;
+    typed[m_part] = value;
+    return dateOf(typed);
 }
 
 QString DateTyping::text() const
 {
+    const std::optional<QDate> now = finished();
+    if (now)
+        return now->toString(u"yyyy-MM-dd");
+    const QDate date = m_standing;
     const auto shown = [this](Part part, int value) {
         if (part == m_part && !m_partTyped.isEmpty())
             return m_partTyped;
         return QStringLiteral("%1").arg(value, Width(part), 10, QLatin1Char('0'));
     };
-    return shown(Year, m_year) + u'-' + shown(Month, m_month) + u'-' + shown(Day, m_day);
+    return shown(Year, date.year()) + u'-' + shown(Month, date.month()) + u'-' + shown(Day, date.day());
 }
 
 bool DateTyping::isWholeDate(const QString &typed, QDate minimum, QDate maximum)

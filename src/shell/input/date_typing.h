@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // What the keys typed into a date box make of the date it held: one reading of
@@ -14,16 +15,24 @@
 //   as many digits as it shows, or when no digit can follow (a month from 2, a day
 //   from 4), and the next digit goes into the next part. In the day, the last part,
 //   digits typed after a complete day start it again: 20 then 21 is the 21st.
-// - A digit that no part can take (month 13, day 32, month or day 00) makes the
-//   date impossible.
 // - A separator closes the part being typed and goes to the next part; right after
 //   a part completed by itself it does nothing.
 // - A whole date is four digits followed by a separator, or eight digits, whose
 //   first four are a year the box holds: it is that date, from whichever part it
-//   is typed.
-// - The date is impossible once the day typed makes it so (2026-02-30), or when the
-//   typing ends on an impossible date (a year or month typed over a day it lacks)
-//   or on a date outside the box's range.
+//   is typed, as long as no key on the way is refused.
+// - The parts not typed are those of the date held, brought to the nearest date
+//   the box holds: a year or month typed over a day that month lacks keeps the day
+//   at the month's last day (2026-03-31, month 4: 2026-04-30), and the day held
+//   comes back with a month that has it (2024-02-29, year 2025: 2025-02-28, then
+//   month 3: 2025-03-29); a year or month that puts the date before the box's
+//   first day (14 September 1752) brings it to that day.
+// - A part closed on a value no date can take (year outside the box, month 13, day
+//   32, month or day 00) or on one that leaves no date of the box (2026-02-30, a
+//   day typed before 14 September 1752, month 8 of 1752) is refused: the typing is
+//   impossible from that key on. The box drops every key typed after it, so that
+//   Backspace takes back the refused key.
+// - A part half typed (a year of two digits, a day 0) counts once the typing ends:
+//   the date the typing ends on is then impossible if that part is.
 class DateTyping
 {
 public:
@@ -37,9 +46,6 @@ public:
     // The date the box held when the typing began.
     QDate held() const { return m_held; }
     bool impossible() const { return m_impossible; }
-    int year() const { return m_year; }
-    int month() const { return m_month; }
-    int day() const { return m_day; }
     // The part the next digit goes into.
     Part part() const { return m_part; }
     // The digits typed into that part, while it is not complete.
@@ -48,8 +54,9 @@ public:
     // The date the typing ends on, or none when it is impossible.
     std::optional<QDate> finished() const;
 
-    // What the box shows meanwhile: the parts as they stand, the one being typed as
-    // typed so far.
+    // What the box shows meanwhile: the date the typing would end on now; while a
+    // half typed part leaves none (a year of two digits, a day 0), the date the
+    // complete parts make with that part as typed so far.
     QString text() const;
 
     // Whether the typed text is a whole date (see above).
@@ -58,19 +65,22 @@ public:
     static QString withoutLastDigit(const QString &typed);
 
 private:
+    using Parts = std::array<std::optional<int>, 3>;
+
     void typeDigit(QChar digit);
     void typeSeparator();
-    bool closePart(); // false when the part as typed is impossible
+    bool closePart(); // false when the part as typed makes the date impossible
     void completePart();
-    bool dateIsPossible() const;
+    bool partCanBe(Part part, int value) const;
+    // The date made of the parts typed and, for the others, of the date held.
+    std::optional<QDate> dateOf(const Parts &typed) const;
 
     QDate m_held;
     Part m_start;
     QDate m_minimum;
     QDate m_maximum;
-    int m_year = 0;
-    int m_month = 0;
-    int m_day = 0;
+    Parts m_typedParts;  // the parts closed in this typing
+    QDate m_standing;    // the date they make
     Part m_part = Year;
     QString m_partTyped;
     bool m_movedOn = false;

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 // What a date box holds after each key, as its rule is told to a user, written
 // apart from the box: the reference of the random key sequences.
 //
@@ -10,19 +13,28 @@
 //   month and day 2) or when no digit can follow (month 2-9, day 4-9), and the
 //   next digit goes to the next part. In the day, digits typed after a full day
 //   replace it.
-// - Month 13 and above, day 32 and above, month or day 00, a year outside the box
-//   and a date that does not exist once its day is typed, or when the typing ends,
-//   are impossible: the box holds the date from before the typing.
+// - The parts not typed are the date held's, brought to the nearest date the box
+//   holds: of the dates of the box in the year as it stands whose typed parts are
+//   as typed (with the day typed, in the month as it stands), the one nearest to
+//   the date the parts make with the day held kept within the month.
+// - Month 13 and above, day 32 and above, month or day 00, a year outside the box,
+//   and a part after which no date of the box is left are refused: the box holds
+//   the date from before the typing, and the key and every key typed after it count
+//   for nothing until Backspace takes back the refused key. A part half typed when
+//   the typing ends counts then.
 // - A separator ends the part typed and goes to the next; right after a part
 //   filled itself it does nothing.
 // - Four digits and a separator, or eight digits, whose first four are a year the
 //   box holds, are a whole date, read from the year whatever part it began in.
 // - Backspace takes back the last digit typed and the separators after it.
-// - The calendar opens on the date held; arrows and Page Up/Down move, Enter picks,
-//   Escape keeps; digits do nothing.
+// - Delete, Page Up and Page Down do nothing in the closed box.
+// - The calendar opens on the date held; arrows and Page Up/Down move, Enter or a
+//   click on a day picks, Escape keeps; digits do nothing.
 struct DateBoxReference
 {
-    enum class Key { Digit, Separator, Left, Right, Backspace, Tab, Calendar, Up, Down, PageUp, PageDown, Enter, Escape };
+    enum class Key {
+        Digit, Separator, Left, Right, Backspace, Delete, Tab, Calendar, Up, Down, PageUp, PageDown, Enter, Escape
+    };
 
     QDate minimum{1752, 9, 14};
     QDate maximum{9999, 12, 31};
@@ -44,10 +56,13 @@ struct DateBoxReference
     {
     }
 
+    using Parts = std::array<std::optional<int>, 3>;
+
     struct Reading
     {
         bool impossible = false;
-        int values[3] = {};
+        Parts typed;
+        QDate standing; // the date the parts typed so far make
         int part = 0;
         QString partial;
     };
@@ -63,12 +78,6 @@ struct DateBoxReference
         return shape && yearHeld(k.left(4).toInt());
     }
 
-    bool exists(const int v[3]) const
-    {
-        const QDate d(v[0], v[1], v[2]);
-        return d.isValid() && d >= minimum && d <= maximum;
-    }
-
     bool partPossible(int p, int value) const
     {
         if (p == 0)
@@ -76,28 +85,54 @@ struct DateBoxReference
         return value >= 1 && value <= (p == 1 ? 12 : 31);
     }
 
+    // The date the typed parts make with the others from the date held, if any.
+    std::optional<QDate> dateOf(const Parts &typed) const
+    {
+        const int year = typed[0].value_or(from.year());
+        const int month = typed[1].value_or(from.month());
+        if (month < 1 || month > 12)
+            return std::nullopt;
+        const int days = QDate(year, month, 1).daysInMonth();
+        const QDate wanted(year, month, typed[2].value_or(qMin(from.day(), days)));
+        if (!wanted.isValid()) // a day typed that the month lacks
+            return std::nullopt;
+        std::optional<QDate> nearest;
+        // A day typed is that day of the month as it stands.
+        const std::optional<int> fixedMonth = typed[2] ? std::optional(month) : typed[1];
+        for (int m = fixedMonth.value_or(1); m <= fixedMonth.value_or(12); ++m)
+            for (int day = typed[2].value_or(1); day <= typed[2].value_or(31); ++day) {
+                const QDate d(year, m, day);
+                if (!d.isValid() || d < minimum || d > maximum)
+                    continue;
+                if (!nearest || qAbs(d.daysTo(wanted)) < qAbs(nearest->daysTo(wanted)))
+                    nearest = d;
+            }
+        return nearest;
+    }
+
     Reading read() const
     {
         Reading r;
-        r.values[0] = from.year();
-        r.values[1] = from.month();
-        r.values[2] = from.day();
+        r.standing = from;
         r.part = wholeDate(keys) ? 0 : start;
         bool filledItself = false;
+        const auto close = [this, &r](int value) {
+            r.partial.clear();
+            r.typed[r.part] = value;
+            const std::optional<QDate> d = partPossible(r.part, value) ? dateOf(r.typed) : std::nullopt;
+            r.impossible = !d;
+            if (d)
+                r.standing = *d;
+            return d.has_value();
+        };
         for (QChar k : keys) {
             if (k == u'-') {
                 if (filledItself) {
                     filledItself = false;
                     continue;
                 }
-                if (!r.partial.isEmpty()) {
-                    r.values[r.part] = r.partial.toInt();
-                    r.partial.clear();
-                    if (!partPossible(r.part, r.values[r.part]) || (r.part == 2 && !exists(r.values))) {
-                        r.impossible = true;
-                        return r;
-                    }
-                }
+                if (!r.partial.isEmpty() && !close(r.partial.toInt()))
+                    return r;
                 r.part = qMin(r.part + 1, 2);
                 continue;
             }
@@ -105,21 +140,12 @@ struct DateBoxReference
             r.partial += k;
             const int n = r.partial.toInt();
             const int width = r.part == 0 ? 4 : 2;
-            if (r.part > 0 && r.partial.size() == 2 && !partPossible(r.part, n)) {
-                r.impossible = true;
-                return r;
-            }
-            const bool full = r.partial.size() == width
-                              || (r.part == 1 && n >= 2) || (r.part == 2 && n >= 4);
+            const bool full = r.partial.size() == width || (r.part == 1 && n >= 2) || (r.part == 2 && n >= 4);
             if (!full)
                 continue;
-            r.values[r.part] = n;
-            r.partial.clear();
-            filledItself = true;
-            if (!partPossible(r.part, n) || (r.part == 2 && !exists(r.values))) {
-                r.impossible = true;
+            if (!close(n))
                 return r;
-            }
+            filledItself = true;
             r.part = qMin(r.part + 1, 2);
         }
         return r;
@@ -130,16 +156,18 @@ struct DateBoxReference
     {
         if (r.impossible)
             return std::nullopt;
-        int v[3] = {r.values[0], r.values[1], r.values[2]};
-        if (!r.partial.isEmpty()) {
-            v[r.part] = r.partial.toInt();
-            if (!partPossible(r.part, v[r.part]))
-                return std::nullopt;
-        }
-        if (!exists(v))
+        if (r.partial.isEmpty())
+            return r.standing;
+        const int v = r.partial.toInt();
+        if (!partPossible(r.part, v))
             return std::nullopt;
-        return QDate(v[0], v[1], v[2]);
+        Parts typed = r.typed;
+        typed[r.part] = v;
+        return dateOf(typed);
     }
+
+    // Whether the typing under way was refused.
+    bool refused() const { return typing && read().impossible; }
 
     // The date the box holds now.
     QDate date() const
@@ -159,6 +187,21 @@ struct DateBoxReference
         part = end ? r.part : 0;
         typing = false;
         keys.clear();
+    }
+
+    // A click into the text at a part.
+    void click(int at)
+    {
+        endTyping();
+        part = at;
+    }
+
+    // A click on a day of the open calendar.
+    void pick(QDate day)
+    {
+        held = day;
+        calendarOpen = false;
+        part = partBeforeCalendar;
     }
 
     void press(Key key, QChar typed = {})
@@ -189,6 +232,8 @@ struct DateBoxReference
                 typing = true;
                 from = held;
                 start = part;
+            } else if (refused()) {
+                return;
             }
             keys += key == Key::Digit ? typed : QChar(u'-');
             return;
@@ -206,7 +251,7 @@ struct DateBoxReference
             endTyping();
             part = qBound(0, part + (key == Key::Right ? 1 : -1), 2);
             return;
-        case Key::Tab: // out by Tab and back by Shift+Tab, at the year
+        case Key::Tab: // out by Tab (or a click elsewhere) and back by Tab or Shift+Tab, at the year
             endTyping();
             part = 0;
             return;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -36,12 +37,17 @@ private:
 
     QLineEdit *Edit() const { return m_box->findChild<QLineEdit *>(); }
 
-    // Types keys into the box: digits and separators as typed, '<' for Backspace.
+    // Types keys into the box: digits and separators as typed, '<' for Backspace,
+    // 'X' for Delete, 'P' and 'N' for Page Up and Page Down.
     void Type(const QString &keys)
     {
         for (QChar c : keys) {
             if (c == u'<')
                 QTest::keyClick(m_box, Qt::Key_Backspace);
+            else if (c == u'X')
+                QTest::keyClick(m_box, Qt::Key_Delete);
+            else if (c == u'P' || c == u'N')
+                QTest::keyClick(m_box, c == u'P' ? Qt::Key_PageUp : Qt::Key_PageDown);
             else
                 QTest::keyClick(m_box, c.toLatin1());
         }
@@ -110,6 +116,465 @@ private:
                 {"top right", {w - 1, 0}},
                 {"bottom right", {w - 1, h - 1}}};
     }
+
+    // A user pressing random keys and clicking at random in and around the box,
+    // against the reference of its rule. A sequence is made on the reference alone
+    // (what it does depends on whether the calendar is open, which the reference
+    // knows) and then played on the box, so that it can be played again shortened.
+    struct RandomUser
+    {
+        enum class Act {
+            Type, Backspace, Delete, PageUp, PageDown, Left, Right, Up, Down, TabAround, F4, AltDown, AltUp,
+            Enter, Escape, ClickPart, ClickDay, ReadButton, PeekButton
+        };
+        struct Action
+        {
+            Act act;
+            QChar typed = {};
+            int part = 0;
+            QDate day = {};
+        };
+        struct Sequence
+        {
+            QDate held;
+            int start = 0; // index into kStarts
+            QList<Action> actions;
+        };
+        struct Seen
+        {
+            int wholeFrom[3] = {};
+            int firstYear = 0;
+            int lastYear = 0;
+            int afterRefusal = 0;
+            int dayClicks = 0;
+            int readClicks = 0;
+            int peekClicks = 0;
+            int deletes = 0;
+            int altArrows = 0;
+            int pageKeys = 0;
+        };
+
+        struct StartAt
+        {
+            Start start;
+            int part;
+            const char *name;
+        };
+        static constexpr StartAt kStarts[] = {
+            {Start::Tab, 0, "Tab"},          {Start::Backtab, 0, "Shift+Tab"},    {Start::ClickOnYear, 0, "click on the year"},
+            {Start::AllSelected, 0, "all selected"}, {Start::ClickOnMonth, 1, "click on the month"},
+            {Start::ClickOnDay, 2, "click on the day"}, {Start::End, 2, "End"}, {Start::Right, 1, "Right"}};
+
+        TestDateBox &t;
+        QPushButton *read;  // takes the focus, as 保存 does
+        QPushButton *peek;  // reads the box without taking the focus
+        QDate lastRead;
+        Seen seen;
+
+        explicit RandomUser(TestDateBox &test)
+            : t(test)
+            , read(new QPushButton(QStringLiteral("read"), t.m_window))
+            , peek(new QPushButton(QStringLiteral("peek"), t.m_window))
+        {
+            peek->setFocusPolicy(Qt::NoFocus);
+            t.m_window->layout()->addWidget(read);
+            t.m_window->layout()->addWidget(peek);
+            for (QPushButton *button : {read, peek})
+                QObject::connect(button, &QPushButton::clicked, button, [this] { lastRead = t.m_box->date(); });
+        }
+        ~RandomUser()
+        {
+            delete read;
+            delete peek;
+        }
+
+        static bool InCalendar(Act act)
+        {
+            return act == Act::Up || act == Act::Down || act == Act::Enter || act == Act::Escape || act == Act::ClickDay;
+        }
+        static bool InBoxAndCalendar(Act act)
+        {
+            return act == Act::Type || act == Act::Left || act == Act::Right || act == Act::PageUp || act == Act::PageDown;
+        }
+
+        // What the action does to the reference; false when it cannot be done there.
+        static bool Press(DateBoxReference &ref, const Action &a)
+        {
+            using Key = DateBoxReference::Key;
+            if (!InBoxAndCalendar(a.act) && InCalendar(a.act) != ref.calendarOpen)
+                return false;
+            switch (a.act) {
+            case Act::Type: ref.press(a.typed.isDigit() ? Key::Digit : Key::Separator, a.typed); break;
+            case Act::Backspace: ref.press(Key::Backspace); break;
+            case Act::Delete: ref.press(Key::Delete); break;
+            case Act::PageUp: ref.press(Key::PageUp); break;
+            case Act::PageDown: ref.press(Key::PageDown); break;
+            case Act::Left: ref.press(Key::Left); break;
+            case Act::Right: ref.press(Key::Right); break;
+            case Act::Up: ref.press(Key::Up); break;
+            case Act::Down: ref.press(Key::Down); break;
+            case Act::F4:
+            case Act::AltDown:
+            case Act::AltUp: ref.press(Key::Calendar); break;
+            case Act::Enter: ref.press(Key::Enter); break;
+            case Act::Escape: ref.press(Key::Escape); break;
+            case Act::ClickPart: ref.click(a.part); break;
+            case Act::ClickDay:
+                if (a.day >= ref.minimum && a.day <= ref.maximum) // a day outside the box cannot be picked
+                    ref.pick(a.day);
+                break;
+            case Act::TabAround:
+            case Act::ReadButton: ref.press(Key::Tab); break; // left, and entered again by Tab
+            case Act::PeekButton: break;
+            }
+            return true;
+        }
+
+        static QString Describe(const Action &a)
+        {
+            switch (a.act) {
+            case Act::Type: return QStringLiteral("'%1'").arg(a.typed);
+            case Act::Backspace: return QStringLiteral("Backspace");
+            case Act::Delete: return QStringLiteral("Delete");
+            case Act::PageUp: return QStringLiteral("PageUp");
+            case Act::PageDown: return QStringLiteral("PageDown");
+            case Act::Left: return QStringLiteral("Left");
+            case Act::Right: return QStringLiteral("Right");
+            case Act::Up: return QStringLiteral("Up");
+            case Act::Down: return QStringLiteral("Down");
+            case Act::TabAround: return QStringLiteral("Tab+Shift+Tab");
+            case Act::F4: return QStringLiteral("F4");
+            case Act::AltDown: return QStringLiteral("Alt+Down");
+            case Act::AltUp: return QStringLiteral("Alt+Up");
+            case Act::Enter: return QStringLiteral("Enter");
+            case Act::Escape: return QStringLiteral("Escape");
+            case Act::ClickPart: return QStringLiteral("click-on-part-%1").arg(a.part);
+            case Act::ClickDay: return QStringLiteral("click-on-%1").arg(a.day.toString(Qt::ISODate));
+            case Act::ReadButton: return QStringLiteral("click-on-read");
+            case Act::PeekButton: return QStringLiteral("click-on-peek");
+            }
+            return {};
+        }
+
+        QString describe(const Sequence &s) const
+        {
+            QStringList keys;
+            for (const Action &a : s.actions)
+                keys << Describe(a);
+            return QStringLiteral("held %1, entered by %2: %3")
+                .arg(s.held.toString(Qt::ISODate), QLatin1String(kStarts[s.start].name), keys.join(u' '));
+        }
+
+        // Keys typed, one action each.
+        static void TypeKeys(QList<Action> &move, const QString &keys)
+        {
+            for (QChar c : keys)
+                move << Action{Act::Type, c};
+        }
+
+        // A whole date, or most of one, often impossible, often of the box's first
+        // or last year, in one of the ways a date is typed.
+        QString WholeDate(QRandomGenerator &random)
+        {
+            const quint32 pickYear = random.bounded(100);
+            const int year = pickYear < 25 ? 1752 : pickYear < 45 ? 9999 : pickYear < 52 ? 1753 : random.bounded(1752, 10000);
+            seen.firstYear += year == 1752;
+            seen.lastYear += year == 9999;
+            const int bad[] = {0, 13, 19};
+            const int month = random.bounded(100) < 88 ? random.bounded(1, 13) : bad[random.bounded(3)];
+            const int badDays[] = {0, 29, 30, 31, 32, 35};
+            const int day = random.bounded(100) < 80 ? random.bounded(1, 29) : badDays[random.bounded(6)];
+            switch (random.bounded(6)) {
+            case 0: return QString::asprintf("%04d-%02d-%02d", year, month, day);
+            case 1: return QString::asprintf("%d-%d-%d", year, month, day);
+            case 2: return QString::asprintf("%04d%02d%02d", year, month, day);
+            case 3: return QString::asprintf("%04d/%02d/%02d", year, month, day);
+            case 4: return QString::asprintf("%04d.%d.%d", year, month, day);
+            default: return QString::asprintf("%04d-%02d", year, month);
+            }
+        }
+
+        static QList<Action> One(Action a) { return {a}; }
+
+        // The next few actions, as the reference stands.
+        QList<Action> nextMove(QRandomGenerator &random, const DateBoxReference &ref)
+        {
+            const quint32 roll = random.bounded(100);
+            if (ref.calendarOpen) {
+                const Act moves[] = {Act::Left, Act::Right, Act::Up, Act::Down};
+                if (roll < 30)
+                    return One({moves[random.bounded(4)]});
+                if (roll < 42)
+                    return One({random.bounded(2) ? Act::PageUp : Act::PageDown});
+                if (roll < 50)
+                    return One({Act::Type, QChar(u'0' + random.bounded(10))});
+                if (roll < 62)
+                    return One({Act::Enter});
+                if (roll < 72)
+                    return One({Act::Escape});
+                // A day on the page shown: of its month, or the last of the month
+                // before or the first of the next, which every page shows.
+                ++seen.dayClicks;
+                const QDate first(ref.calendar.year(), ref.calendar.month(), 1);
+                const quint32 which = random.bounded(100);
+                const QDate day = which < 15   ? first.addDays(-1)
+                                  : which < 30 ? first.addMonths(1)
+                                               : first.addDays(random.bounded(first.daysInMonth()));
+                return One({Act::ClickDay, {}, 0, day});
+            }
+            QList<Action> move;
+            if (roll < 26) {
+                const int part = random.bounded(3);
+                move << Action{Act::ClickPart, {}, part};
+                ++seen.wholeFrom[part];
+                TypeKeys(move, WholeDate(random));
+                return move;
+            }
+            if (roll < 36) {
+                // A part refused at once, then keys typed after it.
+                const int part = random.bounded(3);
+                move << Action{Act::ClickPart, {}, part};
+                const char *bad[3][3] = {{"0026", "1751", "0999"}, {"13", "00", "19"}, {"00", "32", "35"}};
+                TypeKeys(move, QLatin1String(bad[part][random.bounded(3)]));
+                const char *after = "0123456789012-";
+                for (int i = 0, n = random.bounded(1, 7); i < n; ++i)
+                    move << Action{Act::Type, QLatin1Char(after[random.bounded(int(qstrlen(after)))])};
+                if (random.bounded(2)) {
+                    move << Action{Act::Backspace};
+                    for (int i = 0, n = random.bounded(3); i < n; ++i)
+                        move << Action{Act::Type, QChar(u'0' + random.bounded(10))};
+                }
+                return move;
+            }
+            if (roll < 50) {
+                const char *keys = "01234567890123012-/.";
+                return One({Act::Type, QLatin1Char(keys[random.bounded(int(qstrlen(keys)))])});
+            }
+            if (roll < 56)
+                return One({Act::Backspace});
+            if (roll < 60) {
+                ++seen.deletes;
+                return One({Act::Delete});
+            }
+            if (roll < 66) {
+                ++seen.pageKeys;
+                return One({random.bounded(2) ? Act::PageUp : Act::PageDown});
+            }
+            if (roll < 72)
+                return One({random.bounded(2) ? Act::Left : Act::Right});
+            if (roll < 76)
+                return One({Act::TabAround});
+            if (roll < 82) {
+                const Act open[] = {Act::F4, Act::AltDown, Act::AltUp};
+                const Act act = open[random.bounded(3)];
+                seen.altArrows += act != Act::F4;
+                return One({act});
+            }
+            if (roll < 87) {
+                ++seen.readClicks;
+                return One({Act::ReadButton});
+            }
+            if (roll < 91) {
+                ++seen.peekClicks;
+                return One({Act::PeekButton});
+            }
+            if (roll < 95)
+                return One({Act::ClickPart, {}, int(random.bounded(3))});
+            // A year alone, often the box's first or last.
+            const char *years[] = {"1752", "9999", "1753", "2024"};
+            const int y = random.bounded(4);
+            seen.firstYear += y == 0;
+            seen.lastYear += y == 1;
+            move << Action{Act::ClickPart, {}, 0};
+            TypeKeys(move, QLatin1String(years[y]));
+            return move;
+        }
+
+        Sequence generate(QRandomGenerator &random)
+        {
+            const QDate dates[] = {kHeld,         {2026, 3, 31}, {2026, 1, 31}, {2024, 2, 29},
+                                   {2025, 12, 31}, {2000, 3, 1}, {1752, 9, 20}, {9999, 12, 20}};
+            Sequence s{dates[random.bounded(int(std::size(dates)))], int(random.bounded(int(std::size(kStarts))))};
+            DateBoxReference ref(s.held, kStarts[s.start].part);
+            for (int moves = random.bounded(3, 9); moves > 0; --moves)
+                for (const Action &a : nextMove(random, ref)) {
+                    if (a.act == Act::Type && ref.refused())
+                        ++seen.afterRefusal;
+                    Press(ref, a);
+                    s.actions << a;
+                }
+            if (ref.calendarOpen)
+                s.actions << Action{Act::Escape};
+            s.actions << Action{Act::TabAround};
+            return s;
+        }
+
+        // The date the box's text reads as, if it is one of the box's dates; a part
+        // half typed is read as it stands ("2026-1-5").
+        static std::optional<QDate> ReadShown(const QString &text, const DateBoxReference &ref)
+        {
+            const QStringList parts = text.split(u'-');
+            if (parts.size() != 3)
+                return std::nullopt;
+            int v[3];
+            for (int i = 0; i < 3; ++i) {
+                bool ok = false;
+                v[i] = parts[i].toInt(&ok);
+                if (!ok || parts[i].isEmpty())
+                    return std::nullopt;
+            }
+            const QDate d(v[0], v[1], v[2]);
+            if (!d.isValid() || d < ref.minimum || d > ref.maximum)
+                return std::nullopt;
+            return d;
+        }
+
+        // The box against the reference: whether the calendar is open, the date
+        // held, and the date shown.
+        QString check(const DateBoxReference &ref) const
+        {
+            if (bool(QApplication::activePopupWidget()) != ref.calendarOpen)
+                return QStringLiteral("the calendar is %1").arg(ref.calendarOpen ? "closed" : "open");
+            const QDate held = t.m_box->date();
+            const QString text = t.m_box->text();
+            if (held != ref.date())
+                return QStringLiteral("the box holds %1 and shows %2, the rule holds %3")
+                    .arg(held.toString(Qt::ISODate), text, ref.date().toString(Qt::ISODate));
+            const std::optional<QDate> shown = ReadShown(text, ref);
+            const bool showsHeld = ref.typing && !ref.refused() ? (shown ? *shown == held : held == ref.from)
+                                                                : text == held.toString(u"yyyy-MM-dd");
+            if (!showsHeld)
+                return QStringLiteral("the box shows %1 and holds %2").arg(text, held.toString(Qt::ISODate));
+            return {};
+        }
+
+        // The cell of the open calendar that shows the day, found as a user finds it:
+        // by its number, the days before the month's first at the top of the page,
+        // those after its last at the bottom.
+        static QModelIndex CellOf(QCalendarWidget *calendar, QAbstractItemView *view, QDate day)
+        {
+            const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
+            const bool fromTheTop = day < first || (day < first.addMonths(1) && day.day() <= 14);
+            const int firstRow = calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+            const int firstColumn = calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+            QModelIndex found;
+            for (int row = firstRow; row < view->model()->rowCount(); ++row)
+                for (int column = firstColumn; column < view->model()->columnCount(); ++column) {
+                    const QModelIndex cell = view->model()->index(row, column);
+                    if (cell.data().toInt() != day.day())
+                        continue;
+                    if (fromTheTop)
+                        return cell;
+                    found = cell;
+                }
+            return found;
+        }
+
+        // Plays the action on the box; an empty text when it went as the rule says.
+        QString play(const Action &a, DateBoxReference &ref)
+        {
+            QWidget *focus = QApplication::focusWidget();
+            const QString textBefore = t.m_box->text();
+            if (!Press(ref, a))
+                return QStringLiteral("skipped");
+            switch (a.act) {
+            case Act::Type: QTest::keyClick(focus, a.typed.toLatin1()); break;
+            case Act::Backspace: QTest::keyClick(focus, Qt::Key_Backspace); break;
+            case Act::Delete: QTest::keyClick(focus, Qt::Key_Delete); break;
+            case Act::PageUp: QTest::keyClick(focus, Qt::Key_PageUp); break;
+            case Act::PageDown: QTest::keyClick(focus, Qt::Key_PageDown); break;
+            case Act::Left: QTest::keyClick(focus, Qt::Key_Left); break;
+            case Act::Right: QTest::keyClick(focus, Qt::Key_Right); break;
+            case Act::Up: QTest::keyClick(focus, Qt::Key_Up); break;
+            case Act::Down: QTest::keyClick(focus, Qt::Key_Down); break;
+            case Act::F4: QTest::keyClick(focus, Qt::Key_F4); break;
+            case Act::AltDown: QTest::keyClick(focus, Qt::Key_Down, Qt::AltModifier); break;
+            case Act::AltUp: QTest::keyClick(focus, Qt::Key_Up, Qt::AltModifier); break;
+            case Act::Enter: QTest::keyClick(focus, Qt::Key_Return); break;
+            case Act::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
+            case Act::TabAround:
+                QTest::keyClick(t.m_box, Qt::Key_Tab);
+                if (QApplication::focusWidget() != t.m_after)
+                    return QStringLiteral("Tab did not leave the box");
+                QTest::keyClick(t.m_after, Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case Act::ClickPart: {
+                // Where the part lies in a whole date, which the box shows again
+                // before the click places the cursor.
+                const char *before[] = {"20", "2026-1", "2026-11-1"};
+                const int x = t.Edit()->fontMetrics().horizontalAdvance(QLatin1String(before[a.part])) + 2;
+                QTest::mouseClick(t.Edit(), Qt::LeftButton, {}, QPoint(x, t.Edit()->height() / 2));
+                break;
+            }
+            case Act::ClickDay: {
+                auto *calendar = QApplication::activePopupWidget()->findChild<QCalendarWidget *>();
+                auto *view = calendar->findChild<QAbstractItemView *>();
+                const QModelIndex cell = CellOf(calendar, view, a.day);
+                if (!cell.isValid())
+                    return QStringLiteral("the calendar shows no %1").arg(a.day.toString(Qt::ISODate));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                break;
+            }
+            case Act::ReadButton:
+            case Act::PeekButton: {
+                lastRead = {};
+                QTest::mouseClick(a.act == Act::ReadButton ? read : peek, Qt::LeftButton);
+                const std::optional<QDate> shownBefore = ReadShown(textBefore, ref);
+                const std::optional<QDate> shownAfter = ReadShown(t.m_box->text(), ref);
+                // The date read is the one on show at the click, and the one shown after.
+                if (lastRead != t.m_box->date() || (shownAfter && lastRead != *shownAfter)
+                    || (shownBefore && lastRead != *shownBefore))
+                    return QStringLiteral("the button read %1; the box showed %2 before and %3 after")
+                        .arg(lastRead.toString(Qt::ISODate), textBefore, t.m_box->text());
+                if (a.act == Act::ReadButton) {
+                    t.m_before->setFocus();
+                    QTest::keyClick(t.m_before, Qt::Key_Tab);
+                }
+                break;
+            }
+            }
+            if (QApplication::focusWidget() != t.m_box && !ref.calendarOpen)
+                return QStringLiteral("the box lost the focus");
+            return check(ref);
+        }
+
+        // Plays the sequence on the box from its start; an empty text when every
+        // action went as the rule says.
+        QString run(const Sequence &s)
+        {
+            if (QApplication::activePopupWidget())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            t.m_before->setFocus();
+            t.m_box->setDate(s.held);
+            t.EnterBox(kStarts[s.start].start);
+            DateBoxReference ref(s.held, kStarts[s.start].part);
+            for (qsizetype i = 0; i < s.actions.size(); ++i) {
+                const QString failure = play(s.actions[i], ref);
+                if (failure == u"skipped")
+                    continue;
+                if (!failure.isEmpty())
+                    return QStringLiteral("after %1 (action %2): %3").arg(Describe(s.actions[i])).arg(i + 1).arg(failure);
+            }
+            return {};
+        }
+
+        // The sequence with every action left out whose leaving out still fails.
+        Sequence shorten(Sequence s)
+        {
+            for (bool shorter = true; shorter;) {
+                shorter = false;
+                for (qsizetype i = s.actions.size() - 1; i >= 0; --i) {
+                    Sequence fewer = s;
+                    fewer.actions.removeAt(i);
+                    if (!run(fewer).isEmpty()) {
+                        s = fewer;
+                        shorter = true;
+                    }
+                }
+            }
+            return s;
+        }
+    };
 
 private slots:
     void init()
@@ -191,9 +656,14 @@ private slots:
         QTest::newRow("day typed again") << Start::ClickOnDay << "2021" << QDate(2026, 11, 21);
         QTest::newRow("day 19 then 09") << Start::End << "1909" << QDate(2026, 11, 9);
         QTest::newRow("day 20 then 21, then Tab") << Start::Right << "-2021" << QDate(2026, 11, 21);
-        QTest::newRow("whole date of 2100 from the day") << Start::ClickOnDay << "2100-01-01" << QDate(2100, 1, 1);
-        QTest::newRow("whole date of 1999 from the month") << Start::ClickOnMonth << "1999-06-30" << QDate(1999, 6, 30);
-        QTest::newRow("whole date of 2100, digits alone") << Start::ClickOnDay << "21000101" << QDate(2100, 1, 1);
+        QTest::newRow("whole date of 2100 from the year") << Start::Tab << "2100-01-01" << QDate(2100, 1, 1);
+        QTest::newRow("whole date of 1999 from the day") << Start::ClickOnDay << "1999-06-30" << QDate(1999, 6, 30);
+        // A whole date whose digits are refused on the way, as any digits are.
+        QTest::newRow("whole date of 2100 from the day, day 00 on the way")
+            << Start::ClickOnDay << "2100-01-01" << kHeld;
+        QTest::newRow("whole date of 1999 from the month, month 19 on the way")
+            << Start::ClickOnMonth << "1999-06-30" << kHeld;
+        QTest::newRow("whole date of 2100 from the day, digits alone") << Start::ClickOnDay << "21000101" << kHeld;
         QTest::newRow("month 2, then day 05") << Start::ClickOnMonth << "205" << QDate(2026, 2, 5);
         QTest::newRow("month 2 and day 5 with separators") << Start::Right << "2-5" << QDate(2026, 2, 5);
         QTest::newRow("month 13") << Start::ClickOnMonth << "13" << kHeld;
@@ -210,6 +680,14 @@ private slots:
         QTest::newRow("Backspace with nothing typed") << Start::ClickOnDay << "<" << kHeld;
         QTest::newRow("Backspace, then the day") << Start::ClickOnDay << "2<<7" << QDate(2026, 11, 7);
         QTest::newRow("typing over an impossible date is dropped") << Start::Tab << "2026-02-3012" << kHeld;
+        // What is typed after a refused key counts for nothing; one Backspace takes
+        // the refused key back.
+        QTest::newRow("keys after a refused day, one Backspace")
+            << Start::Tab << "2026-02-3012<" << QDate(2026, 2, 3);
+        QTest::newRow("keys after month 13, one Backspace, month 12")
+            << Start::Tab << "2026-135<2" << QDate(2026, 12, 15);
+        QTest::newRow("day 35, then a whole date's digits") << Start::ClickOnDay << "35010101" << kHeld;
+        QTest::newRow("day 35, then digits, one Backspace") << Start::ClickOnDay << "35010101<" << QDate(2026, 11, 3);
     }
     void typedDateIsHeld()
     {
@@ -222,6 +700,82 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_after);
         QCOMPARE(m_box->date(), held);
         QCOMPARE(m_box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // At every key the box shows the date it holds: a year or month typed over a
+    // day that month lacks keeps the day at the month's last day, a refused key
+    // shows the date from before the typing, and Delete and the Page keys change
+    // nothing. What the keys leave is shown and held, and Tab keeps it.
+    void typingShowsTheDateHeld_data()
+    {
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("keys"); // as typed; '<' Backspace, 'X' Delete, 'P' and 'N' Page Up and Down
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("held");
+        QTest::addColumn<QDate>("left"); // once Tab has left the box
+        const QDate march31(2026, 3, 31);
+        QTest::newRow("month 4 over the 31st") << march31 << Start::Right << "4" << "2026-04-30" << QDate(2026, 4, 30)
+                                               << QDate(2026, 4, 30);
+        QTest::newRow("month 2 over the 31st") << QDate(2026, 1, 31) << Start::Right << "2" << "2026-02-28"
+                                               << QDate(2026, 2, 28) << QDate(2026, 2, 28);
+        QTest::newRow("year 2025 over the 29th of February")
+            << QDate(2024, 2, 29) << Start::Tab << "2025" << "2025-02-28" << QDate(2025, 2, 28) << QDate(2025, 2, 28);
+        QTest::newRow("then month 3: the day held comes back")
+            << QDate(2024, 2, 29) << Start::Tab << "2025-3" << "2025-03-29" << QDate(2025, 3, 29) << QDate(2025, 3, 29);
+        QTest::newRow("then month 1, half typed")
+            << QDate(2024, 2, 29) << Start::Tab << "2025-1" << "2025-01-29" << QDate(2025, 1, 29) << QDate(2025, 1, 29);
+        QTest::newRow("year and month over the 31st") << QDate(2025, 12, 31) << Start::Tab << "2026-02" << "2026-02-28"
+                                                      << QDate(2026, 2, 28) << QDate(2026, 2, 28);
+        QTest::newRow("the day typed after it") << march31 << Start::Right << "4-15" << "2026-04-15"
+                                                << QDate(2026, 4, 15) << QDate(2026, 4, 15);
+        QTest::newRow("the 31st typed after it") << march31 << Start::Right << "4-31" << "2026-03-31" << march31
+                                                 << march31;
+        QTest::newRow("year 1752 before the box's first day") << march31 << Start::Tab << "1752" << "1752-09-14"
+                                                              << QDate(1752, 9, 14) << QDate(1752, 9, 14);
+        QTest::newRow("then month 10") << march31 << Start::Tab << "1752-10" << "1752-10-31" << QDate(1752, 10, 31)
+                                       << QDate(1752, 10, 31);
+        QTest::newRow("then month 8, refused") << march31 << Start::Tab << "1752-08" << "2026-03-31" << march31
+                                               << march31;
+        QTest::newRow("then the 13th of September, refused")
+            << march31 << Start::Tab << "1752-09-13" << "2026-03-31" << march31 << march31;
+        QTest::newRow("the 14th of September 1752") << march31 << Start::Tab << "1752-09-14" << "1752-09-14"
+                                                    << QDate(1752, 9, 14) << QDate(1752, 9, 14);
+        QTest::newRow("year 9999") << march31 << Start::Tab << "9999" << "9999-03-31" << QDate(9999, 3, 31)
+                                   << QDate(9999, 3, 31);
+        QTest::newRow("a year half typed") << kHeld << Start::Tab << "20" << "20-11-15" << kHeld << kHeld;
+        QTest::newRow("a day 0 half typed") << kHeld << Start::End << "0" << "2026-11-0" << kHeld << kHeld;
+        QTest::newRow("the 30th of February refused, digits after it")
+            << kHeld << Start::Tab << "2026-02-3012" << "2026-11-15" << kHeld << kHeld;
+        QTest::newRow("and one Backspace takes back the refused 0")
+            << kHeld << Start::Tab << "2026-02-3012<" << "2026-02-03" << QDate(2026, 2, 3) << QDate(2026, 2, 3);
+        QTest::newRow("month 13 refused, 5, Backspace, 2")
+            << kHeld << Start::Tab << "2026-135<2" << "2026-12-15" << QDate(2026, 12, 15) << QDate(2026, 12, 15);
+        QTest::newRow("day 35 refused, then 010101") << kHeld << Start::End << "35010101" << "2026-11-15" << kHeld
+                                                     << kHeld;
+        QTest::newRow("Page Up and Page Down") << kHeld << Start::Tab << "PPN" << "2026-11-15" << kHeld << kHeld;
+        QTest::newRow("Page keys in the month") << kHeld << Start::Right << "PPN" << "2026-11-15" << kHeld << kHeld;
+        QTest::newRow("Page keys in the day") << kHeld << Start::End << "NNP" << "2026-11-15" << kHeld << kHeld;
+        QTest::newRow("Delete") << kHeld << Start::End << "XX" << "2026-11-15" << kHeld << kHeld;
+        QTest::newRow("Page keys and Delete while typing")
+            << kHeld << Start::Tab << "2025-0PXN3" << "2025-03-15" << QDate(2025, 3, 15) << QDate(2025, 3, 15);
+    }
+    void typingShowsTheDateHeld()
+    {
+        QFETCH(QDate, before);
+        QFETCH(Start, start);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QDate, held);
+        QFETCH(QDate, left);
+        m_box->setDate(before);
+        EnterBox(start);
+        Type(keys);
+        QCOMPARE(m_box->text(), shown);
+        QCOMPARE(m_box->date(), held);
+        QTest::keyClick(m_box, Qt::Key_Tab);
+        QCOMPARE(m_box->date(), left);
+        QCOMPARE(m_box->text(), left.toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     // The arrow opens the calendar on the date held, and so do F4, Alt+Down and
@@ -329,100 +883,53 @@ private slots:
         QCOMPARE(m_box->date(), held);
     }
 
-    // Random keys from every start and several dates held, the box against the
-    // reference of its rule after every key, and the date kept once Tab leaves.
+    // Random keys and clicks from every start and several dates held: after every
+    // one the box holds what its rule says (the reference, written from the README)
+    // and shows the date it holds; a button pressed reads the date on show; Tab
+    // keeps it. The sequences are weighted so that whole dates typed from every
+    // part, the box's first and last years, keys typed after a refusal, clicks on
+    // the calendar's days and on buttons, Delete, Alt+Down/Up and the Page keys come
+    // hundreds of times. CORVANE_DATE_BOX_SEQUENCES and CORVANE_DATE_BOX_SEED run
+    // more or other sequences; a failure prints its seed and its keys, and the
+    // fewest of them that still fail.
     void randomKeysFollowTheRule()
     {
-        using Key = DateBoxReference::Key;
-        const QDate dates[] = {kHeld, {2026, 1, 31}, {2024, 2, 29}, {2025, 12, 31}, {2000, 3, 1}, {1752, 9, 20}};
-        const struct
-        {
-            Start start;
-            int part;
-        } starts[] = {{Start::Tab, 0},         {Start::Backtab, 0},      {Start::ClickOnYear, 0},
-                      {Start::AllSelected, 0}, {Start::ClickOnMonth, 1}, {Start::ClickOnDay, 2},
-                      {Start::End, 2},         {Start::Right, 1}};
-        const char *typedKeys = "0123456789012301231-/.";
-        QRandomGenerator random(20261215);
-        int sequences = 0;
-        for (int round = 0; round < 60; ++round)
-            for (QDate held : dates)
-                for (const auto &s : starts) {
-                    ++sequences;
-                    m_before->setFocus();
-                    m_box->setDate(held);
-                    EnterBox(s.start);
-                    DateBoxReference ref(held, s.part);
-                    QString trail = QStringLiteral("held %1, start %2:").arg(held.toString(Qt::ISODate)).arg(int(s.start));
-                    const int length = 1 + int(random.bounded(14));
-                    for (int i = 0; i < length; ++i) {
-                        const quint32 roll = random.bounded(100);
-                        if (ref.calendarOpen) {
-                            const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::PageUp, Key::PageDown};
-                            const Qt::Key qtKeys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
-                                                      Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
-                            QWidget *days = QApplication::focusWidget();
-                            QVERIFY2(days && QApplication::activePopupWidget(), qPrintable(trail));
-                            if (roll < 60) {
-                                const int k = int(random.bounded(6));
-                                QTest::keyClick(days, qtKeys[k]);
-                                ref.press(keys[k]);
-                                trail += QStringLiteral(" cal-%1").arg(QKeySequence(qtKeys[k]).toString());
-                            } else if (roll < 80) {
-                                const char digit = char('0' + random.bounded(10));
-                                QTest::keyClick(days, digit);
-                                ref.press(Key::Digit, QChar::fromLatin1(digit));
-                                trail += QStringLiteral(" cal-'%1'").arg(digit);
-                            } else {
-                                const bool enter = roll < 90;
-                                QTest::keyClick(days, enter ? Qt::Key_Return : Qt::Key_Escape);
-                                ref.press(enter ? Key::Enter : Key::Escape);
-                                trail += enter ? u" cal-Enter"_qs : u" cal-Escape"_qs;
-                            }
-                        } else if (roll < 62) {
-                            const char c = typedKeys[random.bounded(int(qstrlen(typedKeys)))];
-                            QTest::keyClick(m_box, c);
-                            ref.press(QChar::fromLatin1(c).isDigit() ? Key::Digit : Key::Separator, QChar::fromLatin1(c));
-                            trail += QStringLiteral(" '%1'").arg(c);
-                        } else if (roll < 75) {
-                            QTest::keyClick(m_box, Qt::Key_Backspace);
-                            ref.press(Key::Backspace);
-                            trail += u" BS"_qs;
-                        } else if (roll < 85) {
-                            const bool right = roll < 80;
-                            QTest::keyClick(m_box, right ? Qt::Key_Right : Qt::Key_Left);
-                            ref.press(right ? Key::Right : Key::Left);
-                            trail += right ? u" Right"_qs : u" Left"_qs;
-                        } else if (roll < 92) {
-                            QTest::keyClick(m_box, Qt::Key_Tab);
-                            QTest::keyClick(m_after, Qt::Key_Backtab, Qt::ShiftModifier);
-                            ref.press(Key::Tab);
-                            trail += u" Tab+ShiftTab"_qs;
-                        } else {
-                            QTest::keyClick(m_box, Qt::Key_F4);
-                            ref.press(Key::Calendar);
-                            trail += u" F4"_qs;
-                        }
-                        const bool idle = !ref.typing && !ref.calendarOpen;
-                        if (idle && m_box->text() != ref.held.toString(u"yyyy-MM-dd"))
-                            QFAIL(qPrintable(QStringLiteral("%1: the box shows %2, the rule %3")
-                                                 .arg(trail, m_box->text(), ref.held.toString(Qt::ISODate))));
-                        if (m_box->date() != ref.date() || bool(QApplication::activePopupWidget()) != ref.calendarOpen)
-                            QFAIL(qPrintable(QStringLiteral("%1: the box holds %2, the rule %3")
-                                                 .arg(trail, m_box->date().toString(Qt::ISODate),
-                                                      ref.date().toString(Qt::ISODate))));
-                    }
-                    if (ref.calendarOpen) {
-                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                        ref.press(Key::Escape);
-                    }
-                    QTest::keyClick(m_box, Qt::Key_Tab);
-                    ref.press(Key::Tab);
-                    if (m_box->date() != ref.held || m_box->text() != ref.held.toString(u"yyyy-MM-dd"))
-                        QFAIL(qPrintable(QStringLiteral("%1 Tab: the box shows %2, the rule %3")
-                                             .arg(trail, m_box->text(), ref.held.toString(Qt::ISODate))));
-                }
-        QVERIFY(sequences > 2000);
+        const int sequences = qEnvironmentVariableIsSet("CORVANE_DATE_BOX_SEQUENCES")
+                                  ? qEnvironmentVariableIntValue("CORVANE_DATE_BOX_SEQUENCES")
+                                  : 2500;
+        const quint32 seed = qEnvironmentVariableIsSet("CORVANE_DATE_BOX_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("CORVANE_DATE_BOX_SEED"))
+                                 : 20261216u;
+        RandomUser user(*this);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < sequences; ++i) {
+            RandomUser::Sequence sequence = user.generate(random);
+            const QString failure = user.run(sequence);
+            if (failure.isEmpty())
+                continue;
+            const RandomUser::Sequence shortest = user.shorten(sequence);
+            QFAIL(qPrintable(QStringLiteral("seed %1, sequence %2:\n  %3\n  %4\nshortened:\n  %5\n  %6")
+                                 .arg(seed)
+                                 .arg(i)
+                                 .arg(user.describe(sequence), failure, user.describe(shortest),
+                                      user.run(shortest))));
+        }
+        if (sequences < 2500)
+            return;
+        const auto &seen = user.seen;
+        for (auto [what, count] : {std::pair{"whole dates from the year", seen.wholeFrom[0]},
+                                   {"whole dates from the month", seen.wholeFrom[1]},
+                                   {"whole dates from the day", seen.wholeFrom[2]},
+                                   {"the year 1752", seen.firstYear},
+                                   {"the year 9999", seen.lastYear},
+                                   {"keys after a refusal", seen.afterRefusal},
+                                   {"clicks on a calendar day", seen.dayClicks},
+                                   {"clicks on a button that takes the focus", seen.readClicks},
+                                   {"clicks on a button that does not", seen.peekClicks},
+                                   {"Delete", seen.deletes},
+                                   {"Alt+Down and Alt+Up", seen.altArrows},
+                                   {"Page keys in the closed box", seen.pageKeys}})
+            QVERIFY2(count >= 200, qPrintable(QStringLiteral("%1: %2 times").arg(QLatin1String(what)).arg(count)));
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
