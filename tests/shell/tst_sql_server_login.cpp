@@ -37,44 +37,63 @@ private slots:
             QSKIP("The ODBC driver FreeTDS is not registered (Debian: tdsodbc)");
     }
 
-    void valuesArriveAsStored_data()
+    // Each value arrives as stored, or, where FreeTDS would read back another one, the
+    // login is refused before any connection with a message naming the setting.
+    void valuesArriveAsStoredOrAreRefused_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("PWD closing brace inside") << "PWD" << "p}w";
-        QTest::newRow("PWD closing brace at the end") << "PWD" << "end}";
-        QTest::newRow("PWD closing brace alone") << "PWD" << "}";
-        QTest::newRow("PWD double closing brace") << "PWD" << "a}}b";
-        QTest::newRow("PWD holding .dsn") << "PWD" << "my.dsn.pw";
-        QTest::newRow("PWD semicolon") << "PWD" << "p;w";
-        QTest::newRow("PWD semicolon and attribute") << "PWD" << "x;UID=other;DATABASE=master";
-        QTest::newRow("PWD semicolon at the end") << "PWD" << "pw;";
-        QTest::newRow("PWD equals sign") << "PWD" << "a=b";
-        QTest::newRow("PWD opening brace first") << "PWD" << "{pw";
-        QTest::newRow("PWD opening brace and semicolon") << "PWD" << "{p;w{";
-        QTest::newRow("PWD chinese with blanks") << "PWD" << "密码 中文 1";
-        QTest::newRow("UID holding .DSN") << "UID" << "user.DSN";
-        QTest::newRow("UID semicolon, equals, braces") << "UID" << "u;v=w{";
-        QTest::newRow("UID closing brace") << "UID" << "u}";
-        QTest::newRow("UID chinese") << "UID" << "管理员";
-        QTest::newRow("DBname host-like with .dsn") << "DBname" << "sql.dsn01.corp";
-        QTest::newRow("DBname blanks inside") << "DBname" << "物业 管理";
-        QTest::newRow("DBname semicolon") << "DBname" << "db;SERVER=elsewhere";
-        QTest::newRow("DBname opening brace") << "DBname" << "{db";
-        QTest::newRow("Svr address") << "Svr" << "127.0.0.1,%port";
-        QTest::newRow("Svr host name") << "Svr" << "localhost,%port";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("PWD closing brace inside") << "PWD" << "p}w" << false;
+        QTest::newRow("PWD closing brace at the end") << "PWD" << "end}" << false;
+        QTest::newRow("PWD closing brace alone") << "PWD" << "}" << false;
+        QTest::newRow("PWD double closing brace") << "PWD" << "a}}b" << false;
+        QTest::newRow("PWD holding .dsn") << "PWD" << "my.dsn.pw" << false;
+        QTest::newRow("PWD semicolon") << "PWD" << "p;w" << false;
+        QTest::newRow("PWD semicolon and attribute") << "PWD" << "x;UID=other;DATABASE=master" << false;
+        QTest::newRow("PWD semicolon at the end") << "PWD" << "pw;" << false;
+        QTest::newRow("PWD equals sign") << "PWD" << "a=b" << false;
+        QTest::newRow("PWD opening brace first") << "PWD" << "{pw" << false;
+        QTest::newRow("PWD opening brace and semicolon") << "PWD" << "{p;w{" << false;
+        QTest::newRow("PWD chinese with blanks") << "PWD" << "密码 中文 1" << false;
+        QTest::newRow("UID holding .DSN") << "UID" << "user.DSN" << false;
+        QTest::newRow("UID semicolon, equals, braces") << "UID" << "u;v=w{" << false;
+        QTest::newRow("UID closing brace") << "UID" << "u}" << false;
+        QTest::newRow("UID chinese") << "UID" << "管理员" << false;
+        QTest::newRow("DBname host-like with .dsn") << "DBname" << "sql.dsn01.corp" << false;
+        QTest::newRow("DBname blanks inside") << "DBname" << "物业 管理" << false;
+        QTest::newRow("DBname semicolon") << "DBname" << "db;SERVER=elsewhere" << false;
+        QTest::newRow("DBname opening brace") << "DBname" << "{db" << false;
+        QTest::newRow("Svr address") << "Svr" << "127.0.0.1,%port" << false;
+        QTest::newRow("Svr host name") << "Svr" << "localhost,%port" << false;
+        QTest::newRow("PWD brace and semicolon") << "PWD" << "x};y" << true;
+        QTest::newRow("PWD braced whole") << "PWD" << "{pw}" << true;
+        QTest::newRow("DBname opening and closing brace") << "DBname" << "{db}x" << true;
+        QTest::newRow("UID semicolon and brace") << "UID" << "u;}" << true;
+        QTest::newRow("DBname semicolon and brace") << "DBname" << "db}x;y" << true;
+        QTest::newRow("Svr semicolon and brace") << "Svr" << "127.0.0.1,%port;}" << true;
     }
-    void valuesArriveAsStored()
+    void valuesArriveAsStoredOrAreRefused()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
+        QFETCH(bool, refused);
         TestDatabase db;
         RecordingPrompts prompts;
         TdsLoginListener server;
         QVERIFY(server.isListening());
         writeSettings(db, server, key, value);
-        // The stand-in hangs up once it has the login packet, so the login fails after it.
+        // The stand-in hangs up once it has the login packet, so every login here fails.
         QVERIFY(!LoginRules::LoadSettingsAndConnect());
+        if (refused) {
+            QCOMPARE(server.connections(), 0);
+            QCOMPARE(prompts.texts(),
+                     QStringList({QStringLiteral("错误信息：设置 %1 的值无法原样传给 SQL Server：含有“}”的值不能再含有“;”，"
+                                                 "也不能以“{”开头。请修改设置。")
+                                      .arg(key),
+                                  QStringLiteral("数据库连接失败!")}));
+            return;
+        }
         const QList<TdsLogin> logins = server.logins();
         QCOMPARE(logins.size(), 1);
         const TdsLogin &login = logins.first();
@@ -86,36 +105,6 @@ private slots:
         // sends the host as the server's name, ended by a NUL where the comma stood.
         const QString svr = key == QLatin1String("Svr") ? value : QStringLiteral("127.0.0.1,%1").arg(server.port());
         QCOMPARE(login.server.section(QChar(0), 0, 0), svr.section(u',', 0, 0));
-    }
-
-    // A value FreeTDS would read back as another one is refused before any connection.
-    void unpassableValuesAreRefused_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("PWD brace and semicolon") << "PWD" << "x};y";
-        QTest::newRow("PWD braced whole") << "PWD" << "{pw}";
-        QTest::newRow("DBname opening and closing brace") << "DBname" << "{db}x";
-        QTest::newRow("UID semicolon and brace") << "UID" << "u;}";
-        QTest::newRow("DBname semicolon and brace") << "DBname" << "db}x;y";
-        QTest::newRow("Svr semicolon and brace") << "Svr" << "127.0.0.1,%port;}";
-    }
-    void unpassableValuesAreRefused()
-    {
-        QFETCH(QString, key);
-        QFETCH(QString, value);
-        TestDatabase db;
-        RecordingPrompts prompts;
-        TdsLoginListener server;
-        QVERIFY(server.isListening());
-        writeSettings(db, server, key, value);
-        QVERIFY(!LoginRules::LoadSettingsAndConnect());
-        QCOMPARE(server.connections(), 0);
-        QCOMPARE(prompts.texts(),
-                 QStringList({QStringLiteral("错误信息：设置 %1 的值无法原样传给 SQL Server：含有“}”的值不能再含有“;”，"
-                                             "也不能以“{”开头。请修改设置。")
-                                  .arg(key),
-                              QStringLiteral("数据库连接失败!")}));
     }
 };
 
