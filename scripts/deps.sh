@@ -36,6 +36,23 @@ corvane_apt_install() {
     DEBIAN_FRONTEND=noninteractive $apt install -y -q --no-install-recommends "$@"
 }
 
+# The program connects to SQL Server through the ODBC driver named FreeTDS. Debian's
+# tdsodbc registers it under that name unless its install was told not to; then this
+# registers it, as root, from the file the package ships.
+corvane_register_freetds() {
+    local ini=/usr/share/tdsodbc/odbcinst.ini as_root=
+    command -v odbcinst >/dev/null 2>&1 && [ -f "$ini" ] || return 0
+    odbcinst -q -d -n FreeTDS >/dev/null 2>&1 && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 && as_root=sudo
+    fi
+    if [ "$(id -u)" -eq 0 ] || [ -n "$as_root" ]; then
+        $as_root odbcinst -i -d -f "$ini" >/dev/null && return 0
+    fi
+    echo "The ODBC driver FreeTDS is not registered; the SQL Server login test is skipped."
+    echo "To register it, as root: odbcinst -i -d -f $ini"
+}
+
 # corvane_install_deps [OPTIONAL_PACKAGE...]
 # Fails only when a required package is missing and cannot be installed.
 corvane_install_deps() {
@@ -48,7 +65,10 @@ corvane_install_deps() {
     local required=() optional=()
     mapfile -t required < <(corvane_missing_packages "${CORVANE_REQUIRED[@]}")
     mapfile -t optional < <(corvane_missing_packages "$@")
-    [ ${#required[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && return 0
+    if [ ${#required[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ]; then
+        corvane_register_freetds
+        return 0
+    fi
 
     local apt
     apt=$(corvane_installer)
@@ -75,6 +95,7 @@ corvane_install_deps() {
             echo "To run them, install by hand, as root: apt-get install ${left[*]}"
         fi
     fi
+    corvane_register_freetds
     return 0
 }
 

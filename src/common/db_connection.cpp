@@ -29,18 +29,47 @@ DbError DbConnection::toDbError(const QSqlError &error)
     return DbError(code, text.trimmed());
 }
 
-QString DbConnection::odbcQuote(const QString &value)
+namespace {
+
+// A value as FreeTDS reads it back. A plain value runs to the next ';'. A value in
+// braces runs, in FreeTDS 1.3 (Debian 12's), to the first "};" with "}}" kept as two
+// braces, and from FreeTDS 1.4 on to the first lone '}' with "}}" read as one. So a
+// value goes plain unless it holds a ';' or starts with '{'; then in braces, which
+// both read alike only while the value holds no '}'. Throws DbError, naming the setting.
+QString odbcValue(const QString &key, const QString &value)
 {
-    QString v = value;
-    v.replace(QStringLiteral("}"), QStringLiteral("}}"));
-    return u'{' + v + u'}';
+    if (!value.contains(u';') && !value.startsWith(u'{'))
+        return value;
+    if (value.contains(u'}'))
+        throw DbError(QStringLiteral("0"),
+                      QStringLiteral("设置 %1 的值无法原样传给 SQL Server：含有“}”的值不能再含有“;”，也不能以“{”开头。"
+                                     "请修改设置。")
+                          .arg(key));
+    return u'{' + value + u'}';
 }
 
-QString DbConnection::odbcConnectionString(const DbTarget &t)
+// QODBC connects with its database name followed by ";UID=" + user name and ";PWD=" +
+// password, and takes a database name holding ".dsn" anywhere for a file DSN. So the
+// database name holds only the driver, and the four values travel in the other two.
+struct OdbcLogin
 {
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;TDS_Version=7.4;ClientCharset=UTF-8")
-        .arg(odbcQuote(t.server), odbcQuote(t.dbName), odbcQuote(t.user), odbcQuote(t.password));
+    QString databaseName;
+    QString userName;
+    QString password;
+};
+
+OdbcLogin odbcLogin(const DbTarget &t)
+{
+    const QString server = odbcValue(QStringLiteral("Svr"), t.server);
+    const QString user = odbcValue(QStringLiteral("UID"), t.user);
+    const QString password = odbcValue(QStringLiteral("PWD"), t.password);
+    const QString database = odbcValue(QStringLiteral("DBname"), t.dbName);
+    // The password is the string's end: its closing ';' keeps a braced one's '}' from being read as its own.
+    return {QStringLiteral("DRIVER={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8"),
+            user + QStringLiteral(";SERVER=") + server + QStringLiteral(";DATABASE=") + database, password + u';'};
 }
+
+} // namespace
 
 void DbConnection::open(const DbTarget &target)
 {
@@ -61,8 +90,11 @@ void DbConnection::open(const DbTarget &target)
             db.setDatabaseName(target.dbName);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         } else {
+            const OdbcLogin login = odbcLogin(target);
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), conn->m_name);
-            db.setDatabaseName(odbcConnectionString(target));
+            db.setDatabaseName(login.databaseName);
+            db.setUserName(login.userName);
+            db.setPassword(login.password);
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=30"));
         }
         // Decimal columns are read as their exact text (ODBC would give a double otherwise).

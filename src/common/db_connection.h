@@ -81,9 +81,6 @@ public:
     QVariant date(const QDate &d) const { return m_dialect->bindDate(d); }
     QVariant dateTime(const QDateTime &dt) const { return m_dialect->bindDateTime(dt); }
 
-    // The ODBC connection string for SQL Server through FreeTDS, every value braced.
-    static QString odbcConnectionString(const DbTarget &target);
-    static QString odbcQuote(const QString &value);
     // A driver's error as this program reports it.
     static DbError toDbError(const QSqlError &error);
 

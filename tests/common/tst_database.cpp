@@ -32,16 +32,6 @@ private slots:
                  QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5))));
     }
 
-    // Each value is braced, so none can add attributes to the connection string.
-    void odbcValuesAreQuoted()
-    {
-        const DbTarget t{Dialect::Kind::SqlServer, QStringLiteral("db.example;Trusted_Connection=yes"),
-                         QStringLiteral("sa"), QStringLiteral("p}w;DRIVER={x}"), QStringLiteral("物业")};
-        QCOMPARE(DbConnection::odbcConnectionString(t),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER={db.example;Trusted_Connection=yes};DATABASE={物业};UID={sa};"
-                                "PWD={p}}w;DRIVER={x}}};TDS_Version=7.4;ClientCharset=UTF-8"));
-    }
-
     void settingsChooseTheDriver()
     {
         TestDatabase db;
