@@ -108,8 +108,8 @@ std::unique_ptr<Dialect> Dialect::create(Kind kind)
 
 bool Dialect::isKeyViolation(const DbError &error) const
 {
-    // Qt hands over the codes of all the driver's messages separated by ';' (newer ODBC
-    // drivers) or the code of one.
+    // Newer Qt hands over the codes of all the driver's messages of a statement,
+    // separated by ';'; older Qt the code of one.
     const QStringList codes = error.number().split(u';');
     const auto any = [&codes](std::initializer_list<const char *> wanted) {
         for (const char *code : wanted)
