@@ -66,3 +66,25 @@ bool CodeHasBlank(const QString &code)
             return true;
     return false;
 }
+
+bool CodeTaken(const QString &table, const QString &code, const QString &exceptCode)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 代号 = ?").arg(table);
+    QVariantList params{code};
+    if (!exceptCode.isEmpty()) {
+        sql += QStringLiteral(" AND 代号 <> ?");
+        params << exceptCode;
+    }
+    return DbConnection::current().scalar(sql, params).toInt() > 0;
+}
+
+bool WriteRefusedAsTaken(const DbError &error, const QString &table, const QString &code, const QString &exceptCode)
+{
+    if (DbConnection::current().dialect().isKeyViolation(error))
+        return true;
+    try {
+        return CodeTaken(table, code, exceptCode);
+    } catch (const DbError &) {
+        return false; // the write's own error is the one to show
+    }
+}

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVector>
 
+class DbError;
+
 // The entry of a list whose choice may be empty; it stores no value.
 inline const QString kNoChoiceEntry = QStringLiteral("无");
 
@@ -52,3 +54,16 @@ inline const QString kRecordGoneText = QStringLiteral("该记录已被其他用�
 // code is kept without surrounding blanks and may hold none inside.
 QString NormalizeCode(const QString &typed);
 bool CodeHasBlank(const QString &code);
+
+// Whether a row of the table (DSDF项目类别, DSDF开票类型New, DSDF收款方式New) holds the
+// code, leaving out the row whose code is exceptCode when one is given. Codes compare
+// as their column's collation compares them, which is how its key does: under SQL
+// Server's usual collations "fp" repeats "FP".
+bool CodeTaken(const QString &table, const QString &code, const QString &exceptCode = QString());
+
+// Whether a write of the code failed because another row holds it now: another user's
+// row came in after the check, and the key refused the write. Where the driver hands
+// over the code of another message of the batch (Qt's ODBC driver may give that of
+// "The statement has been terminated."), the table is asked again.
+bool WriteRefusedAsTaken(const DbError &error, const QString &table, const QString &code,
+                         const QString &exceptCode = QString());

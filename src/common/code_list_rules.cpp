@@ -12,11 +12,6 @@ QVariant TextNotNull(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QString ExactCode()
-{
-    return DbConnection::current().dialect().exactTextEquals(QStringLiteral("代号"));
-}
-
 } // namespace
 
 QString CodeListPolicy::errorText(const QString &number, const QString &description) const
@@ -91,12 +86,18 @@ QVector<CodeListRow> CodeListRules::List() const
 
 bool CodeListRules::CodeExists(const QString &code) const
 {
-    return DbConnection::current()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                           .arg(m_policy.tableName(), ExactCode()),
-                       {code})
-               .toInt()
-        > 0;
+    return CodeTaken(m_policy.tableName(), code);
+}
+
+QList<StoredTextField> CodeListRules::StoredTexts(const CodeListRow &row) const
+{
+    return {{m_policy.nameHeader, row.name, StoredTextSize::kListName},
+            {QStringLiteral("备注"), TextNotNull(row.remark), StoredTextSize::kRemark}};
+}
+
+CodeListCheckFailure CodeListRules::Repeated() const
+{
+    return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
 }
 
 CodeListCheck CodeListRules::CheckFields(const CodeListRow &typed, bool addMode) const
@@ -110,9 +111,11 @@ CodeListCheck CodeListRules::CheckFields(const CodeListRow &typed, bool addMode)
     if (CodeHasBlank(code))
         return CodeListCheckFailure{m_policy.codeHasBlank, CodeListField::Code, true};
     if (addMode && CodeExists(code))
-        return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
+        return Repeated();
     if (typed.name.trimmed().isEmpty())
         return CodeListCheckFailure{m_policy.nameEmpty, CodeListField::Name};
+    if (const auto tooLong = TooLongTextMessage(StoredTexts(typed)))
+        return CodeListCheckFailure{*tooLong, CodeListField::None};
     return std::nullopt;
 }
 
@@ -143,22 +146,32 @@ CodeListCheck CodeListRules::CheckUsage(const QString &storedCode, const QString
 
 CodeListCheck CodeListRules::CheckRenamed(const QString &storedCode, const QString &typedCode) const
 {
+    // The row itself is left out: "a5" may become "A5" under a collation that
+    // ignores letter case.
     const QString code = NormalizeCode(typedCode);
-    if (code != storedCode && CodeExists(code))
-        return CodeListCheckFailure{m_policy.codeRepeated, CodeListField::Code};
+    if (code != storedCode && CodeTaken(m_policy.tableName(), code, storedCode))
+        return Repeated();
     return std::nullopt;
 }
 
-CodeListRow CodeListRules::Insert(const CodeListRow &typed) const
+CodeListCheck CodeListRules::Insert(const CodeListRow &typed, CodeListRow &stored) const
 {
     const CodeListRow row{NormalizeCode(typed.code), typed.name, typed.remark};
-    DbConnection::current().insertRow(m_policy.tableName(),
-                                      {{QStringLiteral("代号"), row.code},
-                                       {QStringLiteral("名称"), row.name},
-                                       {QStringLiteral("备注"), TextNotNull(row.remark)},
-                                       {QStringLiteral("czydh"), CurrentUserId},
-                                       {QStringLiteral("updatedate"), DbConnection::current().date(appClock().today())}});
-    return row;
+    RequireTextsFit(StoredTexts(row));
+    try {
+        DbConnection::current().insertRow(m_policy.tableName(),
+                                          {{QStringLiteral("代号"), row.code},
+                                           {QStringLiteral("名称"), row.name},
+                                           {QStringLiteral("备注"), TextNotNull(row.remark)},
+                                           {QStringLiteral("czydh"), CurrentUserId},
+                                           {QStringLiteral("updatedate"), DbConnection::current().date(appClock().today())}});
+    } catch (const DbError &e) {
+        if (WriteRefusedAsTaken(e, m_policy.tableName(), row.code))
+            return Repeated();
+        throw;
+    }
+    stored = row;
+    return std::nullopt;
 }
 
 QString CodeListRules::UnusedCondition() const
@@ -180,12 +193,20 @@ CodeListCheckFailure CodeListRules::WhyNothingWritten(const QString &storedCode,
 CodeListCheck CodeListRules::Change(const QString &storedCode, const CodeListRow &typed, CodeListRow &stored) const
 {
     const CodeListRow row{NormalizeCode(typed.code), typed.name, typed.remark};
+    RequireTextsFit(StoredTexts(row));
     const DbConnection &db = DbConnection::current();
-    const int written = db.execute(
-        QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE %2 AND %3")
-            .arg(m_policy.tableName(), ExactCode(), UnusedCondition()),
-        {row.code, row.name, TextNotNull(row.remark), CurrentUserId, db.date(appClock().today()), storedCode,
-         storedCode, storedCode, storedCode});
+    int written = 0;
+    try {
+        written = db.execute(
+            QStringLiteral("UPDATE %1 SET 代号 = ?, 名称 = ?, 备注 = ?, czydh = ?, updatedate = ? WHERE 代号 = ? AND %2")
+                .arg(m_policy.tableName(), UnusedCondition()),
+            {row.code, row.name, TextNotNull(row.remark), CurrentUserId, db.date(appClock().today()), storedCode,
+             storedCode, storedCode, storedCode});
+    } catch (const DbError &e) {
+        if (WriteRefusedAsTaken(e, m_policy.tableName(), row.code, storedCode))
+            return Repeated();
+        throw;
+    }
     if (written == 0)
         return WhyNothingWritten(storedCode, typed.name, QStringLiteral("修改"));
     stored = row;
@@ -195,7 +216,7 @@ CodeListCheck CodeListRules::Change(const QString &storedCode, const CodeListRow
 CodeListCheck CodeListRules::Delete(const QString &storedCode, const QString &nameText) const
 {
     const int deleted = DbConnection::current().execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2 AND %3").arg(m_policy.tableName(), ExactCode(), UnusedCondition()),
+        QStringLiteral("DELETE FROM %1 WHERE 代号 = ? AND %2").arg(m_policy.tableName(), UnusedCondition()),
         {storedCode, storedCode, storedCode, storedCode});
     if (deleted == 0)
         return WhyNothingWritten(storedCode, nameText, QStringLiteral("删除"));

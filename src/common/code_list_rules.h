@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/code_list.h"
+#include "common/stored_text.h"
 
 #include <QString>
 #include <optional>
@@ -73,7 +74,8 @@ public:
     QVector<CodeListRow> List() const;
     bool CodeExists(const QString &code) const;
 
-    // The field checks of 确定 in their order; in add mode also that the code is new.
+    // The field checks of 确定 in their order; in add mode also that the code is new;
+    // last, that the name and the remark fit their columns.
     CodeListCheck CheckFields(const CodeListRow &typed, bool addMode) const;
     // Before a change or a delete: live records still name the stored code.
     // verb is "修改" or "删除"; the message names the name box's text.
@@ -82,13 +84,20 @@ public:
     CodeListCheck CheckRenamed(const QString &storedCode, const QString &typedCode) const;
 
     // Write the row and hand back what was stored (the code without surrounding blanks).
-    CodeListRow Insert(const CodeListRow &typed) const;
+    // A text longer than its column is refused before anything is written (DbError).
+    // When another user's row took the code after the check, the key refuses the row
+    // and the answer is the check's own message.
+    CodeListCheck Insert(const CodeListRow &typed, CodeListRow &stored) const;
     // A change and a delete are one statement that also requires the row to be there
-    // and unused; when it wrote nothing, the answer says why (gone or in use).
+    // and unused; when it wrote nothing, the answer says why (gone or in use). A change
+    // to a code that another user took meanwhile is answered as by Insert.
     CodeListCheck Change(const QString &storedCode, const CodeListRow &typed, CodeListRow &stored) const;
     CodeListCheck Delete(const QString &storedCode, const QString &nameText) const;
 
 private:
+    // The texts a write stores, with the captions of their boxes.
+    QList<StoredTextField> StoredTexts(const CodeListRow &row) const;
+    CodeListCheckFailure Repeated() const;
     // "no live record names the code", with one parameter per table.
     QString UnusedCondition() const;
     // Why a guarded change or delete of storedCode wrote nothing.

@@ -45,6 +45,9 @@ public:
     static void close();
 
     const Dialect &dialect() const { return *m_dialect; }
+    // For tests: statements are built by another dialect, as SQL Server's statements
+    // run on an SQLite file that stands in for that database.
+    void setDialect(std::unique_ptr<Dialect> dialect) { m_dialect = std::move(dialect); }
     // The Qt connection itself, for the tests' and benchmarks' own statements.
     QSqlDatabase database() const;
 

@@ -65,15 +65,22 @@ public:
     }
     bool keyInResult() const override { return true; }
     // The usual collations ignore letter case; a binary one compares the characters.
+    // A collation on a VARCHAR column would also choose its code page (Latin1 turns
+    // Chinese into '?'), so the value is made Unicode first: converting a VARCHAR to
+    // NVARCHAR keeps every character. MAX, so that nothing is cut, whatever the
+    // column's size, and a TEXT or NTEXT column compares too.
     QString exactTextEquals(const QString &expr) const override
     {
-        return expr + QStringLiteral(" COLLATE Latin1_General_BIN2 = ?");
+        return QStringLiteral("CAST(%1 AS NVARCHAR(MAX)) COLLATE Latin1_General_BIN2 = ?").arg(expr);
     }
     QString intAsText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS NVARCHAR(20))").arg(expr); }
     QString textLength(const QString &expr) const override { return QStringLiteral("LEN(%1)").arg(expr); }
+    // A MONEY column times 10000 stays MONEY and overflows above 92,233,720,368.5477;
+    // as DECIMAL(19, 4) (every MONEY value fits) the product is DECIMAL(30, 4), which
+    // holds the largest amount times 10000 with room for ROUND to carry a digit.
     QString moneyUnitsSum(const QString &expr) const override
     {
-        return QStringLiteral("SUM(CAST(ROUND(%1 * 10000, 0) AS BIGINT))").arg(expr);
+        return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS DECIMAL(19, 4)) * 10000, 0) AS BIGINT))").arg(expr);
     }
     QString tableReadBy(const QString &table, const QString &alias, const QString &) const override
     {
@@ -97,6 +104,24 @@ std::unique_ptr<Dialect> Dialect::create(Kind kind)
     if (kind == Kind::Sqlite)
         return std::make_unique<SqliteDialect>();
     return std::make_unique<SqlServerDialect>();
+}
+
+bool Dialect::isKeyViolation(const DbError &error) const
+{
+    // Newer Qt hands over the codes of all the driver's messages of a statement,
+    // separated by ';'; older Qt the code of one.
+    const QStringList codes = error.number().split(u';');
+    const auto any = [&codes](std::initializer_list<const char *> wanted) {
+        for (const char *code : wanted)
+            if (codes.contains(QLatin1StringView(code)))
+                return true;
+        return false;
+    };
+    // SQLite: SQLITE_CONSTRAINT_PRIMARYKEY and _UNIQUE; SQL Server: a unique index, a
+    // primary key or unique constraint.
+    if (kind() == Kind::Sqlite)
+        return any({"1555", "2067"});
+    return any({"2601", "2627"});
 }
 
 QDate Dialect::readDate(const QVariant &value)

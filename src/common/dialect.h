@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/db_error.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
@@ -26,15 +28,19 @@ public:
                                        const QString &keyColumn) const = 0;
     virtual bool keyInResult() const = 0;
 
-    // "expr = ?" compared letter case and all, whatever the database's collation
-    // (passwords and codes: "a01" and "A01" are two codes).
+    // "expr = ?" compared letter case and all, whatever the column's collation and
+    // type (the login's 工号 and password). A code compares as its column's collation
+    // does, with a plain "=", since that is how the column's key compares it.
     virtual QString exactTextEquals(const QString &expr) const = 0;
+    // A write refused because it would repeat a key (unique index or primary key).
+    bool isKeyViolation(const DbError &error) const;
 
     // Text form of an integer column, for joins of 名称 with a numeric id.
     virtual QString intAsText(const QString &expr) const = 0;
     // Length of a text column, for "shorter codes first" orders.
     virtual QString textLength(const QString &expr) const = 0;
-    // Sum of an amount column as whole ten-thousandths, exact on both databases.
+    // Sum of an amount column as whole ten-thousandths, exact on both databases for
+    // every amount the program keeps, whatever numeric type the column has.
     virtual QString moneyUnitsSum(const QString &expr) const = 0;
     // A table of a report's FROM clause read by the path the caller chose: through
     // the named index, or the whole table when the index is empty. SQLite would

@@ -5,6 +5,7 @@
 #include "common/item_categories.h"
 #include "common/login_globals.h"
 #include "common/prompts.h"
+#include "common/stored_text.h"
 
 namespace ItemCategoryRules {
 
@@ -36,9 +37,19 @@ DbConnection::Columns Values(const ItemCategoryDraft &draft, int level)
     };
 }
 
-QString ExactCode()
+const QString kTable = QStringLiteral("DSDF项目类别");
+
+// The texts a write stores (trimmed, as Values writes them), with the captions of
+// their boxes.
+QList<StoredTextField> StoredTexts(const ItemCategoryDraft &draft)
 {
-    return DbConnection::current().dialect().exactTextEquals(QStringLiteral("代号"));
+    return {{QStringLiteral("项目名称"), draft.name.trimmed(), StoredTextSize::kListName},
+            {QStringLiteral("备注"), RemarkOrNull(draft.remark), StoredTextSize::kRemark}};
+}
+
+ItemCheckFailure Repeated()
+{
+    return Fail(QStringLiteral("项目编号重复"), ItemField::Code, true);
 }
 
 // No sub-category and no live receipt or payment: four parameters, the code each time.
@@ -74,10 +85,7 @@ ItemCheckFailure WhyNothingWritten(const QString &code, const QString &nodeText,
 
 bool CodeExists(const QString &code)
 {
-    return DbConnection::current()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM DSDF项目类别 WHERE ") + ExactCode(), {code})
-               .toInt()
-        > 0;
+    return CodeTaken(kTable, code);
 }
 
 ItemCheck CheckFields(const ItemCategoryDraft &draft, bool addMode)
@@ -91,7 +99,7 @@ ItemCheck CheckFields(const ItemCategoryDraft &draft, bool addMode)
     if (CodeHasBlank(code))
         return Fail(QStringLiteral("项目编号不能包含空格"), ItemField::Code, true);
     if (addMode && CodeExists(code))
-        return Fail(QStringLiteral("项目编号重复"), ItemField::Code, true);
+        return Repeated();
     const QString name = draft.name.trimmed();
     if (name.isEmpty())
         return Fail(QStringLiteral("请输入项目名称"), ItemField::Name);
@@ -99,6 +107,8 @@ ItemCheck CheckFields(const ItemCategoryDraft &draft, bool addMode)
         return Fail(QStringLiteral("项目名称不能为收入、代收代付、支出"), ItemField::Name);
     if (draft.parentText.isEmpty())
         return Fail(QStringLiteral("请选择上级类别"), ItemField::Parent);
+    if (const auto tooLong = TooLongTextMessage(StoredTexts(draft)))
+        return Fail(*tooLong, ItemField::None);
     return std::nullopt;
 }
 
@@ -122,9 +132,11 @@ ItemCheck CheckChange(const QString &storedCode, const QString &nodeText, bool h
         return Fail(QStringLiteral("【") + nodeText + QStringLiteral("】在收款记录中已经使用，不能修改"), ItemField::None);
     if (payments > 0)
         return Fail(QStringLiteral("【") + nodeText + QStringLiteral("】在付款记录中已经使用，不能修改"), ItemField::None);
+    // The category itself is left out: "a5" may become "A5" under a collation that
+    // ignores letter case.
     const QString code = NormalizeCode(draft.code);
-    if (code != storedCode && CodeExists(code))
-        return Fail(QStringLiteral("项目编号重复"), ItemField::Code, true);
+    if (code != storedCode && CodeTaken(kTable, code, storedCode))
+        return Repeated();
     return std::nullopt;
 }
 
@@ -141,16 +153,25 @@ ItemCheck CheckDeleteUsage(const QString &storedCode, const QString &nodeText)
 std::optional<ItemCategoryRecord> Read(const QString &code)
 {
     RowReader q = DbConnection::current().read(
-        QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE ") + ExactCode(), {code});
+        QStringLiteral("SELECT 代号, 名称, 备注 FROM DSDF项目类别 WHERE 代号 = ?"), {code});
     if (!q.next())
         return std::nullopt;
     return ItemCategoryRecord{q.toString(0), q.toString(1), q.toString(2)};
 }
 
-QString Insert(const ItemCategoryDraft &draft, int level)
+ItemCheck Insert(const ItemCategoryDraft &draft, int level, QString &stored)
 {
-    DbConnection::current().insertRow(QStringLiteral("DSDF项目类别"), Values(draft, level));
-    return NormalizeCode(draft.code);
+    const QString code = NormalizeCode(draft.code);
+    RequireTextsFit(StoredTexts(draft));
+    try {
+        DbConnection::current().insertRow(kTable, Values(draft, level));
+    } catch (const DbError &e) {
+        if (WriteRefusedAsTaken(e, kTable, code))
+            return Repeated();
+        throw;
+    }
+    stored = code;
+    return std::nullopt;
 }
 
 ItemCheck Change(const QString &storedCode, const QString &nodeText, const ItemCategoryDraft &draft, int level,
@@ -163,20 +184,28 @@ ItemCheck Change(const QString &storedCode, const QString &nodeText, const ItemC
         params << value;
     }
     params << storedCode << storedCode << storedCode << storedCode;
-    const int written = DbConnection::current().execute(
-        QStringLiteral("UPDATE DSDF项目类别 SET %1 WHERE %2 AND %3")
-            .arg(sets.join(QStringLiteral(", ")), ExactCode(), kFreeToWrite),
-        params);
+    RequireTextsFit(StoredTexts(draft));
+    const QString code = NormalizeCode(draft.code);
+    int written = 0;
+    try {
+        written = DbConnection::current().execute(
+            QStringLiteral("UPDATE DSDF项目类别 SET %1 WHERE 代号 = ? AND %2").arg(sets.join(QStringLiteral(", ")), kFreeToWrite),
+            params);
+    } catch (const DbError &e) {
+        if (WriteRefusedAsTaken(e, kTable, code, storedCode))
+            return Repeated();
+        throw;
+    }
     if (written == 0)
         return WhyNothingWritten(storedCode, nodeText, QStringLiteral("修改"));
-    codeNow = NormalizeCode(draft.code);
+    codeNow = code;
     return std::nullopt;
 }
 
 ItemCheck Delete(const QString &storedCode, const QString &nodeText)
 {
     const int deleted = DbConnection::current().execute(
-        QStringLiteral("DELETE FROM DSDF项目类别 WHERE %1 AND %2").arg(ExactCode(), kFreeToWrite),
+        QStringLiteral("DELETE FROM DSDF项目类别 WHERE 代号 = ? AND %1").arg(kFreeToWrite),
         {storedCode, storedCode, storedCode, storedCode});
     if (deleted == 0)
         return WhyNothingWritten(storedCode, nodeText, QStringLiteral("删除"));

@@ -43,7 +43,8 @@ namespace ItemCategoryRules {
 // Longest code the table takes.
 inline constexpr int kMaxCodeLength = 8;
 
-// The field checks of 保存, in their order; in add mode also that the code is new.
+// The field checks of 保存, in their order; in add mode also that the code is new;
+// last, that the name and the remark fit their columns.
 ItemCheck CheckFields(const ItemCategoryDraft &draft, bool addMode);
 
 // The checks of a change of the stored category shown by a node (after CheckFields).
@@ -58,12 +59,15 @@ std::pair<int, int> CountLiveUses(const QString &code);
 bool CodeExists(const QString &code);
 
 std::optional<ItemCategoryRecord> Read(const QString &code);
-// Inserts a category under the parent of the draft; level is its 级别.
-// Returns the stored code.
-QString Insert(const ItemCategoryDraft &draft, int level);
+// Inserts a category under the parent of the draft; level is its 级别. Hands back
+// the stored code. A text longer than its column is refused before anything is
+// written (DbError). When another user's row took the code after the check, the key
+// refuses the row and the answer is the check's own message.
+ItemCheck Insert(const ItemCategoryDraft &draft, int level, QString &stored);
 // A change and a delete are one statement that also requires the category to be
 // there, without sub-categories and unused by live records; when it wrote nothing,
-// the answer says why. A change hands back the code now stored in codeNow.
+// the answer says why. A change hands back the code now stored in codeNow; a change
+// to a code that another user took meanwhile is answered as by Insert.
 ItemCheck Change(const QString &storedCode, const QString &nodeText, const ItemCategoryDraft &draft, int level,
                  QString &codeNow);
 ItemCheck Delete(const QString &storedCode, const QString &nodeText);

@@ -5,17 +5,19 @@
 #include <QVariant>
 #include <optional>
 
-// The longest texts the movement tables keep, in characters: the sizes that the
-// schemas in db/ give their columns. SQL Server refuses a longer text, SQLite would
-// keep it; the program keeps both to these sizes. The entry boxes take no more, and
-// the rules that build a record refuse a longer text before anything is written.
+// The longest texts the movement tables and the settings' tables keep, in characters:
+// the sizes that the schemas in db/ give their columns. SQL Server refuses a longer
+// text, SQLite would keep it; the program keeps both to these sizes. The entry boxes
+// take no more, and the rules that build a record refuse a longer text before anything
+// is written. (Codes of the settings are kept shorter still, to 8 characters.)
 namespace StoredTextSize {
 inline constexpr int kName = 100;      // 名称 of a party named on the row
 inline constexpr int kInvoiceNo = 100; // 开票号
 inline constexpr int kVoucherNo = 100; // 票据号
 inline constexpr int kCode = 100;      // 开票类型, 收款方式, 付款方式, 收款人, 付款人
 inline constexpr int kSummary = 500;   // 摘要
-inline constexpr int kRemark = 500;    // 备注
+inline constexpr int kRemark = 500;    // 备注, also of item categories and code lists
+inline constexpr int kListName = 100;  // 名称 of an item category, invoice type or receipt method
 } // namespace StoredTextSize
 
 // One text a record is about to store, with the caption the user knows it by.

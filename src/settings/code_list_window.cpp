@@ -54,6 +54,9 @@ CodeListWindow::CodeListWindow(const CodeListPolicy &policy, QWidget *parent) : 
         box->setGeometry(Twips(x), Twips(4470), Twips(boxWidths[i]), Twips(315));
         x += boxWidths[i] + 120;
     }
+    // The code box takes more than a code may hold, so that its own message can say so.
+    m_nameEdit->setMaxLength(StoredTextSize::kListName);
+    m_remarkEdit->setMaxLength(StoredTextSize::kRemark);
     auto *note = new QLabel(policy.note, this);
     note->setObjectName(QStringLiteral("Label7"));
     note->setGeometry(Twips(120), Twips(4900), Twips(6000), Twips(255));
@@ -201,7 +204,9 @@ void CodeListWindow::saveEntry()
         if (const CodeListCheck failed = m_rules.CheckFields(typed, adding))
             return refuse(*failed);
         if (adding) {
-            const CodeListRow stored = m_rules.Insert(typed);
+            CodeListRow stored;
+            if (const CodeListCheck failed = m_rules.Insert(typed, stored))
+                return refuse(*failed);
             const int line = m_model->appendRow(stored);
             m_addButton->setText(QStringLiteral("新增"));
             showLine(line);

@@ -2,6 +2,7 @@
 
 #include "common/db_connection.h"
 #include "common/prompts.h"
+#include "common/stored_text.h"
 #include "shell/input/current_row_follower.h"
 #include "shell/input/multi_line_box.h"
 #include "shell/input/window_keys.h"
@@ -69,11 +70,13 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     fieldFrame->setGeometry(Twips(4320), Twips(60), Twips(5160), Twips(6120));
     const int labelX = 150, boxX = 1200, boxW = 3800;
     makeLabel(QStringLiteral("项目代号"), fieldFrame, labelX, 360, 1000, 315);
+    // The code box takes more than a code may hold, so that its own message can say so.
     m_codeEdit = makeBox(QStringLiteral("Text1"), fieldFrame, boxX, 330, boxW);
     auto *note = makeLabel(QStringLiteral("注意：项目代号不能超过8个字符"), fieldFrame, boxX, 680, boxW, 255);
     note->setObjectName(QStringLiteral("Label7"));
     makeLabel(QStringLiteral("项目名称"), fieldFrame, labelX, 1000, 1000, 315);
     m_nameEdit = makeBox(QStringLiteral("Text2"), fieldFrame, boxX, 970, boxW);
+    m_nameEdit->setMaxLength(StoredTextSize::kListName);
     makeLabel(QStringLiteral("上级类别"), fieldFrame, labelX, 1450, 1000, 315);
     m_parentEdit = makeBox(QStringLiteral("Text3"), fieldFrame, boxX, 1420, boxW);
     makeReadOnlyGrey(m_parentEdit);
@@ -81,7 +84,7 @@ ItemCategoryWindow::ItemCategoryWindow(QWidget *parent) : QWidget(parent)
     m_topCategoryEdit = makeBox(QStringLiteral("Text4"), fieldFrame, boxX, 1870, boxW);
     makeReadOnlyGrey(m_topCategoryEdit);
     makeLabel(QStringLiteral("备注"), fieldFrame, labelX, 2350, 1000, 315);
-    m_remarkEdit = MakeMultiLineBox(fieldFrame, QStringLiteral("Text5"), 0);
+    m_remarkEdit = MakeMultiLineBox(fieldFrame, QStringLiteral("Text5"), StoredTextSize::kRemark);
     m_remarkEdit->setGeometry(Twips(boxX), Twips(2320), Twips(boxW), Twips(900));
 
     auto *hint = new QLabel(fieldFrame);
@@ -294,7 +297,9 @@ void ItemCategoryWindow::saveCategory()
             QTreeWidgetItem *parent = m_selected;
             if (!parent)
                 return refuse({QStringLiteral("请选择上级类别"), ItemField::Parent});
-            const QString code = ItemCategoryRules::Insert(typed, nodeLevel(parent));
+            QString code;
+            if (const ItemCheck failed = ItemCategoryRules::Insert(typed, nodeLevel(parent), code))
+                return refuse(*failed);
             auto *node = new QTreeWidgetItem(parent, {typed.name.trimmed()});
             node->setData(0, kNodeKeyRole, QStringLiteral("$") + code);
             node->setIcon(0, OpenBookIcon());

@@ -22,14 +22,69 @@ private slots:
                                 "INSERT INTO DSDF收款记录New (名称, 金额) OUTPUT INSERTED.SK_ID INTO @key VALUES (?, ?); "
                                 "SELECT k FROM @key; SET NOCOUNT OFF;"));
         QVERIFY(d->keyInResult());
-        QCOMPARE(d->exactTextEquals(QStringLiteral("帐号密码")), QStringLiteral("帐号密码 COLLATE Latin1_General_BIN2 = ?"));
+        // Made Unicode before the binary collation, which would otherwise turn the Chinese
+        // of a VARCHAR column under a Chinese collation into '?'.
+        QCOMPARE(d->exactTextEquals(QStringLiteral("帐号密码")),
+                 QStringLiteral("CAST(帐号密码 AS NVARCHAR(MAX)) COLLATE Latin1_General_BIN2 = ?"));
         QCOMPARE(d->intAsText(QStringLiteral("业主表.ZH_ID")), QStringLiteral("CAST(业主表.ZH_ID AS NVARCHAR(20))"));
         QCOMPARE(d->textLength(QStringLiteral("管理处代号")), QStringLiteral("LEN(管理处代号)"));
-        QCOMPARE(d->moneyUnitsSum(QStringLiteral("金额")), QStringLiteral("SUM(CAST(ROUND(金额 * 10000, 0) AS BIGINT))"));
+        // As a DECIMAL before the product, which a MONEY column would keep as MONEY and
+        // overflow with one amount above 92,233,720,368.5477.
+        QCOMPARE(d->moneyUnitsSum(QStringLiteral("金额")),
+                 QStringLiteral("SUM(CAST(ROUND(CAST(金额 AS DECIMAL(19, 4)) * 10000, 0) AS BIGINT))"));
         QCOMPARE(d->dayText(QStringLiteral("收款日期")), QStringLiteral("CONVERT(CHAR(8), 收款日期, 112)"));
         QCOMPARE(d->bindDate(QDate(2026, 12, 1)), QVariant(QDate(2026, 12, 1)));
         QCOMPARE(d->bindDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5, 123))),
                  QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5))));
+    }
+
+    // A write refused on a key, told apart from other failures by the codes each
+    // driver hands over.
+    void keyViolations_data()
+    {
+        QTest::addColumn<bool>("sqlServer");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("violation");
+        QTest::newRow("SQL Server: primary key") << true << "2627" << true;
+        QTest::newRow("SQL Server: unique index") << true << "2601" << true;
+        QTest::newRow("SQL Server: key among the batch's messages") << true << "2627;3621" << true;
+        QTest::newRow("SQL Server: statement terminated alone") << true << "3621" << false;
+        QTest::newRow("SQL Server: text cut") << true << "8152;3621" << false;
+        QTest::newRow("SQL Server: NULL into a key") << true << "515" << false;
+        QTest::newRow("SQLite: unique") << false << "2067" << true;
+        QTest::newRow("SQLite: primary key") << false << "1555" << true;
+        QTest::newRow("SQLite: not null") << false << "1299" << false;
+        QTest::newRow("SQLite code seen from SQL Server") << true << "2067" << false;
+    }
+    void keyViolations()
+    {
+        QFETCH(bool, sqlServer);
+        QFETCH(QString, code);
+        QFETCH(bool, violation);
+        const auto d = Dialect::create(sqlServer ? Dialect::Kind::SqlServer : Dialect::Kind::Sqlite);
+        QCOMPARE(d->isKeyViolation(DbError(code, QStringLiteral("x"))), violation);
+    }
+
+    // The codes are those SQLite's driver really gives.
+    void sqliteKeyViolations()
+    {
+        TestDatabase db;
+        const DbConnection &c = DbConnection::current();
+        const auto failure = [&c](const QString &sql) {
+            try {
+                c.execute(sql);
+            } catch (const DbError &e) {
+                return e;
+            }
+            return DbError(QString(), QStringLiteral("nothing failed"));
+        };
+        c.execute(QStringLiteral("INSERT INTO DSDF开票类型New (代号, 名称) VALUES ('01', 'x')"));
+        c.execute(QStringLiteral("INSERT INTO DSDF项目类别 (代号, 名称) VALUES ('01', 'x')"));
+        QVERIFY(c.dialect().isKeyViolation(failure(QStringLiteral("INSERT INTO DSDF开票类型New (代号) VALUES ('01')"))));
+        QVERIFY(c.dialect().isKeyViolation(failure(QStringLiteral("INSERT INTO DSDF项目类别 (代号) VALUES ('01')"))));
+        const DbError notNull = failure(QStringLiteral("INSERT INTO DSDF项目类别 (名称) VALUES ('x')"));
+        QVERIFY(!notNull.number().isEmpty());
+        QVERIFY(!c.dialect().isKeyViolation(notNull));
     }
 
     void settingsChooseTheDriver()

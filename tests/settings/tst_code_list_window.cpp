@@ -205,6 +205,28 @@ private slots:
         QCOMPARE(w.code->text(), stored);
     }
 
+    // The name and remark boxes take no more than their columns hold; the code box
+    // takes more, so that a code too long is told so.
+    void boxesKeepToTheirColumns_data()
+    {
+        AddBothLists();
+        QTest::newRow("invoice types") << false;
+        QTest::newRow("receipt methods") << true;
+    }
+    void boxesKeepToTheirColumns()
+    {
+        QFETCH(bool, methods);
+        Editor w = Open(methods);
+        w.add->click();
+        Type(w, "123456789", QString(150, u'名'), QString(600, u'备'));
+        QCOMPARE(w.code->text(), QString("123456789"));
+        QCOMPARE(w.name->text().size(), 100);
+        QCOMPARE(w.remark->text().size(), 500);
+        w.code->setText("06");
+        w.save->click();
+        QCOMPARE(Count(methods, "代号 = '06' AND length(名称) = 100 AND length(备注) = 500"), 1);
+    }
+
     void changeRules_data()
     {
         AddBothLists();

@@ -270,6 +270,25 @@ private slots:
         QCOMPARE(m_prompts->lastText(), QString("您选择的项目下含有子项目，不能修改"));
     }
 
+    // The name and remark boxes take no more than their columns hold; the code box
+    // takes more, so that a code too long is told so.
+    void boxesKeepToTheirColumns()
+    {
+        Editor w = Open();
+        w.add->click();
+        w.code->setText("123456789");
+        QCOMPARE(w.code->text(), QString("123456789"));
+        w.code->setText("N1");
+        Click(w, "*XMLX001");
+        w.name->setText(QString(150, u'名'));
+        w.remark->setPlainText(QString(600, u'备'));
+        QCOMPARE(w.name->text().size(), 100);
+        QCOMPARE(w.remark->toPlainText().size(), 500);
+        w.save->click();
+        QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(CountRows("代号 = 'N1' AND length(名称) = 100 AND length(备注) = 500"), 1);
+    }
+
     void change_data()
     {
         QTest::addColumn<QString>("key");
