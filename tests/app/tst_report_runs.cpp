@@ -154,6 +154,9 @@ private slots:
         AppLifecycle::SetEndProgramHandler([&ended] { ended = true; });
         auto *w = qobject_cast<ReportFrame *>(open(window));
         QVERIFY(w);
+        // The keys go to the active window only, under a window manager too.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(frame);
         auto askToClose = [&] {
