@@ -68,6 +68,26 @@ void TryToChangeTheSelection(ReportFrame &w)
     QTest::keyClick(w.startDate(), Qt::Key_Up);
 }
 
+// Starts a run by `start`; `act` runs once, when the run lets window events through
+// (a timer of the event loop). Whether it ran.
+bool ActDuringRun(ReportFrame &w, const std::function<void()> &start, const std::function<void()> &act)
+{
+    bool acted = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, &w, [&] {
+        if (!w.isRunning())
+            return;
+        during.stop();
+        acted = true;
+        act();
+    });
+    during.start();
+    start();
+    during.stop();
+    return acted;
+}
+
 } // namespace
 
 class TestReportRuns : public QObject, protected AppWindowsFixture
@@ -99,26 +119,18 @@ private slots:
         QPushButton *run = w->runButton();
         const QStringList chosen = Selection(w);
 
-        // A timer of the event loop acts once the run lets window events through.
-        bool triedDuringRun = false;
-        QTimer during;
-        during.setInterval(0);
-        connect(&during, &QTimer::timeout, w, [&] {
-            if (!w->isRunning())
-                return;
-            during.stop();
-            triedDuringRun = true;
-            TryToChangeTheSelection(*w);
-        });
-        during.start();
-        if (how == u"click") {
-            QTest::mouseClick(run, Qt::LeftButton);
-        } else {
-            run->setFocus(Qt::TabFocusReason);
-            QCOMPARE(QApplication::focusWidget(), run);
-            QTest::keyClick(run, how == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
-        }
-        during.stop();
+        const bool triedDuringRun = ActDuringRun(
+            *w,
+            [&] {
+                if (how == u"click") {
+                    QTest::mouseClick(run, Qt::LeftButton);
+                    return;
+                }
+                run->setFocus(Qt::TabFocusReason);
+                QCOMPARE(QApplication::focusWidget(), run);
+                QTest::keyClick(run, how == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
+            },
+            [&] { TryToChangeTheSelection(*w); });
         QCOMPARE(triedDuringRun, yields);
         QVERIFY(!w->isRunning());
         QVERIFY(w->gridModel()->rowCount() > 1);
@@ -167,19 +179,8 @@ private slots:
             else
                 m_main->close();
         };
-        bool askedDuringRun = false;
-        QTimer during;
-        during.setInterval(0);
-        connect(&during, &QTimer::timeout, w, [&] {
-            if (!w->isRunning())
-                return;
-            during.stop();
-            askedDuringRun = true;
-            askToClose();
-        });
-        during.start();
-        QTest::mouseClick(w->runButton(), Qt::LeftButton);
-        during.stop();
+        const bool askedDuringRun =
+            ActDuringRun(*w, [&] { QTest::mouseClick(w->runButton(), Qt::LeftButton); }, askToClose);
         QVERIFY(askedDuringRun);
         QVERIFY(!w->isRunning());
         for (int i = 0; i < 3; ++i)
