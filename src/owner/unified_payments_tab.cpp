@@ -6,6 +6,7 @@
 #include "common/unified_payment_model.h"
 #include "shell/code_list_combo.h"
 #include "shell/input/current_row_follower.h"
+#include "shell/input/date_box.h"
 #include "shell/input/grid_keys.h"
 #include "shell/input/tab_order.h"
 #include "shell/ledger_grid.h"
@@ -111,15 +112,9 @@ UnifiedPaymentsTab::UnifiedPaymentsTab(LedgerHost &host, QTabWidget *tabs) : QWi
     m_calendar->setObjectName(QStringLiteral("MonthView1"));
     m_calendar->resize(m_calendar->sizeHint());
     m_calendar->setSelectedDate(appClock().today());
-    // Digits typed into it would open its own date editor, which fills in a year
-    // nobody typed; they do nothing, as in every date box's calendar.
-    m_calendar->setDateEditEnabled(false);
     m_calendar->hide();
-    // A click on a day, or Enter, picks the date. The arrow keys and Page Up/Down only
-    // move through the calendar, so that a keyboard user can reach any day before
-    // picking it, and so does a change of month or year at its top.
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate d) { calendarDatePicked(d); });
-    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) { calendarDatePicked(d); });
+    // It takes the keys as a date box's calendar does; a day picked goes to the box.
+    MakeCalendarPopUp(m_calendar, m_calendarButton, [this](QDate d) { calendarDatePicked(d); });
 
     InitUnifiedPaymentGrid();
     if (m_tabs) {
@@ -525,5 +520,4 @@ void UnifiedPaymentsTab::toggleCalendar()
 void UnifiedPaymentsTab::calendarDatePicked(const QDate &date)
 {
     m_boxes[Date]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
-    m_calendar->hide();
 }

@@ -7,10 +7,12 @@
 #include "shell/input/modal_return.h"
 #include "shell/ui_units.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -173,6 +175,19 @@ MainWindow::MainWindow()
     layout->addWidget(m_banner);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
+    // Ctrl+F4 closes the window in use, as its close box does, on every desktop: the
+    // work area's windows take it themselves only where it is the platform's key to
+    // close (not under X, whose key is Ctrl+W).
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto *closeInUse = new QAction(this);
+        closeInUse->setShortcut(ctrlF4);
+        connect(closeInUse, &QAction::triggered, m_mdi, [this] {
+            if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+                sub->close();
+        });
+        addAction(closeInUse);
+    }
 
     // A keyboard user sees which menu Down opens.
     ShowMenuBarFocus(menuBar());

@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -189,10 +188,11 @@ void ReportFrame::layOut()
 
 void ReportFrame::closeEvent(QCloseEvent *event)
 {
-    // A run lets window events through once; a close that arrives then waits for
-    // the run's end, so the run never works on a window that is gone.
+    // A run lets window events through once; a close asked for then (the close box,
+    // Ctrl+F4, the window menu) is refused as any other input is, and nothing of it
+    // is left for the run's end. The run never works on a window that is gone; the
+    // program's end (the main window closed) needs no window of its own closed.
     if (m_running) {
-        m_closeAfterRun = true;
         event->ignore();
         return;
     }
@@ -208,7 +208,12 @@ bool ReportFrame::holdsFocus() const
 void ReportFrame::enterRun(const RunScope::Options &options)
 {
     m_running = true;
-    m_inputHold = std::make_unique<InputHold>(this);
+    // Held on the window's frame in the work area too: its close box, its menu and
+    // its title bar take no click either.
+    QWidget *held = this;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        held = sub;
+    m_inputHold = std::make_unique<InputHold>(held);
     // The focus waits on the window itself, which takes no input now: hidden with
     // 统计, it would move on to the selection.
     if (holdsFocus())
@@ -243,10 +248,6 @@ void ReportFrame::leaveRun(const RunScope::Options &options)
     if (holdsFocus())
         m_run->setFocus(Qt::OtherFocusReason);
     m_running = false;
-    if (m_closeAfterRun) {
-        m_closeAfterRun = false;
-        QTimer::singleShot(0, this, [this] { closeWindow(); });
-    }
 }
 
 ReportFrame::RunScope::RunScope(ReportFrame &frame, Options options) : m_frame(frame), m_options(options)

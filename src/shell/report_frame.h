@@ -38,8 +38,8 @@ struct ReportFrameDesign
 // The frame every report window shares: the selection panel on the left (Frame1),
 // the grid under its title (Frame2), the range and the buttons below (Frame3) and a
 // status bar with the operator's names. It opens maximised and is maximised again
-// whenever activated, lays itself out on every resize, exports its grid, and keeps
-// the window from closing while a run is under way.
+// whenever activated, lays itself out on every resize, exports its grid, and refuses
+// to close while a run is under way.
 class ReportFrame : public QWidget
 {
     Q_OBJECT
@@ -81,9 +81,10 @@ public:
 
     // The busy state of a run: while it lives the command buttons are hidden, the
     // progress bar shown, the pointer is the hourglass (unless the run
-    // keeps it) and closing is held back. The window takes no input meanwhile: the
-    // keys and clicks that come while the run lets window events through are dropped,
-    // so the selection stays as the run found it. Its end always restores the idle
+    // keeps it). The window takes no input meanwhile: the keys and clicks that come
+    // while the run lets window events through are dropped, its frame's included, so
+    // the selection stays as the run found it; a close asked for meanwhile (the close
+    // box, Ctrl+F4, the window menu) is refused and does nothing afterwards. Its end always restores the idle
     // state, also when the run ends on an error, and gives the focus to 统计 when the
     // window holds it (a check that stops a run before it begins moves the focus
     // itself).
@@ -132,7 +133,6 @@ private:
     QTreeWidget *m_upperTree = nullptr;
     QTreeWidget *m_lowerTree = nullptr;
     bool m_running = false;
-    bool m_closeAfterRun = false;
     std::unique_ptr<QObject> m_inputHold; // while a run is under way
 };
 

@@ -85,10 +85,19 @@ void WriteOffDialog::BuildControls()
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);
-    // The editor lies on the viewport: keep it over its cell when the grid scrolls.
+    // The editor lies on the viewport: it stays over its cell as the grid scrolls,
+    // while the cell is wholly in sight. Scrolled out of sight, it is left as by a
+    // click elsewhere: what was typed is dropped, and the keys go to the grid, so that
+    // nothing is typed into an amount the user cannot see.
     auto follow = [this] {
-        if (m_editor->isVisible() && CurrentRow() >= 0)
-            m_editor->setGeometry(m_grid->visualRect(m_model->index(CurrentRow(), ColSettle)));
+        // A move of the current row places or hides the editor itself.
+        if (m_editor->isHidden() || m_editorRow < 0 || m_editorRow != CurrentRow())
+            return;
+        const QRect cell = m_grid->visualRect(m_model->index(m_editorRow, ColSettle));
+        if (m_grid->viewport()->rect().contains(cell))
+            m_editor->setGeometry(cell);
+        else
+            LeaveEditorFor(m_grid, Qt::OtherFocusReason);
     };
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
@@ -263,7 +272,9 @@ void WriteOffDialog::SelectWholeRow(int row)
 void WriteOffDialog::PlaceEditor(int row)
 {
     const QModelIndex cell = m_model->index(row, ColSettle);
+    m_editorRow = -1; // the scroll that brings the cell in sight is this placing's own
     m_grid->scrollTo(cell);
+    m_editorRow = row;
     m_editor->setGeometry(m_grid->visualRect(cell));
     // An amount with more than two decimals is shown in full, so that confirming it
     // again keeps what was typed.

@@ -105,6 +105,7 @@ private:
     WriteOffReceiptModel *m_model = nullptr;
     QTableView *m_grid = nullptr;      // MSFlexGrid1
     QLineEdit *m_editor = nullptr;     // Text1
+    int m_editorRow = -1;              // the row the editor was placed on
     QDateEdit *m_date = nullptr;       // DTPicker1
     QComboBox *m_payer = nullptr;      // Combo1
     QComboBox *m_invoiceType = nullptr;// Combo2

@@ -1,9 +1,13 @@
 #include "shell/report_grid.h"
 #include "support/app_windows_fixture.h"
+#include "support/named_child.h"
 #include "support/tab_walk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -64,6 +68,55 @@ private slots:
                 tabs->setCurrentIndex(page);
                 checkShown();
             }
+    }
+
+    // A list box with nothing chosen yet (the offices before the first pick), opened by
+    // F4: the first Down takes its first line, and Enter picks it. In every window with
+    // a list box, as it opens, and in the dialogs of the ledgers.
+    void firstDownInAnOpenList_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button"); // the button that opens the dialog, if any
+        for (const char *window : {"业主收支管理", "员工收支管理", "其他收支管理", "业主收支统计表"})
+            QTest::newRow(window) << window << "";
+        for (const char *window : {"业主收支管理", "员工收支管理"})
+            for (const char *button : {"Command14", "Command15", "Command17"})
+                QTest::addRow("%s, %s", window, button) << window << button;
+    }
+    void firstDownInAnOpenList()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        int checked = 0;
+        const auto check = [&](QWidget &w) {
+            for (QComboBox *list : w.findChildren<QComboBox *>()) {
+                if (!list->isVisible() || !list->isEnabled() || list->count() < 2)
+                    continue;
+                list->setCurrentIndex(-1);
+                list->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(list, Qt::Key_F4);
+                QVERIFY2(list->view()->isVisible(), qPrintable(list->objectName()));
+                QVERIFY2(!list->view()->currentIndex().isValid(), qPrintable(list->objectName()));
+                QTest::keyClick(list->view(), Qt::Key_Down);
+                QVERIFY2(list->view()->currentIndex().row() == 0,
+                         qPrintable(list->objectName() + QStringLiteral(": Down went to ")
+                                    + list->view()->currentIndex().data().toString()));
+                QTest::keyClick(list->view(), Qt::Key_Return);
+                QVERIFY(!list->view()->isVisible());
+                QCOMPARE(list->currentIndex(), 0);
+                ++checked;
+            }
+        };
+        if (button.isEmpty()) {
+            // As the user opens it, before anything was chosen in it.
+            QWidget *w = m_main->ShowChild(window);
+            QVERIFY(w);
+            QCoreApplication::processEvents();
+            check(*w);
+        } else {
+            inWindowOrDialog(window, button, check);
+        }
+        QVERIFY(checked > 0);
     }
 
     // The same in a report's grid after a run.

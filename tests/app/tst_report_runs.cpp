@@ -1,3 +1,4 @@
+#include "shell/app_lifecycle.h"
 #include "shell/item_tree.h"
 #include "shell/report_frame.h"
 #include "support/app_windows_fixture.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -66,6 +68,26 @@ void TryToChangeTheSelection(ReportFrame &w)
     QTest::keyClick(w.startDate(), Qt::Key_Up);
 }
 
+// Starts a run by `start`; `act` runs once, when the run lets window events through
+// (a timer of the event loop). Whether it ran.
+bool ActDuringRun(ReportFrame &w, const std::function<void()> &start, const std::function<void()> &act)
+{
+    bool acted = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, &w, [&] {
+        if (!w.isRunning())
+            return;
+        during.stop();
+        acted = true;
+        act();
+    });
+    during.start();
+    start();
+    during.stop();
+    return acted;
+}
+
 } // namespace
 
 class TestReportRuns : public QObject, protected AppWindowsFixture
@@ -97,26 +119,18 @@ private slots:
         QPushButton *run = w->runButton();
         const QStringList chosen = Selection(w);
 
-        // A timer of the event loop acts once the run lets window events through.
-        bool triedDuringRun = false;
-        QTimer during;
-        during.setInterval(0);
-        connect(&during, &QTimer::timeout, w, [&] {
-            if (!w->isRunning())
-                return;
-            during.stop();
-            triedDuringRun = true;
-            TryToChangeTheSelection(*w);
-        });
-        during.start();
-        if (how == u"click") {
-            QTest::mouseClick(run, Qt::LeftButton);
-        } else {
-            run->setFocus(Qt::TabFocusReason);
-            QCOMPARE(QApplication::focusWidget(), run);
-            QTest::keyClick(run, how == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
-        }
-        during.stop();
+        const bool triedDuringRun = ActDuringRun(
+            *w,
+            [&] {
+                if (how == u"click") {
+                    QTest::mouseClick(run, Qt::LeftButton);
+                    return;
+                }
+                run->setFocus(Qt::TabFocusReason);
+                QCOMPARE(QApplication::focusWidget(), run);
+                QTest::keyClick(run, how == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
+            },
+            [&] { TryToChangeTheSelection(*w); });
         QCOMPARE(triedDuringRun, yields);
         QVERIFY(!w->isRunning());
         QVERIFY(w->gridModel()->rowCount() > 1);
@@ -129,6 +143,58 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(Selection(w), chosen);
         QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    // A close asked for while the run lets window events through (the close box and
+    // the window menu close the window's frame in the work area; Ctrl+F4 is their
+    // key) is refused like any other input, and nothing of it is left for the end of
+    // the run. Afterwards the same request closes the window. The main window closed
+    // meanwhile still ends the program.
+    void closeDuringARunIsRefused_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        for (const char *window : {"业主收支统计表", "员工收支统计表", "汇总统计"})
+            for (const char *how : {"close box", "Ctrl+F4", "main window"})
+                QTest::addRow("%s, %s", window, how) << QString::fromUtf8(window) << QString::fromUtf8(how);
+    }
+    void closeDuringARunIsRefused()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        bool ended = false;
+        AppLifecycle::SetEndProgramHandler([&ended] { ended = true; });
+        auto *w = qobject_cast<ReportFrame *>(open(window));
+        QVERIFY(w);
+        // The keys go to the active window only, under a window manager too.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(frame);
+        auto askToClose = [&] {
+            if (how == u"close box")
+                frame->close();
+            else if (how == u"Ctrl+F4")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            else
+                m_main->close();
+        };
+        const bool askedDuringRun =
+            ActDuringRun(*w, [&] { QTest::mouseClick(w->runButton(), Qt::LeftButton); }, askToClose);
+        QVERIFY(askedDuringRun);
+        QVERIFY(!w->isRunning());
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(frame && !frame->isHidden());
+        if (how == u"main window") {
+            QVERIFY(ended);
+        } else {
+            QVERIFY(!ended);
+            QCOMPARE(FocusName(), w->runButton()->objectName());
+            askToClose();
+            QTRY_VERIFY(!frame || frame->isHidden());
+        }
+        AppLifecycle::SetEndProgramHandler({});
     }
 };
 

@@ -139,6 +139,42 @@ private slots:
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
 
+    // In a window or dialog without tabs the keys change nothing, from any of its
+    // controls: a date box, a list or a grid would take them as Page Down and Up.
+    void ctrlPageChangesNothingWithoutTabs_data()
+    {
+        QTest::addColumn<QString>("window"); // the menu item
+        QTest::addColumn<QString>("button"); // the button that opens the dialog, if any
+        for (const char *window : {"业主收支管理", "员工收支管理"}) {
+            QTest::addRow("%s: advance-funded payment", window) << window << "Command14";
+            QTest::addRow("%s: write-off", window) << window << "Command15";
+            QTest::addRow("%s: correction", window) << window << "Command17";
+        }
+        for (const char *window : {"业主收支统计表", "员工收支统计表", "其他收支统计表"})
+            QTest::addRow("%s", window) << window << "";
+    }
+    void ctrlPageChangesNothingWithoutTabs()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        inWindowOrDialog(window, button, [&](QWidget &w) {
+            QVERIFY(w.findChildren<QTabWidget *>().isEmpty());
+            QWidget *first = FirstTabStop(&w);
+            QVERIFY2(FocusByTab(first), qPrintable(ControlName(first)));
+            const QList<QWidget *> stops = TabChainFrom(first, 40, [&](QWidget *control) {
+                const QStringList shown = ShownTexts(&w, nullptr);
+                const QString value = ValueOf(control);
+                for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown})
+                    CtrlPage(control, key);
+                QCOMPARE(QApplication::focusWidget(), control);
+                QCOMPARE(ValueOf(control), value);
+                QCOMPARE(ShownTexts(&w, nullptr), shown);
+            });
+            QVERIFY(stops.size() > 3);
+            QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
+        });
+    }
+
     // An open drop-down list keeps the keys: it pages, and the tabs stay.
     void anOpenListKeepsTheKeys()
     {

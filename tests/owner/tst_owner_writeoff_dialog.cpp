@@ -6,6 +6,7 @@
 #include "support/grid_probe.h"
 #include "support/named_child.h"
 #include "support/test_env.h"
+#include "support/wheel_probe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -585,6 +587,59 @@ private slots:
         ClickCell(0, 6);
         QCOMPARE(Editor()->text(), QStringLiteral("40.00"));
         QCOMPARE(m_dlg->Rules().SettledCount(), 1);
+    }
+
+    // The grid scrolled away from the editor, by the wheel, by keys or by the scroll
+    // bar, leaves nothing typed in an editor out of sight: row 0's 1 is dropped, and
+    // the 2 and Enter typed next never make it 12.
+    void scrolledAwayEditorTakesNoKeys_data()
+    {
+        QTest::addColumn<QString>("scroll");
+        for (const char *scroll : {"wheel", "Page Down", "Ctrl+End", "scroll bar"})
+            QTest::newRow(scroll) << scroll;
+    }
+    void scrolledAwayEditorTakesNoKeys()
+    {
+        QFETCH(QString, scroll);
+        QFETCH_GLOBAL(QString, kind);
+        QString receipts;
+        for (int id = 10; id < 50; ++id)
+            receipts += QStringLiteral("%1(%2, '7', '%3', 'D1', '2026-09-01', 10, NULL, 0, '01')")
+                            .arg(receipts.isEmpty() ? QString() : QStringLiteral(","))
+                            .arg(id)
+                            .arg(kind);
+        m_db->exec(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处)"
+                                  " VALUES ")
+                   + receipts);
+        Open();
+        QScrollBar *bar = Grid()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        MouseOnCell(0, 6);
+        QVERIFY(Editor()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        if (scroll == u"wheel")
+            TurnWheel(Grid()->viewport(), -3);
+        else if (scroll == u"Page Down")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        else if (scroll == u"Ctrl+End")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() * 2));
+        QVERIFY(bar->value() > 0);
+        // The keys go where the user sees them: into an editor wholly in sight, or
+        // to the grid.
+        const auto inSight = [&] {
+            return !Editor()->isVisible() || Grid()->viewport()->rect().contains(Editor()->geometry());
+        };
+        QVERIFY(inSight());
+        QVERIFY(QApplication::focusWidget() == Editor() || QApplication::focusWidget() == Grid());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        QVERIFY(inSight());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Cell(0, 6), QString());
+        QVERIFY(!ShownSettles().contains(QStringLiteral("12.00")));
+        QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
     }
 
     void writeOffStoresReloadsAndCloses()

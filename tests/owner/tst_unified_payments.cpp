@@ -145,6 +145,8 @@ private slots:
     void deleteOnlyRowKeepsBalanceText();
     void cancelBringsRowBack();
     void calendarIsAPopupOnTheBoxDate();
+    void calendarTakesTheKeysFromItsButton_data();
+    void calendarTakesTheKeysFromItsButton();
     void panelKeepsItsBoxesReadable_data();
     void panelKeepsItsBoxesReadable();
     void exportOffersEveryColumn();
@@ -714,6 +716,69 @@ void TestUnifiedPayments::calendarIsAPopupOnTheBoxDate()
     QTest::mouseRelease(m_w->windowHandle(), Qt::LeftButton, {}, m_w->mapFromGlobal(onButton));
     QApplication::processEvents();
     QVERIFY(!calendar->isVisible());
+}
+
+// Opened by its button as the user opens it, by a click or by Space, the calendar takes
+// the keys the user types into the window, as every date box's calendar does, and its
+// closing, however it closes, gives them back to the button.
+void TestUnifiedPayments::calendarTakesTheKeysFromItsButton_data()
+{
+    QTest::addColumn<bool>("bySpace");
+    QTest::newRow("click") << false;
+    QTest::newRow("Space") << true;
+}
+
+void TestUnifiedPayments::calendarTakesTheKeysFromItsButton()
+{
+    QFETCH(bool, bySpace);
+    OpenTab();
+    auto *calendar = Find<QCalendarWidget>(QStringLiteral("MonthView1"));
+    auto *button = Find<QPushButton>(QStringLiteral("Command19"));
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    auto key = [&](Qt::Key k) { QTest::keyClick(m_w->windowHandle(), k); };
+    auto open = [&] {
+        if (bySpace) {
+            button->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return calendar->isVisible();
+    };
+    Box(1)->setText(QStringLiteral("2026-11-05"));
+    QVERIFY(open());
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_PageDown);
+    key(Qt::Key_1);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-05"));
+    key(Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-12-07"));
+    QCOMPARE(QApplication::focusWidget(), button);
+    // Escape keeps the date.
+    QVERIFY(open());
+    key(Qt::Key_Left);
+    key(Qt::Key_Escape);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-12-07"));
+    QCOMPARE(QApplication::focusWidget(), button);
+    // A click on a day picks it.
+    QVERIFY(open());
+    key(Qt::Key_Up);
+    auto *days = calendar->findChild<QTableView *>();
+    const QPoint day = days->viewport()->mapTo(calendar, days->visualRect(days->currentIndex()).center());
+    QTest::mouseClick(calendar->windowHandle(), Qt::LeftButton, {}, day);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(Box(1)->text(), QStringLiteral("2026-11-30"));
+    QCOMPARE(QApplication::focusWidget(), button);
+    // The next key goes to the button: Space opens the calendar again.
+    key(Qt::Key_Space);
+    QVERIFY(calendar->isVisible());
+    key(Qt::Key_Escape);
+    QVERIFY(m_prompts->messages.isEmpty());
 }
 
 void TestUnifiedPayments::panelKeepsItsBoxesReadable_data()

@@ -226,7 +226,7 @@ private slots:
     }
 
     // A close that arrives while a run lets events through waits for its end.
-    void closingDuringRunWaitsForItsEnd()
+    void closingDuringRunIsRefused()
     {
         QMdiArea area;
         auto *w = new ProbeReport;
@@ -237,11 +237,16 @@ private slots:
         QPointer<ProbeReport> alive(w);
         bool stillThere = false;
         w->during = [&] { stillThere = !alive.isNull() && alive->isVisible(); };
-        // The run's one yield delivers the close.
+        // The run's one yield delivers the close, which is refused and not kept for
+        // the run's end.
         QTimer::singleShot(0, sub, [sub] { sub->close(); });
         w->runReport();
         QVERIFY(stillThere);
-        QVERIFY(alive);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(alive && alive->isVisible());
+        // Once the run is over a close closes.
+        sub->close();
         QTRY_VERIFY(alive.isNull());
     }
 

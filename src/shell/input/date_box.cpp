@@ -1,11 +1,13 @@
 #include "shell/input/date_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -278,6 +280,55 @@ QRect CalendarArrowRect(const QDateEdit *box)
     option.editable = true;
     option.subControls = QStyle::SC_All;
     return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+}
+
+void TakeCalendarKeys(QCalendarWidget *calendar)
+{
+    calendar->setDateEditEnabled(false);
+}
+
+namespace {
+
+// Hands the keys to the calendar's days while it is open, and back to its button.
+class CalendarPopUp final : public QObject
+{
+public:
+    CalendarPopUp(QCalendarWidget *calendar, QAbstractButton *button) : QObject(calendar), m_calendar(calendar), m_button(button)
+    {
+        calendar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_calendar)
+            return false;
+        // A pop-up keeps the keys for its focus widget, or for itself when it has
+        // none, and the calendar itself takes none but Escape.
+        if (event->type() == QEvent::Show)
+            m_calendar->setFocus(Qt::PopupFocusReason);
+        else if (event->type() == QEvent::Hide && m_button && m_button->isVisible() && m_button->isEnabled())
+            m_button->setFocus(Qt::PopupFocusReason);
+        return false;
+    }
+
+private:
+    QCalendarWidget *m_calendar;
+    QPointer<QAbstractButton> m_button;
+};
+
+} // namespace
+
+void MakeCalendarPopUp(QCalendarWidget *calendar, QAbstractButton *button, std::function<void(QDate)> picked)
+{
+    TakeCalendarKeys(calendar);
+    new CalendarPopUp(calendar, button);
+    const auto pick = [calendar, picked = std::move(picked)](QDate day) {
+        picked(day);
+        calendar->hide();
+    };
+    QObject::connect(calendar, &QCalendarWidget::clicked, calendar, pick);
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, pick);
 }
 
 QDateEdit *MakeDateBox(QWidget *parent, const QString &objectName)

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QDateEdit>
 
+#include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QCalendarWidget;
 class QString;
 
 // The date box of every window and dialog: yyyy-MM-dd with a calendar under its
@@ -79,3 +82,16 @@ QDateEdit *MakeDateBox(QWidget *parent, const QString &objectName);
 
 // Where a date box's calendar arrow lies in it, as its style lays it out.
 QRect CalendarArrowRect(const QDateEdit *box);
+
+// A calendar takes the keys as a date box's does: the arrow keys and Page Up/Down
+// move through it, Enter or a click on a day picks, Escape closes it and leaves the
+// date as it was; digits typed there do nothing (it would open its own date editor,
+// which fills in a year nobody typed).
+void TakeCalendarKeys(QCalendarWidget *calendar);
+
+// A window's own calendar (one with Qt::Popup among its window flags) shown by a
+// button, as a date box shows its calendar by the arrow: it takes the keys as above
+// once it opens (by a click on the button or Space on it), calls picked with the day
+// picked and closes, and gives the focus back to the button however it closed
+// (a pick, Escape, a click elsewhere). Parented to the calendar.
+void MakeCalendarPopUp(QCalendarWidget *calendar, QAbstractButton *button, std::function<void(QDate)> picked);

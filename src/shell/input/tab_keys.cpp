@@ -38,14 +38,21 @@ void ClickTab(QTabBar *bar, int index)
 
 // Sees the keys before any control of the window does: a grid, a tree, a list or a
 // date box would take Ctrl+PageDown as Page Down. A pop-up (a list's drop-down, the
-// calendar) is a window of its own and keeps its keys.
+// calendar) is a window of its own and keeps its keys. One per window: the window's
+// keys (WindowKeys) make it without tabs, SwitchTabsByKeys gives it the tabs.
 class TabKeys final : public QObject
 {
 public:
-    TabKeys(QWidget *window, QTabWidget *tabs) : QObject(window), m_window(window), m_bar(tabs->tabBar())
+    static TabKeys *of(QWidget *window)
     {
-        qApp->installEventFilter(this);
+        for (QObject *child : window->children())
+            if (child->objectName() == name())
+                if (auto *keys = dynamic_cast<TabKeys *>(child))
+                    return keys;
+        return new TabKeys(window);
     }
+
+    void setTabs(QTabWidget *tabs) { m_bar = tabs->tabBar(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -69,6 +76,13 @@ protected:
     }
 
 private:
+    explicit TabKeys(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(name());
+        qApp->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("tabKeys"); }
+
     QWidget *m_window;
     QPointer<QTabBar> m_bar;
 };
@@ -77,5 +91,10 @@ private:
 
 void SwitchTabsByKeys(QWidget *window, QTabWidget *tabs)
 {
-    new TabKeys(window, tabs);
+    TabKeys::of(window)->setTabs(tabs);
+}
+
+void KeepTabKeysFromControls(QWidget *window)
+{
+    TabKeys::of(window);
 }

@@ -16,3 +16,9 @@ class QWidget;
 // left, it goes on to the page shown, as after a click.
 // Install it in the window's constructor. Parented to the window.
 void SwitchTabsByKeys(QWidget *window, QTabWidget *tabs);
+
+// The same keys in a window without tabs: they do nothing there, so that a list, a
+// date box or a grid with the focus does not take them as Page Down and Page Up and
+// change its value unseen. WindowKeys and DialogKeys install it in every task window
+// and dialog; SwitchTabsByKeys, in the same window, gives it tabs to switch.
+void KeepTabKeysFromControls(QWidget *window);

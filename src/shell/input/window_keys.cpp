@@ -1,6 +1,8 @@
 #include "shell/input/window_keys.h"
 
+#include "shell/input/list_keys.h"
 #include "shell/input/pop_up.h"
+#include "shell/input/tab_keys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -15,6 +17,8 @@ WindowKeys *WindowKeys::install(QWidget *window)
 WindowKeys::WindowKeys(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
+    KeepTabKeysFromControls(window);
+    FirstDownInOpenLists();
 }
 
 bool WindowKeys::pressFocusedButton() const

@@ -11,6 +11,10 @@ class QWidget;
 //   field, a grid or a tree it presses nothing (what they do with it stays theirs);
 // - Escape hides an open pop-up of the window (MakePopUp) and gives the focus back
 //   to its button. It closes no window.
+// - Ctrl+PageDown and Ctrl+PageUp switch the window's tabs (SwitchTabsByKeys) and
+//   change nothing else, in a window without tabs as well.
+// - the first Down in an open list with nothing chosen takes its first line
+//   (FirstDownInOpenLists, installed with the first window).
 // Install it in the window's constructor. Parented to the window.
 class WindowKeys : public QObject
 {
