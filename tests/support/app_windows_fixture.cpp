@@ -117,10 +117,12 @@ void RunSummary(SummaryWindow *w)
 
 } // namespace
 
-void AppWindowsFixture::SetUpApp()
+void AppWindowsFixture::SetUpApp(const std::function<void()> &databaseReady)
 {
     m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData,
                                           QString::fromUtf8(kPartyMovementRows) + QString::fromUtf8(kRows));
+    if (databaseReady)
+        databaseReady();
     m_prompts = std::make_unique<RecordingPrompts>();
     m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
     LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),

@@ -27,7 +27,8 @@ void ClickAt(QWidget *widget, const QPoint &at);
 class AppWindowsFixture
 {
 protected:
-    void SetUpApp();
+    // databaseReady runs once the database holds its rows, before the main window loads.
+    void SetUpApp(const std::function<void()> &databaseReady = {});
     void TearDownApp();
 
     // The menu item's window, shown and ready.
