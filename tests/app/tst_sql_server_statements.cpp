@@ -25,9 +25,6 @@
 
 namespace {
 
-const QStringList kMenuWindows = {"项目设置",       "开票类型设置",   "收款方式设置",   "业主收支管理", "员工收支管理",
-                                  "其他收支管理",   "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"};
-
 // Fewer distinct statements than this means the recording lost most of them.
 constexpr int kFewestStatements = 120;
 
@@ -225,7 +222,7 @@ private slots:
             QSKIP("sqlfluff is not installed");
         SqlServerStatements recorded;
         SetUpApp([&recorded] { recorded.start(); });
-        for (const QString &menuItem : kMenuWindows) {
+        for (const QString &menuItem : kTaskWindows) {
             QWidget *w = open(menuItem);
             if (auto *summary = qobject_cast<SummaryWindow *>(w))
                 RunSummaryTabs(summary);
@@ -240,11 +237,11 @@ private slots:
         const QStringList &statements = recorded.statements();
         const TsqlVerdict verdict = ParseAsTsql(sqlfluff, statements);
         QVERIFY2(verdict.failure.isEmpty(), qPrintable(verdict.failure));
-        QStringList refused;
         for (const auto &[index, said] : verdict.refused)
-            refused << statements[index] + u'\n' + said;
+            qWarning().noquote() << QStringLiteral("The T-SQL grammar refuses:\n") + statements[index] + u'\n' + said;
         qInfo("%d distinct SQL Server statements parse as T-SQL", verdict.parsed);
-        QVERIFY2(refused.isEmpty(), qPrintable(QStringLiteral("The T-SQL grammar refuses:\n") + refused.join(u"\n\n")));
+        QVERIFY2(verdict.refused.isEmpty(),
+                 qPrintable(QString::number(verdict.refused.size()) + QStringLiteral(" statements refused, shown above")));
         QVERIFY2(verdict.parsed >= kFewestStatements, qPrintable(QString::number(verdict.parsed)));
     }
 };

@@ -117,6 +117,10 @@ void RunSummary(SummaryWindow *w)
 
 } // namespace
 
+const QStringList AppWindowsFixture::kTaskWindows = {
+    "项目设置",     "开票类型设置",   "收款方式设置",   "业主收支管理",   "员工收支管理",
+    "其他收支管理", "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"};
+
 void AppWindowsFixture::SetUpApp(const std::function<void()> &databaseReady)
 {
     m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData,
