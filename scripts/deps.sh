@@ -59,7 +59,7 @@ corvane_install_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
         echo "Not a Debian system: make sure these (or your system's equivalents) are installed:"
         echo "  ${CORVANE_REQUIRED[*]}"
-        [ $# -gt 0 ] && echo "  optional, for the workbook tests: $*"
+        [ $# -gt 0 ] && echo "  optional, for some tests: $*"
         return 0
     fi
     local required=() optional=()
@@ -78,7 +78,7 @@ corvane_install_deps() {
             echo >&2
             echo "Cannot install the packages the build needs. Install them by hand, as root:" >&2
             echo "  apt-get install ${required[*]}" >&2
-            [ ${#optional[@]} -gt 0 ] && echo "Optional, for the workbook tests: apt-get install ${optional[*]}" >&2
+            [ ${#optional[@]} -gt 0 ] && echo "Optional, for some tests: apt-get install ${optional[*]}" >&2
             return 1
         fi
     fi

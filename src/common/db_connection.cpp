@@ -13,6 +13,8 @@ namespace {
 std::unique_ptr<DbConnection> g_current;
 int g_serial = 0;
 std::function<void()> g_beforeTransaction;
+std::function<std::unique_ptr<Dialect>(Dialect::Kind)> g_makeDialect;
+std::function<void(const QString &)> g_watchStatements;
 
 } // namespace
 
@@ -77,7 +79,7 @@ void DbConnection::open(const DbTarget &target)
     close();
     auto conn = std::unique_ptr<DbConnection>(new DbConnection);
     conn->m_name = QStringLiteral("corvane-%1").arg(++g_serial);
-    conn->m_dialect = Dialect::create(target.kind);
+    conn->m_dialect = g_makeDialect ? g_makeDialect(target.kind) : Dialect::create(target.kind);
     {
         QSqlDatabase db;
         if (target.kind == Dialect::Kind::Sqlite) {
@@ -170,8 +172,17 @@ void DbConnection::fail(const QSqlError &error) const
     throw toDbError(error);
 }
 
+void DbConnection::watch(const QString &sql) const
+{
+    // The connection's own set-up, before it becomes the current one, is no statement
+    // of the program's.
+    if (g_watchStatements && this == g_current.get())
+        g_watchStatements(sql);
+}
+
 QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) const
 {
+    watch(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -185,6 +196,7 @@ QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) co
 
 RowReader DbConnection::read(const QString &sql, const QVariantList &params) const
 {
+    watch(sql);
     if (m_direct && m_directOn)
         return RowReader(m_direct->take(sql, params), m_direct, sql);
     return RowReader(std::make_shared<QSqlQuery>(query(sql, params)), false);
@@ -194,6 +206,7 @@ RowReader DbConnection::readReused(const QString &sql, const QVariantList &param
 {
     if (m_direct && m_directOn)
         return read(sql, params);
+    watch(sql);
     auto it = m_reused.find(sql);
     // Still in a reader: this read gets a statement of its own.
     if (it != m_reused.end() && it->second.use_count() > 1)
@@ -297,6 +310,16 @@ void DbConnection::insertRow(const QString &table, const Columns &columns) const
 void DbConnection::setBeforeTransaction(std::function<void()> hook)
 {
     g_beforeTransaction = std::move(hook);
+}
+
+void DbConnection::setDialectMaker(std::function<std::unique_ptr<Dialect>(Dialect::Kind)> make)
+{
+    g_makeDialect = std::move(make);
+}
+
+void DbConnection::setStatementWatcher(std::function<void(const QString &)> watch)
+{
+    g_watchStatements = std::move(watch);
 }
 
 void DbConnection::beginTransaction() const

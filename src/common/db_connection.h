@@ -77,6 +77,12 @@ public:
     // Runs at the moment before every transaction begins: a test stands in for another
     // user there. The program sets none.
     static void setBeforeTransaction(std::function<void()> hook);
+    // For tests that run the program's code paths under another dialect: connections
+    // opened from now on take the dialect this makes (their kind's own when unset), and
+    // the watcher sees the text of every statement the open connection runs, by any of
+    // its ways, before it runs. The program sets neither.
+    static void setDialectMaker(std::function<std::unique_ptr<Dialect>(Dialect::Kind)> make);
+    static void setStatementWatcher(std::function<void(const QString &sql)> watch);
     void commit() const;
     void rollback() const;
 
@@ -94,6 +100,7 @@ private:
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a statement and hands back the forward-only query positioned before its first row.
     QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
+    void watch(const QString &sql) const;
 
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;

@@ -28,9 +28,6 @@
 
 namespace {
 
-const QStringList kMenuWindows = {"项目设置",       "开票类型设置",   "收款方式设置",   "业主收支管理", "员工收支管理",
-                                  "其他收支管理",   "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"};
-
 // The tables the task windows write.
 const QStringList kWrittenTables = {"DSDF收款记录New", "DSDF预收记录", "DSDF付款记录New", "DSDF代收代付New",
                                     "DSDF项目类别",    "DSDF开票类型New", "DSDF收款方式New"};
@@ -379,7 +376,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("answer"); // to the confirmation, where one comes
         SetUpApp();
-        for (const QString &menuItem : kMenuWindows) {
+        for (const QString &menuItem : kTaskWindows) {
             QWidget *w = open(menuItem);
             for (QAbstractButton *b : Buttons(w)) {
                 BringForward(b);
@@ -415,7 +412,7 @@ private slots:
     void enterInAFieldPressesNoButton_data()
     {
         QTest::addColumn<QString>("window");
-        for (const QString &menuItem : kMenuWindows)
+        for (const QString &menuItem : kTaskWindows)
             QTest::newRow(qPrintable(menuItem)) << menuItem;
     }
     void enterInAFieldPressesNoButton()

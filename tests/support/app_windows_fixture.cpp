@@ -117,10 +117,16 @@ void RunSummary(SummaryWindow *w)
 
 } // namespace
 
-void AppWindowsFixture::SetUpApp()
+const QStringList AppWindowsFixture::kTaskWindows = {
+    "项目设置",     "开票类型设置",   "收款方式设置",   "业主收支管理",   "员工收支管理",
+    "其他收支管理", "业主收支统计表", "员工收支统计表", "其他收支统计表", "汇总统计"};
+
+void AppWindowsFixture::SetUpApp(const std::function<void()> &databaseReady)
 {
     m_db = std::make_unique<TestDatabase>(TestDatabase::WithDemoData,
                                           QString::fromUtf8(kPartyMovementRows) + QString::fromUtf8(kRows));
+    if (databaseReady)
+        databaseReady();
     m_prompts = std::make_unique<RecordingPrompts>();
     m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 11, 15), QTime(10, 0)));
     LoginAs(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("0101"), QStringLiteral("财务部"),

@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -26,8 +27,14 @@ void ClickAt(QWidget *widget, const QPoint &at);
 // every party, item and kind in the reports.
 class AppWindowsFixture
 {
+public:
+    // The task windows' menu items.
+    static const QStringList kTaskWindows;
+
+
 protected:
-    void SetUpApp();
+    // databaseReady runs once the database holds its rows, before the main window loads.
+    void SetUpApp(const std::function<void()> &databaseReady = {});
     void TearDownApp();
 
     // The menu item's window, shown and ready.
