@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 // A random user over every window and dialog the menus reach: seeded keys and
 // clicks, each run from a fresh start on one window (or on a dialog its button
 // opens), with what must hold checked after every event (RandomUser). A fault is
@@ -18,6 +20,7 @@
 //   CORVANE_RANDOM_REPLAY   a file of events as printed (first line "seed N"),
 //                           delivered as they stand instead
 //   CORVANE_RANDOM_SHRINK   0 to print a failing run without shortening it
+//   CORVANE_RANDOM_VERBOSE  set: each run's events, dialogs and saves are printed
 
 namespace {
 
@@ -29,6 +32,7 @@ struct Start
     const char *window;
     const char *button;
     const char *row;
+    const char *beneath = ""; // a window opened first, which the user goes on in when the other closes
 };
 const Start kStarts[] = {
     {"业主收支管理", "", ""},
@@ -50,6 +54,8 @@ const Start kStarts[] = {
     {"其他收支统计表", "", ""},
     {"汇总统计", "", ""},
     {"关于软件", "", ""},
+    {"关于软件", "", "", "业主收支管理"},
+    {"收款方式设置", "", "", "员工收支管理"},
 };
 constexpr int kRunEvents = 160;
 constexpr int kShrinkReplays = 200;
@@ -91,8 +97,13 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
     QWidget *begin(const Start &start, QList<UserEvent> *first)
     {
         SetUpApp();
+        // What lies under the mouse when a list opens is highlighted: every run starts
+        // with the mouse at the same place.
+        QTest::mouseMove(m_main->windowHandle(), QPoint(1, 1));
         // The About window's 系统信息 starts no program of this machine.
         m_db->setSetting(QStringLiteral("SysInfoPath"), m_home.filePath(QStringLiteral("no-viewer")));
+        if (*start.beneath)
+            open(QString::fromUtf8(start.beneath));
         QWidget *w = open(QString::fromUtf8(start.window));
         if (*start.button) {
             auto *button = NamedChild<QPushButton>(w, QString::fromUtf8(start.button));
@@ -139,6 +150,12 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
 private slots:
     void initTestCase()
     {
+        // The offscreen platform says at every pop-up what it cannot do.
+        static const QtMessageHandler passOn = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (!text.startsWith(QStringLiteral("This plugin does not support")))
+                    passOn(type, context, text);
+            });
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
     }
@@ -172,10 +189,21 @@ private slots:
             PrintRunOnCrash(seed);
             const UserRun result = user.generate(seed, qMin(kRunEvents, total - done), first);
             TearDownApp();
+            if (qEnvironmentVariableIsSet("CORVANE_RANDOM_VERBOSE"))
+                std::fprintf(stderr, "seed %u %s%s%s: %d events, %d passed over, %d dialogs, %d presses to save, "
+                             "%d saved, %d windows closed\n",
+                             seed, start.window, *start.button ? " > " : "", start.button, int(result.events.size()),
+                             result.passedOver, result.dialogs, result.savePresses, result.saves,
+                             result.windowsClosed);
+            // A run that closed its last window early leaves its events to the next.
+            done += qMax(1, int(result.events.size())) - kRunEvents;
             if (!result.fault.isEmpty())
                 report(seed, start, result);
         }
-        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("\n\n"))));
+        // Printed whole: a test failure's message is cut short.
+        for (const QString &fault : std::as_const(m_faults))
+            std::fprintf(stderr, "\n%s\n", qPrintable(fault));
+        QVERIFY2(m_faults.isEmpty(), qPrintable(QStringLiteral("%1 runs failed, printed above").arg(m_faults.size())));
     }
 };
 

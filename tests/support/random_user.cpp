@@ -1,5 +1,6 @@
 #include "support/random_user.h"
 
+#include "shell/main_window.h"
 #include "support/save_check.h"
 #include "support/test_env.h"
 
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <unistd.h>
 
@@ -146,6 +148,22 @@ QWidget *KeyWindow()
     return QApplication::activeModalWidget();
 }
 
+// Each part of the date a box shows in full (a year of four digits, a month or day
+// of two) is that part of the date it holds; a part being typed ("2026-03-5",
+// "202-03-15") is not compared until it is whole.
+bool ShowsHeldDate(const QDateEdit *box)
+{
+    const QStringList parts = box->text().split(u'-');
+    if (parts.size() != 3)
+        return false;
+    const QDate held = box->date();
+    const int values[] = {held.year(), held.month(), held.day()};
+    for (int i = 0; i < 3; ++i)
+        if (parts[i].size() == (i == 0 ? 4 : 2) && parts[i].toInt() != values[i])
+            return false;
+    return true;
+}
+
 void Settle()
 {
     for (int i = 0; i < 2; ++i) {
@@ -235,7 +253,11 @@ UserRun RandomUser::generate(quint32 seed, int count, const QList<UserEvent> &fi
     m_events = first;
     m_next = 0;
     drive(nullptr);
-    return {m_events.mid(0, m_next), m_fault, m_faultAt};
+    UserRun run = m_tally;
+    run.events = m_events.mid(0, m_next);
+    run.fault = m_fault;
+    run.faultAt = m_faultAt;
+    return run;
 }
 
 UserRun RandomUser::replay(const QList<UserEvent> &events)
@@ -244,7 +266,11 @@ UserRun RandomUser::replay(const QList<UserEvent> &events)
     m_events = events;
     m_next = 0;
     drive(nullptr);
-    return {m_events.mid(0, m_next), m_fault, m_faultAt};
+    UserRun run = m_tally;
+    run.events = m_events.mid(0, m_next);
+    run.fault = m_fault;
+    run.faultAt = m_faultAt;
+    return run;
 }
 
 void RandomUser::drive(QWidget *dialog)
@@ -260,20 +286,38 @@ void RandomUser::drive(QWidget *dialog)
         const qsizetype index = m_next - 1;
         deliverWatched(*e);
         if (!m_fault.isEmpty()) {
-            m_faultAt = index;
+            // Found here, or already in a dialog this event opened.
+            if (m_faultAt < 0)
+                m_faultAt = index;
             break;
         }
         // A dialog that closed is checked once the window beneath has taken it back.
         if (dialog && (!open || !open->isVisible()))
             return;
         Settle();
-        if (!m_window)
-            return;
+        // The offscreen platform makes a pop-up the active window when it opens, and
+        // leaves it so when it closes; under a window manager a pop-up never takes
+        // the activation, which stays with the window beneath.
+        if (QWidget *active = QApplication::activeWindow();
+            active && active->windowType() == Qt::Popup && active != QApplication::activePopupWidget()) {
+            if (QWidget *beneath = dialog ? dialog : m_window ? m_window->window() : nullptr) {
+                QApplication::setActiveWindow(beneath);
+                Settle();
+            }
+        }
+        if (!m_window) {
+            // The window closed: the user goes on in the one beneath, if any.
+            ++m_tally.windowsClosed;
+            QMdiSubWindow *beneath = MainWindow::instance() ? MainWindow::instance()->mdiArea()->activeSubWindow() : nullptr;
+            m_window = beneath ? beneath->widget() : nullptr;
+            if (!m_window)
+                return;
+        }
         m_fault = check();
         if (!m_fault.isEmpty())
             m_faultAt = index;
     }
-    // The run ends here: the dialogs still open close as by their close box.
+    // The run ends here: the dialogs and menus still open close as by their close box.
     if (open && open->isVisible())
         open->close();
 }
@@ -312,12 +356,18 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
         }
         if (!targets.isEmpty()) {
             QWidget *target = targets[m_random.bounded(int(targets.size()))];
+            // 退出 ends the run on that window: the user aims at it less often.
+            if (auto *button = qobject_cast<QAbstractButton *>(target);
+                button && button->text().remove(u' ') == QStringLiteral("退出"))
+                target = targets[m_random.bounded(int(targets.size()))];
             e.kind = UserEvent::Kind::Click;
             e.target = WidgetPath(target);
-            e.at = QPointF(m_random.generateDouble(), m_random.generateDouble());
+            // Kept to the three decimals printed, so that a printed run replays as it ran.
+            const auto share = [this] { return m_random.bounded(1001) / 1000.0; };
+            e.at = QPointF(share(), share());
             // A sub-window's frame is aimed at its title bar.
             if (auto *frame = qobject_cast<QMdiSubWindow *>(target); frame && frame->widget())
-                e.at.setY(e.at.y() * frame->widget()->y() / qMax(1, frame->height()));
+                e.at.setY(std::round(e.at.y() * frame->widget()->y() / qMax(1, frame->height()) * 1000) / 1000);
             return e;
         }
     }
@@ -337,20 +387,26 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
 
 void RandomUser::deliverWatched(const UserEvent &e)
 {
-    // A dialog that opens runs its own event loop until it closes: the user goes
-    // on in it from there.
-    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    // A dialog, or a pop-up menu (a calendar's month list), that opens runs its own
+    // event loop until it closes: the user goes on in it from there.
+    const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
+    const QPointer<QWidget> popupBefore = QApplication::activePopupWidget();
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == before || !modal->isVisible())
-            return;
-        watcher.stop();
-        // As a window manager does, the new window gets the keyboard.
-        modal->activateWindow();
-        (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000);
-        drive(modal);
+        if (popup && popup != popupBefore && popup->isVisible()) {
+            watcher.stop();
+            drive(popup);
+        } else if (modal && modal != modalBefore && modal->isVisible()) {
+            watcher.stop();
+            ++m_tally.dialogs;
+            // As a window manager does, the new window gets the keyboard.
+            modal->activateWindow();
+            (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000);
+            drive(modal);
+        }
     });
     watcher.start();
     deliver(e);
@@ -362,22 +418,28 @@ void RandomUser::deliver(const UserEvent &e)
     SaveCheck save;
     const qsizetype said = m_prompts.messages.size();
     if (e.kind == UserEvent::Kind::Close) {
-        if (QWidget *modal = QApplication::activeModalWidget())
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
         return;
     }
     if (e.kind == UserEvent::Kind::Key) {
         QWidget *window = KeyWindow();
-        if (!window || !window->windowHandle())
+        if (!window || !window->windowHandle()) {
+            ++m_tally.passedOver;
             return;
+        }
         const bool presses = e.key == Qt::Key_Space || e.key == Qt::Key_Return || e.key == Qt::Key_Enter;
         if (presses && !QApplication::activePopupWidget() && IsSaveButton(QApplication::focusWidget()))
             save = SaveCheck::before(QApplication::focusWidget());
         QTest::keyClick(window->windowHandle(), Qt::Key(e.key), e.modifiers);
     } else {
         QWidget *target = WidgetAtPath(e.target);
-        if (!target || !OnShow(target))
+        if (!target || !OnShow(target)) {
+            ++m_tally.passedOver;
             return;
+        }
         QWidget *window = target->window();
         const QPoint at = target->mapTo(window, QPoint(int(e.at.x() * (target->width() - 1)),
                                                        int(e.at.y() * (target->height() - 1))));
@@ -389,10 +451,12 @@ void RandomUser::deliver(const UserEvent &e)
     }
     if (!save.armed())
         return;
+    ++m_tally.savePresses;
     bool succeeded = false;
     for (qsizetype i = said; i < m_prompts.messages.size(); ++i)
         succeeded = succeeded || m_prompts.messages[i].text.contains(QStringLiteral("成功"));
     if (succeeded) {
+        ++m_tally.saves;
         const QString fault = save.after();
         if (!fault.isEmpty())
             m_fault = QStringLiteral("save: ") + fault;
@@ -407,9 +471,9 @@ QString RandomUser::check() const
         for (QDateEdit *box : top->findChildren<QDateEdit *>()) {
             if (!box->isVisible())
                 continue;
-            const QString held = box->date().toString(box->displayFormat());
-            if (box->text() != held)
-                return QStringLiteral("date box: %1 shows %2 and holds %3").arg(WidgetPath(box), box->text(), held);
+            if (!ShowsHeldDate(box))
+                return QStringLiteral("date box: %1 shows %2 and holds %3")
+                    .arg(WidgetPath(box), box->text(), box->date().toString(Qt::ISODate));
         }
     }
     if (QApplication::activePopupWidget())

@@ -42,6 +42,8 @@ struct UserRun
     QList<UserEvent> events;
     QString fault;
     qsizetype faultAt = -1;
+    // What the run came to, for a reader who wants to see that it reached far.
+    int passedOver = 0, dialogs = 0, savePresses = 0, saves = 0, windowsClosed = 0;
 };
 
 // A random user of one window: keys and clicks on its controls and on every dialog
@@ -65,6 +67,7 @@ public:
     static constexpr int kDialogEvents = 80;
 
 private:
+    // Events until the run ends, or until the dialog or pop-up menu (when given) closes.
     void drive(QWidget *dialog);
     std::optional<UserEvent> nextEvent(QWidget *dialog, int inDialog);
     UserEvent pick(QWidget *dialog, int inDialog);
@@ -81,6 +84,7 @@ private:
     qsizetype m_next = 0;
     QString m_fault;
     qsizetype m_faultAt = -1;
+    UserRun m_tally;
 };
 
 // On a crash, the seed and the number of events of the run under way are printed,
