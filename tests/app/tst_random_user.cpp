@@ -20,6 +20,7 @@
 //   CORVANE_RANDOM_REPLAY   a file of events as printed (first line "seed N"),
 //                           delivered as they stand instead
 //   CORVANE_RANDOM_SHRINK   0 to print a failing run without shortening it
+//   CORVANE_RANDOM_IGNORE   kinds of fault not looked for, e.g. "date box:,focus:"
 //   CORVANE_RANDOM_VERBOSE  set: each run's events, dialogs and saves are printed
 
 namespace {
@@ -92,6 +93,7 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
 
     QTemporaryDir m_home; // every workbook the user exports lands here
     QStringList m_faults;
+    const QStringList m_ignored = qEnvironmentVariable("CORVANE_RANDOM_IGNORE").split(u',', Qt::SkipEmptyParts);
 
     // A fresh program with the start's window open; the events that bring up its dialog.
     QWidget *begin(const Start &start, QList<UserEvent> *first)
@@ -124,6 +126,7 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
     {
         QList<UserEvent> ignored;
         RandomUser user(*m_prompts, begin(start, &ignored));
+        user.ignore(m_ignored);
         const QString fault = user.replay(events).fault;
         TearDownApp();
         return fault;
@@ -186,6 +189,7 @@ private slots:
             const Start &start = kStarts[seed % std::size(kStarts)];
             QList<UserEvent> first;
             RandomUser user(*m_prompts, begin(start, &first));
+            user.ignore(m_ignored);
             PrintRunOnCrash(seed);
             const UserRun result = user.generate(seed, qMin(kRunEvents, total - done), first);
             TearDownApp();

@@ -458,26 +458,30 @@ void RandomUser::deliver(const UserEvent &e)
     if (succeeded) {
         ++m_tally.saves;
         const QString fault = save.after();
-        if (!fault.isEmpty())
+        if (!fault.isEmpty() && !m_ignored.contains(QStringLiteral("save:")))
             m_fault = QStringLiteral("save: ") + fault;
     }
 }
 
 QString RandomUser::check() const
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    for (QWidget *top : m_ignored.contains(QStringLiteral("date box:")) ? QWidgetList() : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
         for (QDateEdit *box : top->findChildren<QDateEdit *>()) {
-            if (!box->isVisible())
-                continue;
-            if (!ShowsHeldDate(box))
+            if (box->isVisible() && !ShowsHeldDate(box))
                 return QStringLiteral("date box: %1 shows %2 and holds %3")
                     .arg(WidgetPath(box), box->text(), box->date().toString(Qt::ISODate));
         }
     }
-    if (QApplication::activePopupWidget())
+    if (QApplication::activePopupWidget() || m_ignored.contains(QStringLiteral("focus:")))
         return {};
+    return focusFault();
+}
+
+// A control on show in the active window has the keys.
+QString RandomUser::focusFault()
+{
     QWidget *active = QApplication::activeWindow();
     QWidget *focus = QApplication::focusWidget();
     if (!active)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,10 @@ class RandomUser
 public:
     RandomUser(RecordingPrompts &prompts, QWidget *window) : m_prompts(prompts), m_window(window) {}
 
+    // Kinds of fault not looked for ("date box:", "focus:", "save:"), to see past
+    // one that is known.
+    void ignore(const QStringList &kinds) { m_ignored = kinds; }
+
     // The given events, then random ones from the seed up to count in all.
     UserRun generate(quint32 seed, int count, const QList<UserEvent> &first = {});
     // The events as they are; one whose control is not on show is passed over.
@@ -74,6 +79,7 @@ private:
     void deliverWatched(const UserEvent &e);
     void deliver(const UserEvent &e);
     QString check() const;
+    static QString focusFault();
 
     RecordingPrompts &m_prompts;
     QPointer<QWidget> m_window;
@@ -85,6 +91,7 @@ private:
     QString m_fault;
     qsizetype m_faultAt = -1;
     UserRun m_tally;
+    QStringList m_ignored;
 };
 
 // On a crash, the seed and the number of events of the run under way are printed,
