@@ -43,7 +43,7 @@ void WriteNumber(unsigned long n)
 
 void CrashNote(int signal)
 {
-    const char head[] = "\nThe random user crashed the program; replay with CORVANE_RANDOM_SEED=";
+    const char head[] = "\nThe random user's run ended the program (a crash, or a hang stopped); replay with CORVANE_RANDOM_SEED=";
     (void)!write(STDERR_FILENO, head, sizeof head - 1);
     WriteNumber(g_runSeed);
     const char middle[] = " CORVANE_RANDOM_EVENTS=";
@@ -178,7 +178,7 @@ void PrintRunOnCrash(quint32 seed)
 {
     g_runSeed = seed;
     g_runEvents = 0;
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM})
         std::signal(signal, CrashNote);
 }
 
@@ -248,21 +248,18 @@ QWidget *WidgetAtPath(const QString &path)
 UserRun RandomUser::generate(quint32 seed, int count, const QList<UserEvent> &first)
 {
     m_random.seed(seed);
-    m_generating = true;
     m_count = count;
-    m_events = first;
-    m_next = 0;
-    drive(nullptr);
-    UserRun run = m_tally;
-    run.events = m_events.mid(0, m_next);
-    run.fault = m_fault;
-    run.faultAt = m_faultAt;
-    return run;
+    return run(first, true);
 }
 
 UserRun RandomUser::replay(const QList<UserEvent> &events)
 {
-    m_generating = false;
+    return run(events, false);
+}
+
+UserRun RandomUser::run(const QList<UserEvent> &events, bool generating)
+{
+    m_generating = generating;
     m_events = events;
     m_next = 0;
     drive(nullptr);

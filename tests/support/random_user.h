@@ -72,6 +72,7 @@ public:
     static constexpr int kDialogEvents = 80;
 
 private:
+    UserRun run(const QList<UserEvent> &events, bool generating);
     // Events until the run ends, or until the dialog or pop-up menu (when given) closes.
     void drive(QWidget *dialog);
     std::optional<UserEvent> nextEvent(QWidget *dialog, int inDialog);
@@ -94,8 +95,9 @@ private:
     QStringList m_ignored;
 };
 
-// On a crash, the seed and the number of events of the run under way are printed,
-// for CORVANE_RANDOM_SEED and CORVANE_RANDOM_EVENTS to replay it.
+// On a crash (or a hang stopped by a watchdog), the seed and the number of events
+// of the run under way are printed, for CORVANE_RANDOM_SEED and CORVANE_RANDOM_EVENTS
+// to replay it.
 void PrintRunOnCrash(quint32 seed);
 
 // The fewest events of a failing run that still fail with a fault of the same kind
