@@ -473,6 +473,10 @@ QString RandomUser::check() const
     }
     if (QApplication::activePopupWidget() || m_ignored.contains(QStringLiteral("focus:")))
         return {};
+    // A window manager activates in its own time: the keys must be back within a
+    // second, as a user who pauses would find them.
+    if (!focusFault().isEmpty())
+        (void)QTest::qWaitFor([] { return focusFault().isEmpty(); }, 1000);
     return focusFault();
 }
 
