@@ -148,22 +148,6 @@ QWidget *KeyWindow()
     return QApplication::activeModalWidget();
 }
 
-// Each part of the date a box shows in full (a year of four digits, a month or day
-// of two) is that part of the date it holds; a part being typed ("2026-03-5",
-// "202-03-15") is not compared until it is whole.
-bool ShowsHeldDate(const QDateEdit *box)
-{
-    const QStringList parts = box->text().split(u'-');
-    if (parts.size() != 3)
-        return false;
-    const QDate held = box->date();
-    const int values[] = {held.year(), held.month(), held.day()};
-    for (int i = 0; i < 3; ++i)
-        if (parts[i].size() == (i == 0 ? 4 : 2) && parts[i].toInt() != values[i])
-            return false;
-    return true;
-}
-
 void Settle()
 {
     for (int i = 0; i < 2; ++i) {
@@ -466,7 +450,7 @@ QString RandomUser::check() const
         if (!top->isVisible())
             continue;
         for (QDateEdit *box : top->findChildren<QDateEdit *>()) {
-            if (box->isVisible() && !ShowsHeldDate(box))
+            if (box->isVisible() && !DateShownAs(box->text(), box->date()))
                 return QStringLiteral("date box: %1 shows %2 and holds %3")
                     .arg(WidgetPath(box), box->text(), box->date().toString(Qt::ISODate));
         }

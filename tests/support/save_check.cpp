@@ -50,21 +50,6 @@ bool SameItem(const QString &shown, const QString &code)
     return s == name || s == code + name || s == code + u' ' + name;
 }
 
-// A date as stored, against the text that showed it: each part shown whole (a year
-// of four digits, a month or day of two) is that part; one still being typed is
-// not compared, as for the date box's own check.
-bool SameDate(const QString &shown, const QString &stored)
-{
-    const QStringList parts = shown.split(u'-');
-    const QStringList kept = stored.split(u'-');
-    if (parts.size() != 3 || kept.size() != 3)
-        return shown == stored;
-    for (int i = 0; i < 3; ++i)
-        if (parts[i].size() == (i == 0 ? 4 : 2) && parts[i] != kept[i])
-            return false;
-    return true;
-}
-
 bool SameAmount(const QString &shown, const QString &stored)
 {
     const auto typed = Money::parse(shown);
@@ -73,6 +58,18 @@ bool SameAmount(const QString &shown, const QString &stored)
 }
 
 } // namespace
+
+bool DateShownAs(const QString &shown, QDate date)
+{
+    const QStringList parts = shown.split(u'-');
+    if (parts.size() != 3 || !date.isValid())
+        return false;
+    const int values[] = {date.year(), date.month(), date.day()};
+    for (int i = 0; i < 3; ++i)
+        if (parts[i].size() == (i == 0 ? 4 : 2) && parts[i].toInt() != values[i])
+            return false;
+    return true;
+}
 
 QList<SaveCheck::Table> SaveCheck::readTables()
 {
@@ -150,7 +147,7 @@ QString SaveCheck::after() const
             const Stored &s = it.value();
             const QString where = QStringLiteral("%1 %2 = %3: ").arg(QString::fromUtf8(table.name),
                                                                      QString::fromUtf8(table.key)).arg(it.key());
-            if (!SameDate(m_date, s.date))
+            if (!DateShownAs(m_date, QDate::fromString(s.date, Qt::ISODate)))
                 faults << where + QStringLiteral("date %1 stored, %2 on show").arg(s.date, m_date);
             QString amountShown = m_amount;
             if (m_writeOff) {

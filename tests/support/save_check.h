@@ -4,7 +4,13 @@
 #include <QList>
 #include <QString>
 
+class QDate;
 class QWidget;
+
+// Whether a date box's text shows the date: each part shown whole (a year of four
+// digits, a month or day of two) is that part of it; a part still being typed
+// ("2026-03-5", "202-03-15") is not compared until it is whole.
+bool DateShownAs(const QString &shown, QDate date);
 
 // What a press on 保存, 核销 or 确定 must store: the date, amount and item the
 // fields showed just before the press, read back from the database afterwards.
