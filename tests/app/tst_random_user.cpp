@@ -34,16 +34,20 @@ struct Start
     const char *button;
     const char *row;
     const char *beneath = ""; // a window opened first, which the user goes on in when the other closes
+    const char *settle = "";  // a write-off dialog's name: its first receipt is settled first
 };
+// In a write-off, 1.00 of the first receipt is confirmed first, so that a press on
+// 核销 has something to write.
+const char *const kSettleOne = "cell %1/MSFlexGrid1#0 0 6\nkey 1\nkey Return";
 const Start kStarts[] = {
     {"业主收支管理", "", ""},
     {"员工收支管理", "", ""},
     {"其他收支管理", "", ""},
     {"业主收支管理", "Command14", ""},
-    {"业主收支管理", "Command15", ""},
+    {"业主收支管理", "Command15", "", "", "FrmZhDSDF"},
     {"业主收支管理", "Command17", "MSFlexGrid3"},
     {"员工收支管理", "Command14", ""},
-    {"员工收支管理", "Command15", ""},
+    {"员工收支管理", "Command15", "", "", "FrmEmDSDF"},
     {"员工收支管理", "Command17", "MSFlexGrid3"},
     {"业主收支管理", "Command4", ""},
     {"项目设置", "", ""},
@@ -118,6 +122,9 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
                                                      double(row.center().y()) / port->height()});
             }
             *first << ClickOn(button);
+            if (*start.settle)
+                for (const QString &line : QString::fromLatin1(kSettleOne).arg(QString::fromUtf8(start.settle)).split(u'\n'))
+                    *first << *UserEvent::fromText(line);
         }
         return w;
     }

@@ -173,6 +173,8 @@ QString UserEvent::text() const
         return QStringLiteral("key ") + QKeySequence(QKeyCombination(modifiers, Qt::Key(key))).toString();
     case Kind::Click:
         return QStringLiteral("click %1 %2 %3").arg(target).arg(at.x(), 0, 'f', 3).arg(at.y(), 0, 'f', 3);
+    case Kind::Cell:
+        return QStringLiteral("cell %1 %2 %3").arg(target).arg(row).arg(column);
     case Kind::Close:
         return QStringLiteral("close");
     }
@@ -193,6 +195,13 @@ std::optional<UserEvent> UserEvent::fromText(const QString &line)
             return std::nullopt;
         e.key = seq[0].key();
         e.modifiers = seq[0].keyboardModifiers();
+        return e;
+    }
+    if (parts.size() == 4 && parts[0] == QStringLiteral("cell")) {
+        e.kind = Kind::Cell;
+        e.target = parts[1];
+        e.row = parts[2].toInt();
+        e.column = parts[3].toInt();
         return e;
     }
     if (parts.size() == 4 && parts[0] == QStringLiteral("click")) {
@@ -341,6 +350,16 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
             if (auto *button = qobject_cast<QAbstractButton *>(target);
                 button && button->text().remove(u' ') == QStringLiteral("退出"))
                 target = targets[m_random.bounded(int(targets.size()))];
+            // Half the clicks on a view aim at one of its cells.
+            auto *view = qobject_cast<QAbstractItemView *>(target->parentWidget());
+            if (view && view->viewport() == target && view->model() && view->model()->rowCount() > 0
+                && view->model()->columnCount() > 0 && m_random.bounded(2) == 0) {
+                e.kind = UserEvent::Kind::Cell;
+                e.target = WidgetPath(view);
+                e.row = m_random.bounded(view->model()->rowCount());
+                e.column = m_random.bounded(view->model()->columnCount());
+                return e;
+            }
             e.kind = UserEvent::Kind::Click;
             e.target = WidgetPath(target);
             // Kept to the three decimals printed, so that a printed run replays as it ran.
@@ -417,13 +436,21 @@ void RandomUser::deliver(const UserEvent &e)
         QTest::keyClick(window->windowHandle(), Qt::Key(e.key), e.modifiers);
     } else {
         QWidget *target = WidgetAtPath(e.target);
+        QPoint local(int(e.at.x() * (target ? target->width() - 1 : 0)),
+                     int(e.at.y() * (target ? target->height() - 1 : 0)));
+        if (auto *view = qobject_cast<QAbstractItemView *>(target); view && view->model() && e.kind == UserEvent::Kind::Cell) {
+            const QRect cell = view->visualRect(view->model()->index(e.row, e.column));
+            target = view->viewport();
+            local = cell.center();
+            if (!cell.isValid() || !target->rect().contains(local))
+                target = nullptr;
+        }
         if (!target || !OnShow(target)) {
             ++m_tally.passedOver;
             return;
         }
         QWidget *window = target->window();
-        const QPoint at = target->mapTo(window, QPoint(int(e.at.x() * (target->width() - 1)),
-                                                       int(e.at.y() * (target->height() - 1))));
+        const QPoint at = target->mapTo(window, local);
         if (!window->windowHandle())
             return;
         if (QWidget *under = window->childAt(at); IsSaveButton(under))

@@ -15,16 +15,18 @@ class RecordingPrompts;
 
 // One thing a user does: a key pressed where the keyboard is, a left click on a
 // control (named by its path from its window, at a point given as a share of its
-// size), or the close box of the open dialog. Written as one line, which fromText
+// size), a left click on a cell of a grid, list or tree (row and column), or the
+// close box of the open dialog. Written as one line, which fromText
 // reads back, so that a run can be printed and replayed.
 struct UserEvent
 {
-    enum class Kind { Key, Click, Close };
+    enum class Kind { Key, Click, Cell, Close };
     Kind kind = Kind::Key;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     QString target;
     QPointF at;
+    int row = 0, column = 0;
 
     QString text() const;
     static std::optional<UserEvent> fromText(const QString &line);
