@@ -55,6 +55,11 @@ struct UserRun
 // and that a control on show in the active window has the keys (while no pop-up is
 // open); a press on 保存, 核销 or 确定 must store what the fields showed (SaveCheck).
 // A fault's text begins with what broke: "date box:", "focus:" or "save:".
+//
+// A loop of its own rather than a property-testing library's state machine: each
+// event is chosen from the controls on show at that moment (no model of the windows
+// could say which), and a dialog runs its own event loop, inside which the events go
+// on; shortening replays a list of events from a fresh start, which is all it needs.
 class RandomUser
 {
 public:
