@@ -64,11 +64,10 @@ bool DateShownAs(const QString &shown, QDate date)
     const QStringList parts = shown.split(u'-');
     if (parts.size() != 3 || !date.isValid())
         return false;
-    const int values[] = {date.year(), date.month(), date.day()};
     for (int i = 0; i < 3; ++i)
-        if (parts[i].size() == (i == 0 ? 4 : 2) && parts[i].toInt() != values[i])
-            return false;
-    return true;
+        if (parts[i].size() != (i == 0 ? 4 : 2))
+            return true;
+    return QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()) == date;
 }
 
 QList<SaveCheck::Table> SaveCheck::readTables()

@@ -7,9 +7,9 @@
 class QDate;
 class QWidget;
 
-// Whether a date box's text shows the date: each part shown whole (a year of four
-// digits, a month or day of two) is that part of it; a part still being typed
-// ("2026-03-5", "202-03-15") is not compared until it is whole.
+// Whether a date box's text shows the date. A text with a part still being typed
+// ("2026-03-5", "202-03-15") shows no date yet and is not compared; once every
+// part is whole (a year of four digits, a month and a day of two) it is compared.
 bool DateShownAs(const QString &shown, QDate date);
 
 // What a press on 保存, 核销 or 确定 must store: the date, amount and item the
