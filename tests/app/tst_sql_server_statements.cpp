@@ -138,10 +138,10 @@ void RunCodeLists()
         rules.List();
         const CodeListRow typed{QStringLiteral("Z9"), QStringLiteral("新的"), QStringLiteral("备注")};
         QVERIFY(!rules.CheckFields(typed, true));
-        rules.Insert(typed);
+        CodeListRow stored;
+        QVERIFY(!rules.Insert(typed, stored));
         QVERIFY(!rules.CheckUsage(QStringLiteral("Z9"), typed.name, QStringLiteral("修改")));
         QVERIFY(!rules.CheckRenamed(QStringLiteral("Z9"), QStringLiteral("Z8")));
-        CodeListRow stored;
         QVERIFY(!rules.Change(QStringLiteral("Z9"), {QStringLiteral("Z8"), typed.name, QString()}, stored));
         QVERIFY(!rules.Delete(QStringLiteral("Z8"), typed.name));
         QVERIFY(rules.Delete(QStringLiteral("01"), QStringLiteral("用着的")));
@@ -152,10 +152,10 @@ void RunCodeLists()
     const ItemCategoryDraft draft{QStringLiteral("Z901"), QStringLiteral("新项目"), QStringLiteral("备注"),
                                   QStringLiteral("201 水费"), QStringLiteral("201"), QStringLiteral("代收代付")};
     QVERIFY(!Items::CheckFields(draft, true));
-    Items::Insert(draft, 3);
+    QString codeNow;
+    QVERIFY(!Items::Insert(draft, 3, codeNow));
     QVERIFY(Items::Read(QStringLiteral("Z901")));
     QVERIFY(!Items::CheckChange(QStringLiteral("Z901"), QStringLiteral("Z901 新项目"), false, draft));
-    QString codeNow;
     ItemCategoryDraft renamed = draft;
     renamed.code = QStringLiteral("Z902");
     QVERIFY(!Items::Change(QStringLiteral("Z901"), QStringLiteral("Z901 新项目"), renamed, 3, codeNow));
