@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QMdiSubWindow;
 class QWidget;
 
 // Keeps a task window maximised in the client area: its sub-window is maximised
@@ -18,6 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void maximiseLater(QMdiSubWindow *sub);
+
     QWidget *m_window;
     bool m_watchingFrame = false;
 };

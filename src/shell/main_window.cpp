@@ -2,6 +2,7 @@
 
 #include "common/office_scope.h"
 #include "shell/app_lifecycle.h"
+#include "shell/frame_focus.h"
 #include "shell/input/focus_frame.h"
 #include "shell/input/menu_bar_focus.h"
 #include "shell/input/modal_return.h"
@@ -276,6 +277,7 @@ QWidget *MainWindow::ShowChild(const QString &menuItem)
                 hints = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                         | Qt::WindowCloseButtonHint;
             sub = m_mdi->addSubWindow(window, hints);
+            KeepKeysInFrame(sub);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(window->windowIcon());
             // Without a control box there is no window menu (Move, Size, Stay on Top) either.
@@ -290,6 +292,10 @@ QWidget *MainWindow::ShowChild(const QString &menuItem)
         }
     }
     if (sub) {
+        // A window minimised and chosen again comes back as it was before, by its
+        // own rule (a ledger maximised).
+        if (sub->isMinimized())
+            sub->showNormal();
         sub->show();
         m_mdi->setActiveSubWindow(sub);
         sub->raise();

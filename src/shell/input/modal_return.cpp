@@ -1,11 +1,13 @@
 #include "shell/input/modal_return.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -13,7 +15,10 @@ namespace {
 class ModalReturn final : public QObject
 {
 public:
-    explicit ModalReturn(QObject *parent) : QObject(parent) {}
+    explicit ModalReturn(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) { focusWindowChanged(now); });
+    }
 
     // The window that the modal windows closed last hand back to, while it waits.
     QWidget *handingBackTo() const { return m_handBack && m_handBack->isVisible() ? m_handBack.data() : nullptr; }
@@ -21,6 +26,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Once the user acts, a window that loses the keyboard was left by the user.
+        if (event->spontaneous() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+            m_holding.clear();
         if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !watched->isWidgetType()
             || event->spontaneous())
             return false;
@@ -91,9 +99,34 @@ private:
         target = target->window();
         if (QApplication::activeWindow() != target)
             target->activateWindow();
+        m_holding = target;
+        m_handedBack.start();
     }
 
+    // The window manager may take the keyboard from the window handed back to after
+    // the program gave it, when it comes late to the closed window (a busy
+    // machine): the window was active with the focus on its button, then no window
+    // was. Lost to no window of the program before the user did anything, shortly
+    // after the hand-back, the keyboard is asked for once more.
+    void focusWindowChanged(QWindow *now)
+    {
+        if (now)
+            return;
+        if (!m_holding || !m_holding->isVisible() || QApplication::activeModalWidget()
+            || QApplication::activePopupWidget() || m_handedBack.elapsed() > kHoldMs) {
+            m_holding.clear();
+            return;
+        }
+        QWidget *window = m_holding;
+        m_holding.clear();
+        window->activateWindow();
+    }
+
+    static constexpr qint64 kHoldMs = 2000;
+
     QVector<Opened> m_open;
+    QPointer<QWidget> m_holding; // handed back to, and held while the window manager catches up
+    QElapsedTimer m_handedBack;
     QPointer<QWidget> m_handBack;
     bool m_waiting = false;
 };

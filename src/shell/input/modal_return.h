@@ -14,7 +14,10 @@ class QWidget;
 // the events of a modal window's closing have run, the open modal window, if any,
 // else the window that was active when the closed one opened, is activated. Qt puts
 // the focus back on that window's own focus widget; a field a handler focused
-// meanwhile keeps it.
+// meanwhile keeps it. A window manager that comes late to the closed window (a busy
+// machine) may still take the keyboard from the window handed back to; lost to no
+// window of the program shortly after the hand-back, before the user has pressed a
+// key or a button, the keyboard is asked for once more.
 //
 // Installs once for the application, however often it is called.
 void ReturnAfterModals();
