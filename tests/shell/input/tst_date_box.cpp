@@ -125,7 +125,7 @@ private:
     {
         enum class Act {
             Type, Backspace, Delete, PageUp, PageDown, Left, Right, Up, Down, TabAround, F4, AltDown, AltUp,
-            Enter, Escape, ClickPart, ClickDay, ReadButton, PeekButton
+            Enter, Escape, ClickPart, ClickDay, ReadButton, PeekButton, Commit
         };
         struct Action
         {
@@ -133,6 +133,8 @@ private:
             QChar typed = {};
             int part = 0;
             QDate day = {};
+            QString committed = {}; // by an input method, with its preedit
+            QString preedit = {};
         };
         struct Sequence
         {
@@ -152,6 +154,8 @@ private:
             int deletes = 0;
             int altArrows = 0;
             int pageKeys = 0;
+            int commits = 0;
+            int committedOthers = 0; // characters the box does not take
         };
 
         struct StartAt
@@ -226,6 +230,7 @@ private:
             case Act::TabAround:
             case Act::ReadButton: ref.press(Key::Tab); break; // left, and entered again by Tab
             case Act::PeekButton: break;
+            case Act::Commit: ref.commit(a.committed); break;
             }
             return true;
         }
@@ -252,6 +257,9 @@ private:
             case Act::ClickDay: return QStringLiteral("click-on-%1").arg(a.day.toString(Qt::ISODate));
             case Act::ReadButton: return QStringLiteral("click-on-read");
             case Act::PeekButton: return QStringLiteral("click-on-peek");
+            case Act::Commit:
+                return a.preedit.isEmpty() ? QStringLiteral("commit(%1)").arg(a.committed)
+                                           : QStringLiteral("commit(%1|preedit %2)").arg(a.committed, a.preedit);
             }
             return {};
         }
@@ -296,6 +304,33 @@ private:
 
         static QList<Action> One(Action a) { return {a}; }
 
+        // Text an input method commits: one to three characters, mostly digits
+        // and separators, now and then a Chinese one; sometimes with a text
+        // still being composed, or that alone.
+        Action Committed(QRandomGenerator &random)
+        {
+            ++seen.commits;
+            Action a{Act::Commit};
+            const quint32 shape = random.bounded(100);
+            if (shape < 20)
+                a.preedit = shape < 5 ? QStringLiteral("ri") : QStringLiteral("r");
+            if (shape < 5)
+                return a;
+            const QString others = QStringLiteral("年月日水");
+            for (int i = 0, n = random.bounded(1, 4); i < n; ++i) {
+                const quint32 kind = random.bounded(100);
+                if (kind < 68) {
+                    a.committed += QChar(u'0' + random.bounded(10));
+                } else if (kind < 85) {
+                    a.committed += QLatin1Char("-/."[random.bounded(3)]);
+                } else {
+                    a.committed += others[random.bounded(int(others.size()))];
+                    ++seen.committedOthers;
+                }
+            }
+            return a;
+        }
+
         // The next few actions, as the reference stands.
         QList<Action> nextMove(QRandomGenerator &random, const DateBoxReference &ref)
         {
@@ -323,6 +358,8 @@ private:
                 return One({Act::ClickDay, {}, 0, day});
             }
             QList<Action> move;
+            if (random.bounded(100) < 8)
+                return One(Committed(random));
             if (roll < 26) {
                 const int part = random.bounded(3);
                 move << Action{Act::ClickPart, {}, part};
@@ -398,7 +435,7 @@ private:
             DateBoxReference ref(s.held, kStarts[s.start].part);
             for (int moves = random.bounded(3, 9); moves > 0; --moves)
                 for (const Action &a : nextMove(random, ref)) {
-                    if (a.act == Act::Type && ref.refused())
+                    if ((a.act == Act::Type || a.act == Act::Commit) && ref.refused())
                         ++seen.afterRefusal;
                     Press(ref, a);
                     s.actions << a;
@@ -445,7 +482,41 @@ private:
                                                                 : text == held.toString(u"yyyy-MM-dd");
             if (!showsHeld)
                 return QStringLiteral("the box shows %1 and holds %2").arg(text, held.toString(Qt::ISODate));
+            if (ref.calendarOpen)
+                return {};
+            const int highlighted = HighlightedPart(t.Edit());
+            if (highlighted != ref.nextPart())
+                return QStringLiteral("the box shows %1 with part %2 highlighted (\"%3\", cursor at %4); the next key "
+                                      "types into part %5")
+                    .arg(text)
+                    .arg(highlighted)
+                    .arg(t.Edit()->selectedText())
+                    .arg(t.Edit()->cursorPosition())
+                    .arg(ref.nextPart());
+            // Up and Down step the part highlighted (with the whole text selected,
+            // the one the cursor is at).
+            if (!ref.typing && t.Edit()->selectedText() != text && t.m_box->currentSectionIndex() != ref.part)
+                return QStringLiteral("Up and Down would step part %1 while part %2 is highlighted")
+                    .arg(t.m_box->currentSectionIndex())
+                    .arg(ref.part);
             return {};
+        }
+
+        // The part the box highlights: the one selected, or with nothing selected
+        // (a part half typed, after a click) the one the cursor is in; the year
+        // with the whole text selected, which typing replaces from the year; -1
+        // when the selection is neither one whole part nor the whole text.
+        static int HighlightedPart(const QLineEdit *edit)
+        {
+            const QString text = edit->text();
+            const auto partAt = [&text](int at) { return int(text.left(at).count(u'-')); };
+            if (!edit->hasSelectedText() || edit->selectedText() == text)
+                return partAt(edit->hasSelectedText() ? 0 : edit->cursorPosition());
+            const int start = edit->selectionStart();
+            const int end = start + int(edit->selectedText().size());
+            const bool onePart = (start == 0 || text[start - 1] == u'-') && (end == text.size() || text[end] == u'-')
+                                 && !edit->selectedText().contains(u'-');
+            return onePart ? partAt(start) : -1;
         }
 
         // The cell of the open calendar that shows the day, found as a user finds it:
@@ -498,6 +569,16 @@ private:
                     return QStringLiteral("Tab did not leave the box");
                 QTest::keyClick(t.m_after, Qt::Key_Backtab, Qt::ShiftModifier);
                 break;
+            case Act::Commit: {
+                // As the platform sends it: to the focus widget, when it takes
+                // input methods.
+                if (!focus->testAttribute(Qt::WA_InputMethodEnabled) || !focus->inputMethodQuery(Qt::ImEnabled).toBool())
+                    return QStringLiteral("the box takes no input method");
+                QInputMethodEvent event(a.preedit, {});
+                event.setCommitString(a.committed);
+                QApplication::sendEvent(focus, &event);
+                break;
+            }
             case Act::ClickPart: {
                 // Where the part lies in a whole date, which the box shows again
                 // before the click places the cursor.
@@ -928,7 +1009,9 @@ private slots:
                                    {"clicks on a button that does not", seen.peekClicks},
                                    {"Delete", seen.deletes},
                                    {"Alt+Down and Alt+Up", seen.altArrows},
-                                   {"Page keys in the closed box", seen.pageKeys}})
+                                   {"Page keys in the closed box", seen.pageKeys},
+                                   {"texts committed by an input method", seen.commits},
+                                   {"committed characters the box does not take", seen.committedOthers}})
             QVERIFY2(count >= 200, qPrintable(QStringLiteral("%1: %2 times").arg(QLatin1String(what)).arg(count)));
     }
 
