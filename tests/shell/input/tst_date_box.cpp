@@ -38,11 +38,14 @@ private:
     QLineEdit *Edit() const { return m_box->findChild<QLineEdit *>(); }
 
     // Types keys into the box: digits and separators as typed, '<' for Backspace,
-    // 'X' for Delete, 'P' and 'N' for Page Up and Page Down.
+    // 'X' for Delete, 'P' and 'N' for Page Up and Page Down, 'L' and 'R' for Left
+    // and Right.
     void Type(const QString &keys)
     {
         for (QChar c : keys) {
-            if (c == u'<')
+            if (c == u'L' || c == u'R')
+                QTest::keyClick(m_box, c == u'L' ? Qt::Key_Left : Qt::Key_Right);
+            else if (c == u'<')
                 QTest::keyClick(m_box, Qt::Key_Backspace);
             else if (c == u'X')
                 QTest::keyClick(m_box, Qt::Key_Delete);
@@ -1013,6 +1016,115 @@ private slots:
                                    {"texts committed by an input method", seen.commits},
                                    {"committed characters the box does not take", seen.committedOthers}})
             QVERIFY2(count >= 200, qPrintable(QStringLiteral("%1: %2 times").arg(QLatin1String(what)).arg(count)));
+    }
+
+    // Text committed by an input method (how Chinese is typed) is the keys that
+    // spell it, whether it is sent to the box, as the platform sends it to the
+    // focus widget, or to its line edit; a text still being composed is nothing.
+    // Each row is played both ways, by keys and committed, with the same result.
+    void committedTextIsTypedAsItsKeys_data()
+    {
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("preedit");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<bool>("toLineEdit");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("held");
+        const QDate nov6(2026, 11, 6);
+        QTest::newRow("0 into the year") << nov6 << Start::Tab << "" << "0" << false << "0-11-06" << nov6;
+        QTest::newRow("0 into the year, to the line edit") << nov6 << Start::Tab << "" << "0" << true << "0-11-06"
+                                                           << nov6;
+        QTest::newRow("a whole date") << kHeld << Start::ClickOnDay << "" << "2026-01-05" << false << "2026-01-05"
+                                      << QDate(2026, 1, 5);
+        QTest::newRow("a month and a day") << kHeld << Start::Right << "" << "1/5" << true << "2026-01-05"
+                                           << QDate(2026, 1, 5);
+        QTest::newRow("an impossible date") << kHeld << Start::Tab << "" << "2026-02-30" << false << "2026-11-15"
+                                            << kHeld;
+        QTest::newRow("a year, then a Chinese character") << kHeld << Start::Tab << "" << "2025年" << false
+                                                          << "2025-11-15" << QDate(2025, 11, 15);
+        QTest::newRow("half a year, then a Chinese character") << kHeld << Start::Tab << "" << "20年" << true
+                                                               << "2026-11-15" << kHeld;
+        QTest::newRow("a text being composed") << kHeld << Start::Tab << "ri" << "" << false << "2026-11-15" << kHeld;
+        QTest::newRow("a text being composed, to the line edit") << kHeld << Start::End << "ri" << "" << true
+                                                                 << "2026-11-15" << kHeld;
+        QTest::newRow("a digit committed while composing") << kHeld << Start::End << "ri" << "3" << false
+                                                           << "2026-11-03" << QDate(2026, 11, 3);
+    }
+    void committedTextIsTypedAsItsKeys()
+    {
+        QFETCH(QDate, before);
+        QFETCH(Start, start);
+        QFETCH(QString, preedit);
+        QFETCH(QString, committed);
+        QFETCH(bool, toLineEdit);
+        QFETCH(QString, shown);
+        QFETCH(QDate, held);
+        QString highlightedByKeys;
+        for (bool byInputMethod : {false, true}) {
+            m_box->setDate(before);
+            EnterBox(start);
+            QWidget *focus = QApplication::focusWidget();
+            if (byInputMethod) {
+                QVERIFY(focus->testAttribute(Qt::WA_InputMethodEnabled));
+                QInputMethodEvent event(preedit, {});
+                event.setCommitString(committed);
+                QApplication::sendEvent(toLineEdit ? Edit() : focus, &event);
+            } else {
+                for (QChar c : committed)
+                    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(c.toUpper().unicode()), QString(c), {});
+            }
+            const char *way = byInputMethod ? "committed" : "typed";
+            QVERIFY2(m_box->text() == shown, qPrintable(QStringLiteral("%1: %2").arg(way, m_box->text())));
+            QVERIFY2(m_box->date() == held, way);
+            const QString highlighted = QStringLiteral("\"%1\" at %2, cursor at %3")
+                                            .arg(Edit()->selectedText())
+                                            .arg(Edit()->selectionStart())
+                                            .arg(Edit()->cursorPosition());
+            if (byInputMethod)
+                QCOMPARE(highlighted, highlightedByKeys);
+            highlightedByKeys = highlighted;
+        }
+    }
+
+    // After a refused key the part it was refused in is highlighted, which is the
+    // part the keys go to once Backspace has taken it back, and the one Left,
+    // Right or a key the box does not take leave it in.
+    void refusedPartIsHighlighted_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("keys"); // as Type() takes them
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QDate>("held");
+        QTest::newRow("day 32") << Start::Tab << "2026-11-32" << "15" << 8 << "<0" << QDate(2026, 11, 30);
+        QTest::newRow("day 32, then digits dropped") << Start::Tab << "2026-11-3299" << "15" << 8 << "<0"
+                                                     << QDate(2026, 11, 30);
+        QTest::newRow("the 30th of February") << Start::ClickOnMonth << "02-30" << "15" << 8 << "<<28"
+                                              << QDate(2026, 2, 28);
+        QTest::newRow("month 13") << Start::Tab << "2026-13" << "11" << 5 << "<2" << QDate(2026, 12, 15);
+        QTest::newRow("year 1751") << Start::Tab << "1751" << "2026" << 0 << "<3" << QDate(1753, 11, 15);
+        QTest::newRow("day 32, then Left") << Start::Tab << "2026-11-32L" << "11" << 5 << "12" << QDate(2026, 12, 15);
+        QTest::newRow("month 13, then Right") << Start::Tab << "2026-13R" << "15" << 8 << "20" << QDate(2026, 11, 20);
+        QTest::newRow("month 13, then a letter") << Start::Tab << "2026-13a" << "11" << 5 << "5" << QDate(2026, 5, 15);
+    }
+    void refusedPartIsHighlighted()
+    {
+        QFETCH(Start, start);
+        QFETCH(QString, keys);
+        QFETCH(QString, highlighted);
+        QFETCH(int, at);
+        QFETCH(QString, then);
+        QFETCH(QDate, held);
+        EnterBox(start);
+        Type(keys);
+        QCOMPARE(m_box->text(), QStringLiteral("2026-11-15"));
+        QCOMPARE(Edit()->selectedText(), highlighted);
+        QCOMPARE(Edit()->selectionStart(), at);
+        Type(then);
+        QTest::keyClick(m_box, Qt::Key_Tab);
+        QCOMPARE(m_box->date(), held);
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
