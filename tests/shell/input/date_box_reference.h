@@ -37,7 +37,8 @@
 struct DateBoxReference
 {
     enum class Key {
-        Digit, Separator, Other, Left, Right, Backspace, Delete, Tab, Calendar, Up, Down, PageUp, PageDown, Enter, Escape
+        Digit, Separator, Other, Left, Right, Backspace, Delete, Tab, Calendar, Up, Down, PageUp, PageDown, Enter,
+        Escape
     };
 
     QDate minimum{1752, 9, 14};

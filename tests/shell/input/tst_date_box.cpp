@@ -575,7 +575,8 @@ private:
             case Act::Commit: {
                 // As the platform sends it: to the focus widget, when it takes
                 // input methods.
-                if (!focus->testAttribute(Qt::WA_InputMethodEnabled) || !focus->inputMethodQuery(Qt::ImEnabled).toBool())
+                if (!focus->testAttribute(Qt::WA_InputMethodEnabled)
+                    || !focus->inputMethodQuery(Qt::ImEnabled).toBool())
                     return QStringLiteral("the box takes no input method");
                 QInputMethodEvent event(a.preedit, {});
                 event.setCommitString(a.committed);
