@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -67,6 +68,17 @@ void DateBox::makeCalendarPick()
     popup->installEventFilter(this);
 }
 
+bool DateBox::event(QEvent *event)
+{
+    // The spin box would hand it to its line edit, whose validator pads a part
+    // half typed into a date the box does not hold (a year 0 into 0000-11-06).
+    if (event->type() == QEvent::InputMethod) {
+        typeCommitted(static_cast<QInputMethodEvent *>(event));
+        return true;
+    }
+    return QDateEdit::event(event);
+}
+
 void DateBox::keyPressEvent(QKeyEvent *event)
 {
     if (Typing(event, IsDigit)) {
@@ -124,6 +136,18 @@ void DateBox::type(QChar key)
     showTyping(true);
 }
 
+void DateBox::typeCommitted(QInputMethodEvent *event)
+{
+    // Each character as the key that types it (a key's code is its character's,
+    // in capitals); what is still being composed is no part of a date.
+    const QString committed = event->commitString();
+    for (QChar c : committed) {
+        QKeyEvent key(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        keyPressEvent(&key);
+    }
+    event->accept();
+}
+
 void DateBox::takeBackDigit()
 {
     if (!m_entry)
@@ -139,7 +163,8 @@ void DateBox::showTyping(bool beepIfImpossible)
         if (beepIfImpossible)
             QApplication::beep();
         showDate(m_entry->held());
-        selectPart(0);
+        // The part refused: Backspace takes the refused key back into it.
+        selectPart(m_entry->part());
         return;
     }
     setDate(m_entry->finished().value_or(m_entry->held()));
@@ -179,12 +204,13 @@ void DateBox::endEntry()
     if (!m_entry)
         return;
     std::optional<QDate> ended = m_entry->finished();
-    int part = m_entry->part();
+    // Left in the part it was typed in, refused or not, which is the part
+    // highlighted and the one Left/Right move from.
+    const int part = m_entry->part();
     if (!ended) {
         if (!m_entry->impossible())
             QApplication::beep();
         ended = m_entry->held();
-        part = DateTyping::Year;
     }
     m_entry.reset();
     m_typed.clear();
@@ -241,6 +267,11 @@ void DateBox::openCalendar()
 
 bool DateBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // Sent to the line edit itself, it would pass the box by.
+    if (watched == lineEdit() && event->type() == QEvent::InputMethod) {
+        typeCommitted(static_cast<QInputMethodEvent *>(event));
+        return true;
+    }
     if (watched == lineEdit() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         endEntry();
     if (m_calendarMade && watched == calendarWidget()->window() && event->type() == QEvent::Hide)

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QCalendarWidget;
+class QInputMethodEvent;
 class QString;
 
 // The date box of every window and dialog: yyyy-MM-dd with a calendar under its
@@ -35,6 +36,12 @@ class QString;
 //   it; while a part is half typed and ends on no date (a year of two digits, a
 //   day 0), it shows that part as typed and holds the date it held before the
 //   typing began.
+// - The part highlighted (or, half typed, the part with the cursor) is always the
+//   one the next key types into; after a refused key, the part it was refused in,
+//   which Backspace gives back to the typing, and from which Left/Right move.
+// - Text committed by an input method is typed as the keys that spell it, one
+//   character at a time: digits and separators as above, anything else as a key
+//   the box does not take. Text still being composed changes nothing.
 // - Delete, Page Up and Page Down do nothing.
 // - The calendar opens under the arrow, and by F4, Alt+Down or Alt+Up. The arrow
 //   keys and Page Up/Down move through it, Enter or a click on a day picks, Escape
@@ -51,6 +58,7 @@ public:
     explicit DateBox(QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -62,6 +70,7 @@ protected:
 private:
     void makeCalendarPick();
     void type(QChar key);
+    void typeCommitted(QInputMethodEvent *event);
     void takeBackDigit();
     void showTyping(bool beepIfImpossible);
     void endEntry();

@@ -27,13 +27,18 @@
 // - Four digits and a separator, or eight digits, whose first four are a year the
 //   box holds, are a whole date, read from the year whatever part it began in.
 // - Backspace takes back the last digit typed and the separators after it.
+// - A key the box does not take (a letter) ends the typing and does nothing else.
+// - Text committed by an input method is the keys that spell it.
+// - The part the next key types into is the one the typing is in, or was refused
+//   in; a typing ended leaves the box in that part.
 // - Delete, Page Up and Page Down do nothing in the closed box.
 // - The calendar opens on the date held; arrows and Page Up/Down move, Enter or a
 //   click on a day picks, Escape keeps; digits do nothing.
 struct DateBoxReference
 {
     enum class Key {
-        Digit, Separator, Left, Right, Backspace, Delete, Tab, Calendar, Up, Down, PageUp, PageDown, Enter, Escape
+        Digit, Separator, Other, Left, Right, Backspace, Delete, Tab, Calendar, Up, Down, PageUp, PageDown, Enter,
+        Escape
     };
 
     QDate minimum{1752, 9, 14};
@@ -169,6 +174,9 @@ struct DateBoxReference
     // Whether the typing under way was refused.
     bool refused() const { return typing && read().impossible; }
 
+    // The part the next key types into.
+    int nextPart() const { return typing ? read().part : part; }
+
     // The date the box holds now.
     QDate date() const
     {
@@ -184,7 +192,7 @@ struct DateBoxReference
         const Reading r = read();
         const std::optional<QDate> end = ended(r);
         held = end.value_or(from);
-        part = end ? r.part : 0;
+        part = r.part;
         typing = false;
         keys.clear();
     }
@@ -202,6 +210,19 @@ struct DateBoxReference
         held = day;
         calendarOpen = false;
         part = partBeforeCalendar;
+    }
+
+    // Text committed by an input method.
+    void commit(const QString &text)
+    {
+        for (QChar c : text) {
+            if (c >= u'0' && c <= u'9')
+                press(Key::Digit, c);
+            else if (c == u'-' || c == u'/' || c == u'.')
+                press(Key::Separator);
+            else
+                press(Key::Other);
+        }
     }
 
     void press(Key key, QChar typed = {})
@@ -237,6 +258,7 @@ struct DateBoxReference
             }
             keys += key == Key::Digit ? typed : QChar(u'-');
             return;
+        case Key::Other: endTyping(); return;
         case Key::Backspace: {
             if (!typing)
                 return;

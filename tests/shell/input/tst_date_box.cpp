@@ -38,11 +38,14 @@ private:
     QLineEdit *Edit() const { return m_box->findChild<QLineEdit *>(); }
 
     // Types keys into the box: digits and separators as typed, '<' for Backspace,
-    // 'X' for Delete, 'P' and 'N' for Page Up and Page Down.
+    // 'X' for Delete, 'P' and 'N' for Page Up and Page Down, 'L' and 'R' for Left
+    // and Right.
     void Type(const QString &keys)
     {
         for (QChar c : keys) {
-            if (c == u'<')
+            if (c == u'L' || c == u'R')
+                QTest::keyClick(m_box, c == u'L' ? Qt::Key_Left : Qt::Key_Right);
+            else if (c == u'<')
                 QTest::keyClick(m_box, Qt::Key_Backspace);
             else if (c == u'X')
                 QTest::keyClick(m_box, Qt::Key_Delete);
@@ -125,7 +128,7 @@ private:
     {
         enum class Act {
             Type, Backspace, Delete, PageUp, PageDown, Left, Right, Up, Down, TabAround, F4, AltDown, AltUp,
-            Enter, Escape, ClickPart, ClickDay, ReadButton, PeekButton
+            Enter, Escape, ClickPart, ClickDay, ReadButton, PeekButton, Commit
         };
         struct Action
         {
@@ -133,6 +136,8 @@ private:
             QChar typed = {};
             int part = 0;
             QDate day = {};
+            QString committed = {}; // by an input method, with its preedit
+            QString preedit = {};
         };
         struct Sequence
         {
@@ -152,6 +157,8 @@ private:
             int deletes = 0;
             int altArrows = 0;
             int pageKeys = 0;
+            int commits = 0;
+            int committedOthers = 0; // characters the box does not take
         };
 
         struct StartAt
@@ -226,6 +233,7 @@ private:
             case Act::TabAround:
             case Act::ReadButton: ref.press(Key::Tab); break; // left, and entered again by Tab
             case Act::PeekButton: break;
+            case Act::Commit: ref.commit(a.committed); break;
             }
             return true;
         }
@@ -252,6 +260,9 @@ private:
             case Act::ClickDay: return QStringLiteral("click-on-%1").arg(a.day.toString(Qt::ISODate));
             case Act::ReadButton: return QStringLiteral("click-on-read");
             case Act::PeekButton: return QStringLiteral("click-on-peek");
+            case Act::Commit:
+                return a.preedit.isEmpty() ? QStringLiteral("commit(%1)").arg(a.committed)
+                                           : QStringLiteral("commit(%1|preedit %2)").arg(a.committed, a.preedit);
             }
             return {};
         }
@@ -296,6 +307,33 @@ private:
 
         static QList<Action> One(Action a) { return {a}; }
 
+        // Text an input method commits: one to three characters, mostly digits
+        // and separators, now and then a Chinese one; sometimes with a text
+        // still being composed, or that alone.
+        Action Committed(QRandomGenerator &random)
+        {
+            ++seen.commits;
+            Action a{Act::Commit};
+            const quint32 shape = random.bounded(100);
+            if (shape < 20)
+                a.preedit = shape < 5 ? QStringLiteral("ri") : QStringLiteral("r");
+            if (shape < 5)
+                return a;
+            const QString others = QStringLiteral("年月日水");
+            for (int i = 0, n = random.bounded(1, 4); i < n; ++i) {
+                const quint32 kind = random.bounded(100);
+                if (kind < 68) {
+                    a.committed += QChar(u'0' + random.bounded(10));
+                } else if (kind < 85) {
+                    a.committed += QLatin1Char("-/."[random.bounded(3)]);
+                } else {
+                    a.committed += others[random.bounded(int(others.size()))];
+                    ++seen.committedOthers;
+                }
+            }
+            return a;
+        }
+
         // The next few actions, as the reference stands.
         QList<Action> nextMove(QRandomGenerator &random, const DateBoxReference &ref)
         {
@@ -323,6 +361,8 @@ private:
                 return One({Act::ClickDay, {}, 0, day});
             }
             QList<Action> move;
+            if (random.bounded(100) < 8)
+                return One(Committed(random));
             if (roll < 26) {
                 const int part = random.bounded(3);
                 move << Action{Act::ClickPart, {}, part};
@@ -398,7 +438,7 @@ private:
             DateBoxReference ref(s.held, kStarts[s.start].part);
             for (int moves = random.bounded(3, 9); moves > 0; --moves)
                 for (const Action &a : nextMove(random, ref)) {
-                    if (a.act == Act::Type && ref.refused())
+                    if ((a.act == Act::Type || a.act == Act::Commit) && ref.refused())
                         ++seen.afterRefusal;
                     Press(ref, a);
                     s.actions << a;
@@ -445,7 +485,41 @@ private:
                                                                 : text == held.toString(u"yyyy-MM-dd");
             if (!showsHeld)
                 return QStringLiteral("the box shows %1 and holds %2").arg(text, held.toString(Qt::ISODate));
+            if (ref.calendarOpen)
+                return {};
+            const int highlighted = HighlightedPart(t.Edit());
+            if (highlighted != ref.nextPart())
+                return QStringLiteral("the box shows %1 with part %2 highlighted (\"%3\", cursor at %4); the next key "
+                                      "types into part %5")
+                    .arg(text)
+                    .arg(highlighted)
+                    .arg(t.Edit()->selectedText())
+                    .arg(t.Edit()->cursorPosition())
+                    .arg(ref.nextPart());
+            // Up and Down step the part highlighted (with the whole text selected,
+            // the one the cursor is at).
+            if (!ref.typing && t.Edit()->selectedText() != text && t.m_box->currentSectionIndex() != ref.part)
+                return QStringLiteral("Up and Down would step part %1 while part %2 is highlighted")
+                    .arg(t.m_box->currentSectionIndex())
+                    .arg(ref.part);
             return {};
+        }
+
+        // The part the box highlights: the one selected, or with nothing selected
+        // (a part half typed, after a click) the one the cursor is in; the year
+        // with the whole text selected, which typing replaces from the year; -1
+        // when the selection is neither one whole part nor the whole text.
+        static int HighlightedPart(const QLineEdit *edit)
+        {
+            const QString text = edit->text();
+            const auto partAt = [&text](int at) { return int(text.left(at).count(u'-')); };
+            if (!edit->hasSelectedText() || edit->selectedText() == text)
+                return partAt(edit->hasSelectedText() ? 0 : edit->cursorPosition());
+            const int start = edit->selectionStart();
+            const int end = start + int(edit->selectedText().size());
+            const bool onePart = (start == 0 || text[start - 1] == u'-') && (end == text.size() || text[end] == u'-')
+                                 && !edit->selectedText().contains(u'-');
+            return onePart ? partAt(start) : -1;
         }
 
         // The cell of the open calendar that shows the day, found as a user finds it:
@@ -498,6 +572,17 @@ private:
                     return QStringLiteral("Tab did not leave the box");
                 QTest::keyClick(t.m_after, Qt::Key_Backtab, Qt::ShiftModifier);
                 break;
+            case Act::Commit: {
+                // As the platform sends it: to the focus widget, when it takes
+                // input methods.
+                if (!focus->testAttribute(Qt::WA_InputMethodEnabled)
+                    || !focus->inputMethodQuery(Qt::ImEnabled).toBool())
+                    return QStringLiteral("the box takes no input method");
+                QInputMethodEvent event(a.preedit, {});
+                event.setCommitString(a.committed);
+                QApplication::sendEvent(focus, &event);
+                break;
+            }
             case Act::ClickPart: {
                 // Where the part lies in a whole date, which the box shows again
                 // before the click places the cursor.
@@ -928,8 +1013,119 @@ private slots:
                                    {"clicks on a button that does not", seen.peekClicks},
                                    {"Delete", seen.deletes},
                                    {"Alt+Down and Alt+Up", seen.altArrows},
-                                   {"Page keys in the closed box", seen.pageKeys}})
+                                   {"Page keys in the closed box", seen.pageKeys},
+                                   {"texts committed by an input method", seen.commits},
+                                   {"committed characters the box does not take", seen.committedOthers}})
             QVERIFY2(count >= 200, qPrintable(QStringLiteral("%1: %2 times").arg(QLatin1String(what)).arg(count)));
+    }
+
+    // Text committed by an input method (how Chinese is typed) is the keys that
+    // spell it, whether it is sent to the box, as the platform sends it to the
+    // focus widget, or to its line edit; a text still being composed is nothing.
+    // Each row is played both ways, by keys and committed, with the same result.
+    void committedTextIsTypedAsItsKeys_data()
+    {
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("preedit");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<bool>("toLineEdit");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("held");
+        const QDate nov6(2026, 11, 6);
+        QTest::newRow("0 into the year") << nov6 << Start::Tab << "" << "0" << false << "0-11-06" << nov6;
+        QTest::newRow("0 into the year, to the line edit") << nov6 << Start::Tab << "" << "0" << true << "0-11-06"
+                                                           << nov6;
+        QTest::newRow("a whole date") << kHeld << Start::ClickOnDay << "" << "2026-01-05" << false << "2026-01-05"
+                                      << QDate(2026, 1, 5);
+        QTest::newRow("a month and a day") << kHeld << Start::Right << "" << "1/5" << true << "2026-01-05"
+                                           << QDate(2026, 1, 5);
+        QTest::newRow("an impossible date") << kHeld << Start::Tab << "" << "2026-02-30" << false << "2026-11-15"
+                                            << kHeld;
+        QTest::newRow("a year, then a Chinese character") << kHeld << Start::Tab << "" << "2025年" << false
+                                                          << "2025-11-15" << QDate(2025, 11, 15);
+        QTest::newRow("half a year, then a Chinese character") << kHeld << Start::Tab << "" << "20年" << true
+                                                               << "2026-11-15" << kHeld;
+        QTest::newRow("a text being composed") << kHeld << Start::Tab << "ri" << "" << false << "2026-11-15" << kHeld;
+        QTest::newRow("a text being composed, to the line edit") << kHeld << Start::End << "ri" << "" << true
+                                                                 << "2026-11-15" << kHeld;
+        QTest::newRow("a digit committed while composing") << kHeld << Start::End << "ri" << "3" << false
+                                                           << "2026-11-03" << QDate(2026, 11, 3);
+    }
+    void committedTextIsTypedAsItsKeys()
+    {
+        QFETCH(QDate, before);
+        QFETCH(Start, start);
+        QFETCH(QString, preedit);
+        QFETCH(QString, committed);
+        QFETCH(bool, toLineEdit);
+        QFETCH(QString, shown);
+        QFETCH(QDate, held);
+        QString highlightedByKeys;
+        for (bool byInputMethod : {false, true}) {
+            m_box->setDate(before);
+            EnterBox(start);
+            QWidget *focus = QApplication::focusWidget();
+            if (byInputMethod) {
+                QVERIFY(focus->testAttribute(Qt::WA_InputMethodEnabled));
+                QInputMethodEvent event(preedit, {});
+                event.setCommitString(committed);
+                QApplication::sendEvent(toLineEdit ? Edit() : focus, &event);
+            } else {
+                for (QChar c : committed)
+                    QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(c.toUpper().unicode()), QString(c), {});
+            }
+            const char *way = byInputMethod ? "committed" : "typed";
+            QVERIFY2(m_box->text() == shown, qPrintable(QStringLiteral("%1: %2").arg(way, m_box->text())));
+            QVERIFY2(m_box->date() == held, way);
+            const QString highlighted = QStringLiteral("\"%1\" at %2, cursor at %3")
+                                            .arg(Edit()->selectedText())
+                                            .arg(Edit()->selectionStart())
+                                            .arg(Edit()->cursorPosition());
+            if (byInputMethod)
+                QCOMPARE(highlighted, highlightedByKeys);
+            highlightedByKeys = highlighted;
+        }
+    }
+
+    // After a refused key the part it was refused in is highlighted, which is the
+    // part the keys go to once Backspace has taken it back, and the one Left,
+    // Right or a key the box does not take leave it in.
+    void refusedPartIsHighlighted_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("keys"); // as Type() takes them
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QDate>("held");
+        QTest::newRow("day 32") << Start::Tab << "2026-11-32" << "15" << 8 << "<0" << QDate(2026, 11, 30);
+        QTest::newRow("day 32, then digits dropped") << Start::Tab << "2026-11-3299" << "15" << 8 << "<0"
+                                                     << QDate(2026, 11, 30);
+        QTest::newRow("the 30th of February") << Start::ClickOnMonth << "02-30" << "15" << 8 << "<<28"
+                                              << QDate(2026, 2, 28);
+        QTest::newRow("month 13") << Start::Tab << "2026-13" << "11" << 5 << "<2" << QDate(2026, 12, 15);
+        QTest::newRow("year 1751") << Start::Tab << "1751" << "2026" << 0 << "<3" << QDate(1753, 11, 15);
+        QTest::newRow("day 32, then Left") << Start::Tab << "2026-11-32L" << "11" << 5 << "12" << QDate(2026, 12, 15);
+        QTest::newRow("month 13, then Right") << Start::Tab << "2026-13R" << "15" << 8 << "20" << QDate(2026, 11, 20);
+        QTest::newRow("month 13, then a letter") << Start::Tab << "2026-13a" << "11" << 5 << "5" << QDate(2026, 5, 15);
+    }
+    void refusedPartIsHighlighted()
+    {
+        QFETCH(Start, start);
+        QFETCH(QString, keys);
+        QFETCH(QString, highlighted);
+        QFETCH(int, at);
+        QFETCH(QString, then);
+        QFETCH(QDate, held);
+        EnterBox(start);
+        Type(keys);
+        QCOMPARE(m_box->text(), QStringLiteral("2026-11-15"));
+        QCOMPARE(Edit()->selectedText(), highlighted);
+        QCOMPARE(Edit()->selectionStart(), at);
+        Type(then);
+        QTest::keyClick(m_box, Qt::Key_Tab);
+        QCOMPARE(m_box->date(), held);
     }
 
     // After an impossible date the box takes a date typed afresh from the year.
