@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +52,43 @@ void PressByEnter(QPushButton *button)
     QVERIFY(button);
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Return);
+}
+
+// Types keys as the user does, into the focused widget: "Ctrl+Shift+Tab" presses
+// Control and Shift, then Tab, and lets go in the reverse order, as the platform
+// sends it (Shift+Tab comes as Backtab); "Alt" alone is pressed and let go; keys
+// apart by ", " follow one another.
+void TypeAsUser(const QString &keys)
+{
+    for (const QString &part : keys.split(QStringLiteral(", "))) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY2(to, qPrintable(part));
+        if (part == QLatin1String("Alt")) {
+            QTest::keyPress(to, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+            continue;
+        }
+        const QKeyCombination combination = QKeySequence(part)[0];
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        Qt::Key key = combination.key();
+        if (key == Qt::Key_Tab && modifiers & Qt::ShiftModifier)
+            key = Qt::Key_Backtab;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifier>> held;
+        Qt::KeyboardModifiers down;
+        for (auto [k, m] : {std::pair{Qt::Key_Control, Qt::ControlModifier}, std::pair{Qt::Key_Shift, Qt::ShiftModifier},
+                            std::pair{Qt::Key_Alt, Qt::AltModifier}})
+            if (modifiers & m) {
+                down |= m;
+                QTest::keyPress(QApplication::focusWidget(), k, down);
+                held.prepend({k, m});
+            }
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        for (auto [k, m] : held) {
+            down &= ~m;
+            if (QWidget *now = QApplication::focusWidget())
+                QTest::keyRelease(now, k, down);
+        }
+    }
 }
 
 // Waits until the widget's window is the active one; the user types only there.
@@ -216,6 +256,87 @@ private slots:
         QVERIFY2(opened, "no dialog opened");
         CompareAnswered(answered);
         ExpectHandedBackTo(opener);
+    }
+
+    // Keys that act on the work area or the main window change nothing behind a modal
+    // dialog or message box: with 收款方式设置 open under the ledger, the ledger stays
+    // the window in use, no window closes, no menu opens, and once the modal window
+    // closes the keys are back on the button that opened it.
+    void keysBehindModalChangeNothing_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("boxOverDialog"); // a refusal box over the dialog takes the keys
+        QTest::addColumn<QString>("keys");
+        const QList<std::tuple<const char *, const char *, bool>> modals = {
+            {"预收支付", "Command14", false}, {"代收代付", "Command15", false}, {"修改", "Command17", false},
+            {"输出到Excel", "Command4", false}, {"预收支付的提示", "Command14", true}, {"删除的确认", "Command13", false},
+        };
+        for (const auto &[caption, opener, box] : modals)
+            for (const char *keys : {"Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+F4", "Ctrl+W", "Alt, Down"})
+                QTest::addRow("%s %s", caption, keys) << QString::fromLatin1(opener) << box << QString::fromLatin1(keys);
+    }
+    void keysBehindModalChangeNothing()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, boxOverDialog);
+        QFETCH(QString, keys);
+        open(QStringLiteral("收款方式设置"));
+        QPushButton *button = Opener(QStringLiteral("业主收支管理"), opener);
+        QVERIFY(button);
+        QMdiArea *area = m_main->mdiArea();
+        QMdiSubWindow *inUse = area->activeSubWindow();
+        QVERIFY(inUse && inUse->widget()->isAncestorOf(button));
+        const auto windows = area->subWindowList();
+        QVERIFY(windows.size() == 2);
+        QStringList behind; // what changed behind the modal window while it was open
+        const auto typeInto = [&](QWidget *modal) {
+            if (!Active(modal)) {
+                m_answered << QStringLiteral("(inactive)");
+                return;
+            }
+            TypeAsUser(keys);
+            QTest::qWait(50);
+            if (area->activeSubWindow() != inUse)
+                behind << QStringLiteral("another window in use");
+            if (area->subWindowList() != windows)
+                behind << QStringLiteral("a window closed");
+            if (QApplication::activePopupWidget() || m_main->menuBar()->activeAction())
+                behind << QStringLiteral("a menu open");
+            if (QApplication::activeModalWidget() != modal)
+                behind << QStringLiteral("the modal window gone");
+        };
+        bool opened = false;
+        QTimer::singleShot(0, button, [&] {
+            QPointer<QWidget> shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            opened = true;
+            if (auto *box = qobject_cast<QMessageBox *>(shown.data())) {
+                typeInto(box);
+                if (box == QApplication::activeModalWidget())
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                return;
+            }
+            if (boxOverDialog && Active(shown)) {
+                QTimer::singleShot(0, qApp, [&] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                        typeInto(box);
+                        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+                    }
+                });
+                PressByEnter(ButtonWithText(*shown, QStringLiteral("确定")));
+            } else {
+                typeInto(shown);
+            }
+            if (shown && shown->isVisible())
+                static_cast<QDialog *>(shown.data())->reject();
+        });
+        PressByEnter(button);
+        QVERIFY2(opened, "no dialog opened");
+        QVERIFY2(m_answered.isEmpty(), qPrintable(m_answered.join(u' ')));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QStringLiteral(", "))));
+        ExpectHandedBackTo(opener);
+        QCOMPARE(area->activeSubWindow(), inUse);
     }
 
     // A box straight over the window, 删除's confirmation answered 否 by Escape, hands
