@@ -10,6 +10,7 @@
 #include "support/named_child.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,6 +121,26 @@ class TestModalReturn : public QObject, protected AppWindowsFixture
             }
             m_answered << (Active(box) ? box->text() : QStringLiteral("(inactive) ") + box->text());
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        });
+    }
+
+    // Answers the next boxes one after the other, each by Enter on a button given
+    // the focus first (NoButton: the one that has it).
+    void AnswerBoxes(QList<QMessageBox::StandardButton> buttons)
+    {
+        if (buttons.isEmpty())
+            return;
+        QTimer::singleShot(0, qApp, [this, buttons]() mutable {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                m_answered << QStringLiteral("(no box)");
+                return;
+            }
+            m_answered << (Active(box) ? box->text() : QStringLiteral("(inactive) ") + box->text());
+            if (QAbstractButton *button = box->button(buttons.takeFirst()))
+                button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            AnswerBoxes(buttons);
         });
     }
 
@@ -337,6 +358,74 @@ private slots:
         QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QStringLiteral(", "))));
         ExpectHandedBackTo(opener);
         QCOMPARE(area->activeSubWindow(), inUse);
+    }
+
+    // 保存 of the row on show and 删除 of it, reached by Tab from the panel's first row
+    // and each answered by Enter on its boxes, leave the ledger's entry panel where it
+    // stood, the top of its first row (姓名, 项目, 金额) on show under the grid.
+    void panelStaysInPlace_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("grid");     // the tab's grid
+        QTest::addColumn<QString>("firstRow"); // a box of the panel's first row
+        QTest::addColumn<QString>("person");   // a list of people the row on show leaves empty
+        QTest::newRow("owner receipts") << "业主收支管理" << "MSFlexGrid1" << "Text3" << "";
+        QTest::newRow("owner advance receipts") << "业主收支管理" << "MSFlexGrid2" << "Text10" << "";
+        QTest::newRow("employee receipts") << "员工收支管理" << "MSFlexGrid1" << "Text3" << "";
+        QTest::newRow("other-party receipts") << "其他收支管理" << "MSFlexGrid1" << "Text3" << "Combo1";
+        QTest::newRow("other-party payments") << "其他收支管理" << "MSFlexGrid2" << "Text10" << "";
+    }
+    void panelStaysInPlace()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, grid);
+        QFETCH(QString, firstRow);
+        QFETCH(QString, person);
+        QWidget *w = open(window);
+        auto *tab = NamedChild<QWidget>(w, grid)->parentWidget();
+        auto *box = NamedChild<QLineEdit>(tab, firstRow);
+        BringForward(box);
+        if (!person.isEmpty())
+            NamedChild<QComboBox>(tab, person)->setCurrentIndex(1);
+        QVERIFY(Active(m_main.get()));
+        box->setFocus(Qt::TabFocusReason);
+        const int top = box->mapTo(w, QPoint(0, 0)).y();
+        QStringList moved; // the steps after which the panel stood elsewhere
+        const auto expectInPlace = [&](const char *step) {
+            const int now = box->mapTo(w, QPoint(0, 0)).y();
+            const int cut = box->visibleRegion().boundingRect().top();
+            if (now != top || cut != 0)
+                moved << QStringLiteral("%1: the first row's top at %2, not %3, %4 pixels of it hidden")
+                             .arg(QString::fromUtf8(step))
+                             .arg(now)
+                             .arg(top)
+                             .arg(cut);
+        };
+        expectInPlace("at the start");
+        QPushButton *save = ButtonWithText(*tab, QStringLiteral("保存"));
+        QPushButton *remove = ButtonWithText(*tab, QStringLiteral("删除"));
+        QVERIFY(save && remove);
+        while (QApplication::focusWidget() != save && tab->isAncestorOf(QApplication::focusWidget()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), save);
+        expectInPlace("on 保存 by Tab");
+
+        AnswerBoxes({QMessageBox::NoButton});
+        QTest::keyClick(save, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), save);
+        expectInPlace("after 保存");
+
+        QTest::keyClick(save, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), remove);
+        AnswerBoxes({QMessageBox::Yes, QMessageBox::NoButton});
+        QTest::keyClick(remove, Qt::Key_Return);
+        QTRY_VERIFY(tab->isAncestorOf(QApplication::focusWidget()));
+        expectInPlace("after 删除");
+        QCOMPARE(m_answered.size(), 3);
+        QVERIFY2(m_answered[0].contains(QStringLiteral("修改成功")), qPrintable(m_answered[0]));
+        QCOMPARE(m_answered[1], kConfirmVoid);
+        QVERIFY2(m_answered[2].contains(QStringLiteral("删除成功")), qPrintable(m_answered[2]));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
     // A box straight over the window, 删除's confirmation answered 否 by Escape, hands
