@@ -133,24 +133,24 @@ private slots:
     void clickedControlHasKeysBack_data()
     {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("had");     // the button that had the keys before
         QTest::addColumn<QString>("control"); // the objectName of the control clicked
         for (const char *control : {"MSFlexGrid1", "FixedColumn", "DTPicker1", "TreeView1"})
-            QTest::addRow("业主收支统计表 %s", control) << "业主收支统计表" << control;
+            QTest::addRow("业主收支统计表 %s", control) << "业主收支统计表" << "Command1" << control;
         for (const char *control : {"MSFlexGrid1", "DTPicker2", "TreeView1"})
-            QTest::addRow("业主收支管理 %s", control) << "业主收支管理" << control;
+            QTest::addRow("业主收支管理 %s", control) << "业主收支管理" << "Command2" << control;
     }
     // A window brought forward from under 收款方式设置 by a click on one of its controls:
     // About opened over it and closed again hands the keys back to the control clicked,
-    // not to the one that had them before the window was left (统计, 保存).
+    // not to the button that had them before the window was left (统计, 保存).
     void clickedControlHasKeysBack()
     {
         QFETCH(QString, window);
+        QFETCH(QString, had);
         QFETCH(QString, control);
         QWidget *task = open(window);
-        if (auto *save = task->findChild<QPushButton *>(QStringLiteral("Command2")); save && save->isVisible())
-            save->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(task->isAncestorOf(QApplication::focusWidget()));
-        QWidget *had = QApplication::focusWidget();
+        NamedChild<QPushButton>(task, had)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(Name(QApplication::focusWidget()), had);
 
         QWidget *over = open(QStringLiteral("收款方式设置"));
         QTRY_VERIFY(over->isAncestorOf(QApplication::focusWidget()));
@@ -162,7 +162,7 @@ private slots:
         QVERIFY2(at.x() >= 0, "the control lies under the window over it");
         ClickAt(clicked, at);
         QWidget *keys = QApplication::focusWidget();
-        QVERIFY(keys && keys != had && task->isAncestorOf(keys));
+        QVERIFY(keys && keys->objectName() != had && task->isAncestorOf(keys));
         QCOMPARE(m_main->mdiArea()->activeSubWindow(), FrameOf(task));
 
         m_main->findChild<QAction *>(QStringLiteral("关于软件"))->trigger();
