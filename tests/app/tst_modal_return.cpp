@@ -360,6 +360,25 @@ private slots:
         QCOMPARE(area->activeSubWindow(), inUse);
     }
 
+    // Typed in the main window itself, Ctrl+Tab and Ctrl+Shift+Tab still switch the
+    // work area's windows.
+    void keysInTheMainWindowSwitch_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+Tab") << "Ctrl+Tab";
+        QTest::newRow("Ctrl+Shift+Tab") << "Ctrl+Shift+Tab";
+    }
+    void keysInTheMainWindowSwitch()
+    {
+        QFETCH(QString, keys);
+        QWidget *settings = open(QStringLiteral("收款方式设置"));
+        QWidget *ledger = open(QStringLiteral("业主收支管理"));
+        QVERIFY(Active(m_main.get()));
+        QTRY_VERIFY(ledger->isAncestorOf(QApplication::focusWidget()));
+        TypeAsUser(keys);
+        QTRY_COMPARE(m_main->mdiArea()->activeSubWindow()->widget(), settings);
+    }
+
     // 保存 of the row on show and 删除 of it, reached by Tab from the panel's first row
     // and each answered by Enter on its boxes, leave the ledger's entry panel where it
     // stood, the top of its first row (姓名, 项目, 金额) on show under the grid.
