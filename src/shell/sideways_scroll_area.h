@@ -16,9 +16,9 @@ int BoxWidthForText(const QLineEdit *box, const QString &text);
 // narrower than the panel needs, rather than squeezing its boxes past reading.
 // While the scroll bar shows, the strip is higher by the bar, so that the bar
 // takes room from what lies above the panel, not from the panel. It never scrolls
-// up or down: its height is at least what the panel's rows need, and a Tab or a
-// focus on a lower row cannot shift the panel (the scroll area shows the focused
-// control so, and hid the top of the first row under the grid above).
+// up or down: it is at least as high as the panel's rows need, and keeps the panel's
+// top at its own. (Qt's scroll area scrolled a focused button of the last row into
+// view by Tab and hid the top of the first row under the grid above.)
 class SidewaysScrollArea : public QScrollArea
 {
 public:
