@@ -13,6 +13,12 @@ class QMdiSubWindow;
 //   closed over a ledger (About, a settings window) left the keys on the ledger's
 //   first control (the year list) or its last (退出). Here the frame forgets the
 //   reason once the focus has passed on into the window.
+// - Qt's frame gives the keys, when it is activated, to the control it noted when the
+//   window was left last; a click that brought the window forward since (on its grid,
+//   a date box, a tree) changed no note, and a window closed over it later gave the
+//   keys to 统计 or 保存. Here the frame follows the control that has the keys and gives
+//   them back to it whenever the frame is activated or takes the focus itself (a
+//   click on its title bar).
 // - Maximising or restoring the window hides the frame while it takes its new size,
 //   and Qt moves the focus of a hidden control on as by Tab (保存 to 删除). The
 //   control that had the focus takes it back.

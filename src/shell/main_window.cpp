@@ -139,6 +139,21 @@ void MdiClient::resizeEvent(QResizeEvent *event)
     RedrawBackground();
 }
 
+bool MdiClient::eventFilter(QObject *object, QEvent *event)
+{
+    // The area reads Ctrl+Tab, Ctrl+Shift+Tab and Ctrl from every widget of the
+    // application that lies in it by parentage, a dialog or message box opened from a
+    // task window included, and switches its windows behind the modal one; the keys
+    // then land in the other window once the modal one closes. Only keys typed in the
+    // main window itself switch; a window of its own keeps its keys.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!widget || widget->window() != window())
+            return QAbstractScrollArea::eventFilter(object, event);
+    }
+    return QMdiArea::eventFilter(object, event);
+}
+
 void MdiClient::RedrawBackground()
 {
     // Without a readable picture the area is plain, in the button-face colour.

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <algorithm>
+
 int BoxWidthForText(const QLineEdit *box, const QString &text)
 {
     // A line edit's own size hint is room for 17 "x" within its margins and
@@ -23,6 +25,11 @@ SidewaysScrollArea::SidewaysScrollArea(QWidget *panel, QWidget *parent) : QScrol
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setWidget(panel);
+    // The panel's top stays at the strip's top, whatever asks to show a control.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0)
+            verticalScrollBar()->setValue(0);
+    });
 }
 
 bool SidewaysScrollArea::scrolls() const
@@ -33,6 +40,11 @@ bool SidewaysScrollArea::scrolls() const
 
 int SidewaysScrollArea::heightFor(int panelHeight) const
 {
+    // Rows taller than the designed height (a larger font) make the panel taller than
+    // the strip; the panel would then be scrolled by its surplus to show a focused
+    // control of its last row.
+    if (const QWidget *panel = widget())
+        panelHeight = std::max(panelHeight, panel->minimumSizeHint().expandedTo(panel->minimumSize()).height());
     return panelHeight + (scrolls() ? horizontalScrollBar()->sizeHint().height() : 0);
 }
 

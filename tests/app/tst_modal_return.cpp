@@ -10,7 +10,11 @@
 #include "support/named_child.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +55,43 @@ void PressByEnter(QPushButton *button)
     QTest::keyClick(button, Qt::Key_Return);
 }
 
+// Types keys as the user does, into the focused widget: "Ctrl+Shift+Tab" presses
+// Control and Shift, then Tab, and lets go in the reverse order, as the platform
+// sends it (Shift+Tab comes as Backtab); "Alt" alone is pressed and let go; keys
+// apart by ", " follow one another.
+void TypeAsUser(const QString &keys)
+{
+    for (const QString &part : keys.split(QStringLiteral(", "))) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY2(to, qPrintable(part));
+        if (part == QLatin1String("Alt")) {
+            QTest::keyPress(to, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+            continue;
+        }
+        const QKeyCombination combination = QKeySequence(part)[0];
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        Qt::Key key = combination.key();
+        if (key == Qt::Key_Tab && modifiers & Qt::ShiftModifier)
+            key = Qt::Key_Backtab;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifier>> held;
+        Qt::KeyboardModifiers down;
+        for (auto [k, m] : {std::pair{Qt::Key_Control, Qt::ControlModifier}, std::pair{Qt::Key_Shift, Qt::ShiftModifier},
+                            std::pair{Qt::Key_Alt, Qt::AltModifier}})
+            if (modifiers & m) {
+                down |= m;
+                QTest::keyPress(QApplication::focusWidget(), k, down);
+                held.prepend({k, m});
+            }
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        for (auto [k, m] : held) {
+            down &= ~m;
+            if (QWidget *now = QApplication::focusWidget())
+                QTest::keyRelease(now, k, down);
+        }
+    }
+}
+
 // Waits until the widget's window is the active one; the user types only there.
 bool Active(QWidget *window)
 {
@@ -80,6 +121,26 @@ class TestModalReturn : public QObject, protected AppWindowsFixture
             }
             m_answered << (Active(box) ? box->text() : QStringLiteral("(inactive) ") + box->text());
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        });
+    }
+
+    // Answers the next boxes one after the other, each by Enter on a button given
+    // the focus first (NoButton: the one that has it).
+    void AnswerBoxes(QList<QMessageBox::StandardButton> buttons)
+    {
+        if (buttons.isEmpty())
+            return;
+        QTimer::singleShot(0, qApp, [this, buttons]() mutable {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                m_answered << QStringLiteral("(no box)");
+                return;
+            }
+            m_answered << (Active(box) ? box->text() : QStringLiteral("(inactive) ") + box->text());
+            if (QAbstractButton *button = box->button(buttons.takeFirst()))
+                button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            AnswerBoxes(buttons);
         });
     }
 
@@ -216,6 +277,174 @@ private slots:
         QVERIFY2(opened, "no dialog opened");
         CompareAnswered(answered);
         ExpectHandedBackTo(opener);
+    }
+
+    // Keys that act on the work area or the main window change nothing behind a modal
+    // dialog or message box: with 收款方式设置 open under the ledger, the ledger stays
+    // the window in use, no window closes, no menu opens, and once the modal window
+    // closes the keys are back on the button that opened it.
+    void keysBehindModalChangeNothing_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("boxOverDialog"); // a refusal box over the dialog takes the keys
+        QTest::addColumn<QString>("keys");
+        const QList<std::tuple<const char *, const char *, bool>> modals = {
+            {"预收支付", "Command14", false}, {"代收代付", "Command15", false}, {"修改", "Command17", false},
+            {"输出到Excel", "Command4", false}, {"预收支付的提示", "Command14", true}, {"删除的确认", "Command13", false},
+        };
+        for (const auto &[caption, opener, box] : modals)
+            for (const char *keys : {"Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+F4", "Ctrl+W", "Alt, Down"})
+                QTest::addRow("%s %s", caption, keys) << QString::fromLatin1(opener) << box << QString::fromLatin1(keys);
+    }
+    void keysBehindModalChangeNothing()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, boxOverDialog);
+        QFETCH(QString, keys);
+        open(QStringLiteral("收款方式设置"));
+        QPushButton *button = Opener(QStringLiteral("业主收支管理"), opener);
+        QVERIFY(button);
+        QMdiArea *area = m_main->mdiArea();
+        QMdiSubWindow *inUse = area->activeSubWindow();
+        QVERIFY(inUse && inUse->widget()->isAncestorOf(button));
+        const auto windows = area->subWindowList();
+        QVERIFY(windows.size() == 2);
+        QStringList behind; // what changed behind the modal window while it was open
+        const auto typeInto = [&](QWidget *modal) {
+            if (!Active(modal)) {
+                m_answered << QStringLiteral("(inactive)");
+                return;
+            }
+            TypeAsUser(keys);
+            QTest::qWait(50);
+            if (area->activeSubWindow() != inUse)
+                behind << QStringLiteral("another window in use");
+            if (area->subWindowList() != windows)
+                behind << QStringLiteral("a window closed");
+            if (QApplication::activePopupWidget() || m_main->menuBar()->activeAction())
+                behind << QStringLiteral("a menu open");
+            if (QApplication::activeModalWidget() != modal)
+                behind << QStringLiteral("the modal window gone");
+        };
+        bool opened = false;
+        QTimer::singleShot(0, button, [&] {
+            QPointer<QWidget> shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            opened = true;
+            if (auto *box = qobject_cast<QMessageBox *>(shown.data())) {
+                typeInto(box);
+                if (box == QApplication::activeModalWidget())
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                return;
+            }
+            if (boxOverDialog && Active(shown)) {
+                QTimer::singleShot(0, qApp, [&] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                        typeInto(box);
+                        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+                    }
+                });
+                PressByEnter(ButtonWithText(*shown, QStringLiteral("确定")));
+            } else {
+                typeInto(shown);
+            }
+            if (shown && shown->isVisible())
+                static_cast<QDialog *>(shown.data())->reject();
+        });
+        PressByEnter(button);
+        QVERIFY2(opened, "no dialog opened");
+        QVERIFY2(m_answered.isEmpty(), qPrintable(m_answered.join(u' ')));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QStringLiteral(", "))));
+        ExpectHandedBackTo(opener);
+        QCOMPARE(area->activeSubWindow(), inUse);
+    }
+
+    // Typed in the main window itself, Ctrl+Tab and Ctrl+Shift+Tab still switch the
+    // work area's windows.
+    void keysInTheMainWindowSwitch_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+Tab") << "Ctrl+Tab";
+        QTest::newRow("Ctrl+Shift+Tab") << "Ctrl+Shift+Tab";
+    }
+    void keysInTheMainWindowSwitch()
+    {
+        QFETCH(QString, keys);
+        QWidget *settings = open(QStringLiteral("收款方式设置"));
+        QWidget *ledger = open(QStringLiteral("业主收支管理"));
+        QVERIFY(Active(m_main.get()));
+        QTRY_VERIFY(ledger->isAncestorOf(QApplication::focusWidget()));
+        TypeAsUser(keys);
+        QTRY_COMPARE(m_main->mdiArea()->activeSubWindow()->widget(), settings);
+    }
+
+    // 保存 of the row on show and 删除 of it, reached by Tab from the panel's first row
+    // and each answered by Enter on its boxes, leave the ledger's entry panel where it
+    // stood, the top of its first row (姓名, 项目, 金额) on show under the grid.
+    void panelStaysInPlace_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("grid");     // the tab's grid
+        QTest::addColumn<QString>("firstRow"); // a box of the panel's first row
+        QTest::addColumn<QString>("person");   // a list of people the row on show leaves empty
+        QTest::newRow("owner receipts") << "业主收支管理" << "MSFlexGrid1" << "Text3" << "";
+        QTest::newRow("owner advance receipts") << "业主收支管理" << "MSFlexGrid2" << "Text10" << "";
+        QTest::newRow("employee receipts") << "员工收支管理" << "MSFlexGrid1" << "Text3" << "";
+        QTest::newRow("other-party receipts") << "其他收支管理" << "MSFlexGrid1" << "Text3" << "Combo1";
+        QTest::newRow("other-party payments") << "其他收支管理" << "MSFlexGrid2" << "Text10" << "";
+    }
+    void panelStaysInPlace()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, grid);
+        QFETCH(QString, firstRow);
+        QFETCH(QString, person);
+        QWidget *w = open(window);
+        auto *tab = NamedChild<QWidget>(w, grid)->parentWidget();
+        auto *box = NamedChild<QLineEdit>(tab, firstRow);
+        BringForward(box);
+        if (!person.isEmpty())
+            NamedChild<QComboBox>(tab, person)->setCurrentIndex(1);
+        QVERIFY(Active(m_main.get()));
+        box->setFocus(Qt::TabFocusReason);
+        const int top = box->mapTo(w, QPoint(0, 0)).y();
+        QStringList moved; // the steps after which the panel stood elsewhere
+        const auto expectInPlace = [&](const char *step) {
+            const int now = box->mapTo(w, QPoint(0, 0)).y();
+            const int cut = box->visibleRegion().boundingRect().top();
+            if (now != top || cut != 0)
+                moved << QStringLiteral("%1: the first row's top at %2, not %3, %4 pixels of it hidden")
+                             .arg(QString::fromUtf8(step))
+                             .arg(now)
+                             .arg(top)
+                             .arg(cut);
+        };
+        expectInPlace("at the start");
+        QPushButton *save = ButtonWithText(*tab, QStringLiteral("保存"));
+        QPushButton *remove = ButtonWithText(*tab, QStringLiteral("删除"));
+        QVERIFY(save && remove);
+        while (QApplication::focusWidget() != save && tab->isAncestorOf(QApplication::focusWidget()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), save);
+        expectInPlace("on 保存 by Tab");
+
+        AnswerBoxes({QMessageBox::NoButton});
+        QTest::keyClick(save, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), save);
+        expectInPlace("after 保存");
+
+        QTest::keyClick(save, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), remove);
+        AnswerBoxes({QMessageBox::Yes, QMessageBox::NoButton});
+        QTest::keyClick(remove, Qt::Key_Return);
+        QTRY_VERIFY(tab->isAncestorOf(QApplication::focusWidget()));
+        expectInPlace("after 删除");
+        QCOMPARE(m_answered.size(), 3);
+        QVERIFY2(m_answered[0].contains(QStringLiteral("修改成功")), qPrintable(m_answered[0]));
+        QCOMPARE(m_answered[1], kConfirmVoid);
+        QVERIFY2(m_answered[2].contains(QStringLiteral("删除成功")), qPrintable(m_answered[2]));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
     // A box straight over the window, 删除's confirmation answered 否 by Escape, hands

@@ -2,8 +2,10 @@
 #include "support/named_child.h"
 #include "support/tab_walk.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
@@ -43,6 +45,20 @@ QMdiSubWindow *FrameOf(QWidget *control)
         if (auto *frame = qobject_cast<QMdiSubWindow *>(w))
             return frame;
     return nullptr;
+}
+
+// A point of the widget that no other window covers, left of its middle (a date box's
+// text, not its arrow), inside its border; (-1, -1) when it is all covered.
+QPoint UncoveredPoint(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    for (int y = 4; y < widget->height() - 4; y += 6)
+        for (int x = 4; x < widget->width() / 2; x += 6) {
+            QWidget *top = window->childAt(widget->mapTo(window, QPoint(x, y)));
+            if (top && (top == widget || widget->isAncestorOf(top)))
+                return {x, y};
+        }
+    return {-1, -1};
 }
 
 } // namespace
@@ -112,6 +128,52 @@ private slots:
         QTRY_VERIFY(!m_main->OpenChild(opened));
         QTRY_COMPARE(Name(QApplication::focusWidget()), save->objectName());
         QCOMPARE(QApplication::activeWindow(), m_main.get());
+    }
+
+    void clickedControlHasKeysBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("had");     // the button that had the keys before
+        QTest::addColumn<QString>("control"); // the objectName of the control clicked
+        for (const char *control : {"MSFlexGrid1", "FixedColumn", "DTPicker1", "TreeView1"})
+            QTest::addRow("业主收支统计表 %s", control) << "业主收支统计表" << "Command1" << control;
+        for (const char *control : {"MSFlexGrid1", "DTPicker2", "TreeView1"})
+            QTest::addRow("业主收支管理 %s", control) << "业主收支管理" << "Command2" << control;
+    }
+    // A window brought forward from under 收款方式设置 by a click on one of its controls:
+    // About opened over it and closed again hands the keys back to the control clicked,
+    // not to the button that had them before the window was left (统计, 保存).
+    void clickedControlHasKeysBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, had);
+        QFETCH(QString, control);
+        QWidget *task = open(window);
+        NamedChild<QPushButton>(task, had)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(Name(QApplication::focusWidget()), had);
+
+        QWidget *over = open(QStringLiteral("收款方式设置"));
+        QTRY_VERIFY(over->isAncestorOf(QApplication::focusWidget()));
+        auto *clicked = NamedChild<QWidget>(task, control);
+        QVERIFY(clicked->isVisible());
+        if (auto *view = qobject_cast<QAbstractScrollArea *>(clicked))
+            clicked = view->viewport();
+        const QPoint at = UncoveredPoint(clicked);
+        QVERIFY2(at.x() >= 0, "the control lies under the window over it");
+        ClickAt(clicked, at);
+        QWidget *keys = QApplication::focusWidget();
+        QVERIFY(keys && keys->objectName() != had && task->isAncestorOf(keys));
+        QCOMPARE(m_main->mdiArea()->activeSubWindow(), FrameOf(task));
+
+        m_main->findChild<QAction *>(QStringLiteral("关于软件"))->trigger();
+        QWidget *about = m_main->OpenChild(QStringLiteral("关于软件"));
+        QVERIFY(about);
+        QTRY_VERIFY(about->isAncestorOf(QApplication::focusWidget()));
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!m_main->OpenChild(QStringLiteral("关于软件")));
+        QTRY_COMPARE(Name(QApplication::focusWidget()), Name(keys));
+        QCOMPARE(QApplication::focusWidget(), keys);
+        QCOMPARE(m_main->mdiArea()->activeSubWindow(), FrameOf(task));
     }
 
     void ledgerBroughtBackKeepsItsKeys_data()
