@@ -9,6 +9,20 @@
 
 namespace {
 
+// A box that takes no typed text: a read-only line, multi-line or spin box.
+bool IsLockedBox(const QObject *object)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(object))
+        return line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(object))
+        return plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(object))
+        return rich->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(object))
+        return spin->isReadOnly();
+    return false;
+}
+
 // Sees every input-method event of the application before its box does.
 class InputMethodGuard final : public QObject
 {
@@ -43,19 +57,6 @@ protected:
 };
 
 } // namespace
-
-bool IsLockedBox(const QObject *object)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(object))
-        return line->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(object))
-        return plain->isReadOnly();
-    if (const auto *rich = qobject_cast<const QTextEdit *>(object))
-        return rich->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(object))
-        return spin->isReadOnly();
-    return false;
-}
 
 void LockedBoxesTakeNoInputMethods()
 {
