@@ -153,7 +153,7 @@ std::optional<Money> LedgerAmount(const QString &text)
 QString AmountRefusal(const QString &text, const QString &notANumber)
 {
     static_assert(Money::kMaxIntegerDigits == 11 && Money::kMaxDecimals == 4, "kAmountPastLimit names the limit");
-    return Money::textFault(text) == Money::TextFault::PastLimit ? kAmountPastLimit : notANumber;
+    return Money::textFault(text) == Money::TextFault::NotANumber ? notANumber : kAmountPastLimit;
 }
 
 bool LeadingNumberIsZero(const QString &text)

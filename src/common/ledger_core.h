@@ -186,9 +186,10 @@ struct LedgerIssue
 
 // The amount of a row: the strict parse, the one number that is checked and stored.
 std::optional<Money> LedgerAmount(const QString &text);
-// The message for a typed text that LedgerAmount refuses, wherever amounts are typed:
-// the limit for a number with too many digits, else the window's own wording for
-// a text that is no number.
+// The message for a typed text refused as an amount, wherever amounts are typed:
+// the limit for a number with too many digits, or for one that the strict parse reads
+// but that is refused for its size (rounded to cents it passes the limit), else the
+// window's own wording for a text that is no number.
 QString AmountRefusal(const QString &text, const QString &notANumber = kAmountNotNumber);
 // The number a text begins with (blanks ignored), 0 when it begins with none.
 // Only used to pick the message for a text that is no amount.

@@ -20,6 +20,11 @@ public:
     // before the point), so 11 digits before the point and 4 after.
     static constexpr int kMaxIntegerDigits = 11;
     static constexpr int kMaxDecimals = 4;
+    // That amount, 99,999,999,999.9999.
+    static constexpr Money largest() { return fromUnits(999'999'999'999'999); }
+    // Within the limit either way: what parse() gives always is; an amount rounded
+    // to cents may carry past it (99,999,999,999.995 to 100,000,000,000.00).
+    constexpr bool withinLimit() const { return -largest().m_units <= m_units && m_units <= largest().m_units; }
 
     // Strict parse of typed text: optional blanks around, an optional sign, at most
     // kMaxIntegerDigits digits, optionally a point and at most kMaxDecimals decimals.

@@ -90,7 +90,10 @@ std::optional<Money> UnifiedPaymentAmount(const QString &text)
     const std::optional<Money> parsed = Money::parse(text);
     if (!parsed)
         return std::nullopt;
-    return parsed->roundedToCents();
+    const Money cents = parsed->roundedToCents();
+    if (!cents.withinLimit())
+        return std::nullopt;
+    return cents;
 }
 
 std::optional<UnifiedIssue> CheckUnifiedPaymentSave(const UnifiedPaymentEntry &entry)

@@ -62,7 +62,8 @@ struct UnifiedIssue
 // The date the box holds ("yyyy-mm-dd", also with one-digit month and day or
 // with slashes); nothing when it is no date of the calendar.
 std::optional<QDate> UnifiedPaymentDate(const QString &text);
-// The amount stored: the strict parse rounded to two decimals, half away from zero.
+// The amount stored: the strict parse rounded to two decimals, half away from zero;
+// nothing when the rounding carries it past the limit, as for any larger amount.
 std::optional<Money> UnifiedPaymentAmount(const QString &text);
 
 // The checks of 保存 in their order; nothing when the entry can be written.

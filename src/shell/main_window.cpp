@@ -4,6 +4,7 @@
 #include "shell/app_lifecycle.h"
 #include "shell/frame_focus.h"
 #include "shell/input/focus_frame.h"
+#include "shell/input/locked_boxes.h"
 #include "shell/input/menu_bar_focus.h"
 #include "shell/input/modal_return.h"
 #include "shell/ui_units.h"
@@ -176,10 +177,12 @@ MainWindow::MainWindow()
     setWindowIcon(MainWindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(YaHei9());
-    // Every window opens in here: each shows where the focus is, and has the
-    // keyboard again when a dialog or message box over it closes.
+    // Every window opens in here: each shows where the focus is, has the keyboard
+    // again when a dialog or message box over it closes, and takes no input-method
+    // text into a box that takes no keys.
     AlwaysShowFocus();
     ReturnAfterModals();
+    LockedBoxesTakeNoInputMethods();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -2,6 +2,7 @@
 
 #include "common/prompts.h"
 #include "shell/input/focus_frame.h"
+#include "shell/input/locked_boxes.h"
 #include "shell/input/modal_return.h"
 #include "shell/login_window.h"
 #include "shell/ui_units.h"
@@ -42,6 +43,8 @@ std::unique_ptr<LoginWindow> StartProgram(const QStringList &arguments)
     QApplication::setQuitOnLastWindowClosed(false);
     // From the login on, every window shows where the focus is.
     AlwaysShowFocus();
+    // A box that takes no keys takes no text from an input method either.
+    LockedBoxesTakeNoInputMethods();
     // A closed dialog or message box gives the keyboard back to the window it came from.
     ReturnAfterModals();
     auto login = std::make_unique<LoginWindow>();

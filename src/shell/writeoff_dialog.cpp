@@ -248,11 +248,16 @@ void WriteOffDialog::FillGrid()
 {
     // The model reads the rules' receipts: one reset, no cell copies.
     m_model->reload();
-    // The last row, current after the filling, is selected as a whole.
+    // The last row, current after the filling, is selected as a whole and on show.
     const int last = m_model->rowCount() - 1;
     if (last >= 0) {
         SetCurrentCell(last, ColLine);
         SelectWholeRow(last);
+        // The grid on show lays out its new rows later, and its scroll to the current
+        // row found nothing to scroll yet: laid out now, it scrolls there. (A grid not
+        // on show yet scrolls to it as it is shown.)
+        m_grid->doItemsLayout();
+        m_grid->scrollTo(m_model->index(last, ColLine));
     }
 }
 

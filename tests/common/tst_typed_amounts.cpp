@@ -7,8 +7,10 @@
 
 // A typed amount is refused with one message per fault wherever amounts are typed:
 // the ledger panels, the payment dialogs, the unified payments and the write-off
-// editor. A number with more digits than an amount keeps names the limit; a text
-// that is no number keeps each window's own wording.
+// editor. A number with more digits than an amount keeps names the limit, and so does
+// one that the unified payments, which store whole cents, would round past it; a text
+// that is no number keeps each window's own wording. The write-off rounds too, but
+// stores no more than the open balance.
 
 namespace {
 
@@ -19,13 +21,14 @@ struct PathCase
     Path path;
     const char *name;
     QString notANumber;
+    bool storesCents; // stores the amount rounded to cents
 };
 
 const PathCase kPaths[] = {
-    {Path::Ledger, "ledger panel", kAmountNotNumber},
-    {Path::PaymentDialog, "payment dialog", kAmountNotNumber},
-    {Path::Unified, "unified payment", kAmountNotNumber},
-    {Path::WriteOff, "write-off editor", kSettleAmountFormat},
+    {Path::Ledger, "ledger panel", kAmountNotNumber, false},
+    {Path::PaymentDialog, "payment dialog", kAmountNotNumber, false},
+    {Path::Unified, "unified payment", kAmountNotNumber, true},
+    {Path::WriteOff, "write-off editor", kSettleAmountFormat, false},
 };
 
 // The message the path gives for the text; empty when it is accepted.
@@ -60,8 +63,9 @@ QString MessageOf(Path path, const QString &text)
         return issue ? issue->message : QString();
     }
     case Path::WriteOff:
-        // A balance no typed amount exceeds.
-        return CheckSettleAmount(text, Money::fromUnits(999999999999999)).message;
+        // The balance that the typed amount settles in full, or the largest one: the
+        // text alone decides.
+        return CheckSettleAmount(text, Money::parse(text).value_or(Money::largest())).message;
     }
     return {};
 }
@@ -85,26 +89,31 @@ private slots:
             const char *name;
             const char *text;
             Verdict verdict;
+            Verdict inCents; // where the amount is stored rounded to cents
         } cases[] = {
-            {"twenty digits", "12345678901234567890", PastLimit},
-            {"twelve digits", "123456789012", PastLimit},
-            {"twelve digits with decimals", "123456789012.50", PastLimit},
-            {"negative, twelve digits", "-123456789012", PastLimit},
-            {"five decimals", "1.00001", PastLimit},
-            {"blanks around a long number", " 12345678901234567890 ", PastLimit},
-            {"eleven digits and four decimals", "99999999999.9999", Accepted},
-            {"leading zeros do not count", "0000000000012.5", Accepted},
-            {"digits then letters", "12abc", NotANumber},
-            {"too many digits then letters", "1234567890123456x", NotANumber},
-            {"exponent", "1e20", NotANumber},
-            {"two points", "1234567890123.4.5", NotANumber},
-            {"digit grouping", "12,345,678,901,234", NotANumber},
+            {"twenty digits", "12345678901234567890", PastLimit, PastLimit},
+            {"twelve digits", "123456789012", PastLimit, PastLimit},
+            {"twelve digits with decimals", "123456789012.50", PastLimit, PastLimit},
+            {"negative, twelve digits", "-123456789012", PastLimit, PastLimit},
+            {"five decimals", "1.00001", PastLimit, PastLimit},
+            {"blanks around a long number", " 12345678901234567890 ", PastLimit, PastLimit},
+            {"the limit", "99999999999.9999", Accepted, PastLimit},
+            {"the limit's last cent", "99999999999.99", Accepted, Accepted},
+            {"rounds down to the last cent", "99999999999.9949", Accepted, Accepted},
+            {"rounds up past the limit", "99999999999.995", Accepted, PastLimit},
+            {"leading zeros do not count", "0000000000012.5", Accepted, Accepted},
+            {"digits then letters", "12abc", NotANumber, NotANumber},
+            {"too many digits then letters", "1234567890123456x", NotANumber, NotANumber},
+            {"exponent", "1e20", NotANumber, NotANumber},
+            {"two points", "1234567890123.4.5", NotANumber, NotANumber},
+            {"digit grouping", "12,345,678,901,234", NotANumber, NotANumber},
         };
         for (const PathCase &p : kPaths) {
             for (const auto &c : cases) {
-                const QString message = c.verdict == Accepted    ? QString()
-                                        : c.verdict == PastLimit ? kAmountPastLimit
-                                                                 : p.notANumber;
+                const Verdict verdict = p.storesCents ? c.inCents : c.verdict;
+                const QString message = verdict == Accepted    ? QString()
+                                        : verdict == PastLimit ? kAmountPastLimit
+                                                               : p.notANumber;
                 QTest::addRow("%s: %s", p.name, c.name) << int(p.path) << QString::fromUtf8(c.text) << message;
             }
         }
@@ -125,6 +134,9 @@ private slots:
         QCOMPARE(Money::textFault(u"12a"), Money::TextFault::NotANumber);
         QCOMPARE(Money::textFault(u""), Money::TextFault::NotANumber);
         QCOMPARE(Money::textFault(u"12.5"), Money::TextFault::None);
+        QVERIFY(Money::parse(u"99999999999.9999") == Money::largest());
+        QVERIFY(Money::largest().withinLimit() && (-Money::largest()).withinLimit());
+        QVERIFY(!Money::largest().roundedToCents().withinLimit());
     }
 };
 

@@ -223,6 +223,13 @@ private slots:
         QTest::newRow("number then letters") << "12abc" << "20" << "输入格式不正确，请输入正确金额" << "";
         QTest::newRow("exponent") << "1e1" << "20" << "输入格式不正确，请输入正确金额" << "";
         QTest::newRow("five decimals") << "1.00001" << "20" << kAmountPastLimit << "";
+        // Rounded to cents a typed amount may pass the limit; what is settled never does.
+        QTest::newRow("the limit") << "99999999999.9999" << "99999999999.9999" << "" << "99999999999.9999";
+        QTest::newRow("the limit, rounded from half a cent below")
+            << "99999999999.995" << "99999999999.9999" << "" << "99999999999.9999";
+        QTest::newRow("the limit's last cent") << "99999999999.99" << "99999999999.99" << "" << "99999999999.99";
+        QTest::newRow("rounded past the limit's last cent")
+            << "99999999999.995" << "99999999999.99" << "输入金额不能大于余额(99999999999.99)" << "";
         QTest::newRow("thousands separator") << "1,000" << "2000" << "输入格式不正确，请输入正确金额" << "";
     }
     void settleAmount()

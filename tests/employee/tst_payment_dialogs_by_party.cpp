@@ -309,12 +309,13 @@ private slots:
     // the amount editor over 本次结算金额, the amount typed and Enter (or Tab) on every
     // row (the editor goes on down), then Enter or Space on 核销, which has the focus
     // after the last row. The last row is current when the dialog opens; with two
-    // receipts Up goes to the first.
+    // receipts Up goes to the first. Ctrl+End goes to the last row's 本次结算金额, and
+    // Up typed in its editor on to the first row's.
     void writeOffByKeysAlone_data()
     {
         QTest::addColumn<PartyKind>("kind");
         QTest::addColumn<int>("receipts");
-        QTest::addColumn<QList<int>>("toEditor"); // keys from the row's first cell
+        QTest::addColumn<QList<int>>("toEditor"); // keys from the row's first cell, with their modifiers
         QTest::addColumn<int>("press");           // the key on 核销
         QTest::addColumn<int>("confirm");         // the key that confirms each amount
         const QList<int> right(6, Qt::Key_Right);
@@ -324,8 +325,9 @@ private slots:
             for (int receipts : {1, 2}) {
                 QTest::addRow("%s, %d receipt(s), Right", who, receipts) << kind << receipts << right
                                                                           << int(Qt::Key_Return) << enter;
-                QTest::addRow("%s, %d receipt(s), End", who, receipts)
-                    << kind << receipts << QList<int>{Qt::Key_End} << int(Qt::Key_Space) << enter;
+                QTest::addRow("%s, %d receipt(s), Ctrl+End, Up", who, receipts)
+                    << kind << receipts << QList<int>{(Qt::ControlModifier | Qt::Key_End).toCombined(), Qt::Key_Up}
+                    << int(Qt::Key_Space) << enter;
                 QTest::addRow("%s, %d receipt(s), F2", who, receipts)
                     << kind << receipts << QList<int>{Qt::Key_F2} << int(Qt::Key_Enter) << enter;
                 QTest::addRow("%s, %d receipt(s), Enter", who, receipts)
@@ -360,7 +362,10 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(QApplication::activeWindow(), &d);
             QCOMPARE(d.Grid()->model()->rowCount(), receipts);
-            const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+            const auto key = [](int k) {
+                const QKeyCombination combination = QKeyCombination::fromCombined(k);
+                QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+            };
             NamedChild<QPushButton>(&d, QStringLiteral("Command2"))->setFocus(Qt::TabFocusReason);
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), d.Grid());

@@ -104,8 +104,9 @@ private:
         m_owned = factory.writeOff(context, *m_opener, nullptr);
         m_dlg = qobject_cast<WriteOffDialog *>(m_owned.get());
         QVERIFY(m_dlg);
-        m_dlg->load();
-        m_dlg->show(); // modeless in tests: show() never blocks
+        // Loaded as the program loads it, on its first showing; modeless in tests:
+        // show() never blocks.
+        m_dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(m_dlg));
     }
     void ClickCell(int row, int col)
@@ -151,6 +152,26 @@ private:
         m_dlg->editorKeyPressed(13);
     }
     int Payments() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF付款记录New")); }
+    // Forty more open receipts of the party, more than the grid shows at once.
+    void AddReceipts()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        QString receipts;
+        for (int id = 10; id < 50; ++id)
+            receipts += QStringLiteral("%1(%2, '7', '%3', 'D1', '2026-09-01', 10, NULL, 0, '01')")
+                            .arg(receipts.isEmpty() ? QString() : QStringLiteral(","))
+                            .arg(id)
+                            .arg(kind);
+        m_db->exec(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处)"
+                                  " VALUES ")
+                   + receipts);
+    }
+    // The row wholly in sight in the grid.
+    bool RowInSight(int row) const
+    {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 0));
+        return cell.isValid() && cell.top() >= 0 && cell.bottom() < Grid()->viewport()->height();
+    }
     int Links() const { return Count(QStringLiteral("SELECT COUNT(*) FROM DSDF代收代付New")); }
 
 private slots:
@@ -601,16 +622,7 @@ private slots:
     void scrolledAwayEditorTakesNoKeys()
     {
         QFETCH(QString, scroll);
-        QFETCH_GLOBAL(QString, kind);
-        QString receipts;
-        for (int id = 10; id < 50; ++id)
-            receipts += QStringLiteral("%1(%2, '7', '%3', 'D1', '2026-09-01', 10, NULL, 0, '01')")
-                            .arg(receipts.isEmpty() ? QString() : QStringLiteral(","))
-                            .arg(id)
-                            .arg(kind);
-        m_db->exec(QStringLiteral("INSERT INTO DSDF收款记录New (SK_ID, 名称, 对象类型, 项目, 收款日期, 金额, 摘要, SC, 管理处)"
-                                  " VALUES ")
-                   + receipts);
+        AddReceipts();
         Open();
         QScrollBar *bar = Grid()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -640,6 +652,62 @@ private slots:
         QCOMPARE(Cell(0, 6), QString());
         QVERIFY(!ShownSettles().contains(QStringLiteral("12.00")));
         QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->lastText()));
+    }
+
+    // With more receipts than the grid shows, the dialog opens with its last row
+    // current and on show. Home and End reach the first and the last row, as Ctrl+Home
+    // and Ctrl+End do, each highlighted as a whole and on show; from 本次结算金额
+    // they open its editor on that row, as every key that makes such a cell current.
+    void currentRowIsOnShow_data()
+    {
+        QTest::addColumn<bool>("fromFirst"); // the first row made current before the keys, else as opened
+        QTest::addColumn<int>("column");     // the current cell's, before the keys
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<bool>("last"); // the last row current afterwards, else the first
+        QTest::addColumn<bool>("editor");
+        using Keys = QList<QKeyCombination>;
+        const QKeyCombination home(Qt::Key_Home), end(Qt::Key_End);
+        QTest::newRow("at the opening") << false << 0 << Keys{} << true << false;
+        QTest::newRow("Home") << false << 0 << Keys{home} << false << false;
+        QTest::newRow("Home, then End") << false << 0 << Keys{home, end} << true << false;
+        QTest::newRow("End") << true << 0 << Keys{end} << true << false;
+        QTest::newRow("Ctrl+Home") << false << 0 << Keys{Qt::ControlModifier | Qt::Key_Home} << false << false;
+        QTest::newRow("Ctrl+End") << true << 0 << Keys{Qt::ControlModifier | Qt::Key_End} << true << true;
+        QTest::newRow("Home from 本次结算金额") << false << 6 << Keys{home} << false << true;
+        QTest::newRow("End from 本次结算金额") << true << 6 << Keys{end} << true << true;
+    }
+    void currentRowIsOnShow()
+    {
+        QFETCH(bool, fromFirst);
+        QFETCH(int, column);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(bool, last);
+        QFETCH(bool, editor);
+        AddReceipts();
+        Open();
+        QTableView *g = Grid();
+        const int lastRow = GridRows(g) - 1;
+        QVERIFY(g->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(GridCurrentRow(g), lastRow);
+        QVERIFY(RowInSight(lastRow));
+        // The dialog's own move, as after a write-off refused on a row.
+        const int start = fromFirst ? 0 : lastRow;
+        g->selectionModel()->setCurrentIndex(g->model()->index(start, column), QItemSelectionModel::NoUpdate);
+        g->setFocus(Qt::TabFocusReason);
+        for (const QKeyCombination &key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        const int row = last ? lastRow : 0;
+        QCOMPARE(GridCurrentRow(g), row);
+        QVERIFY(RowInSight(row));
+        QVERIFY(g->selectionModel()->isRowSelected(row, {}));
+        QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(Editor()->isVisible(), editor);
+        if (editor) {
+            QCOMPARE(Editor()->geometry(), g->visualRect(g->model()->index(row, 6)));
+            QCOMPARE(QApplication::focusWidget(), Editor());
+        } else {
+            QCOMPARE(QApplication::focusWidget(), g);
+        }
     }
 
     void writeOffStoresReloadsAndCloses()

@@ -247,24 +247,32 @@ void TestUnifiedPayments::itemBalance()
     QCOMPARE(BalanceText(), kUnifiedBalanceCaption + balance);
 }
 
+// The amount stored, in units; none where the rounding carries it past the limit.
 void TestUnifiedPayments::amountRoundsToCents_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<qint64>("units");
-    QTest::newRow("plain") << "12" << qint64(120000);
-    QTest::newRow("half up") << "12.345" << qint64(123500);
-    QTest::newRow("below half") << "12.3449" << qint64(123400);
-    QTest::newRow("negative half") << "-0.005" << qint64(-100);
-    QTest::newRow("blanks") << " 7.1 " << qint64(71000);
+    QTest::addColumn<std::optional<qint64>>("units");
+    QTest::newRow("plain") << "12" << std::optional<qint64>(120000);
+    QTest::newRow("half up") << "12.345" << std::optional<qint64>(123500);
+    QTest::newRow("below half") << "12.3449" << std::optional<qint64>(123400);
+    QTest::newRow("negative half") << "-0.005" << std::optional<qint64>(-100);
+    QTest::newRow("blanks") << " 7.1 " << std::optional<qint64>(71000);
+    QTest::newRow("the limit's last cent") << "99999999999.99" << std::optional<qint64>(999999999999900);
+    QTest::newRow("down to the last cent") << "99999999999.9949" << std::optional<qint64>(999999999999900);
+    QTest::newRow("negative, down to the last cent") << "-99999999999.9949" << std::optional<qint64>(-999999999999900);
+    QTest::newRow("the limit rounds past it") << "99999999999.9999" << std::optional<qint64>();
+    QTest::newRow("half a cent below the limit") << "99999999999.995" << std::optional<qint64>();
+    QTest::newRow("negative, past the limit") << "-99999999999.995" << std::optional<qint64>();
 }
 
 void TestUnifiedPayments::amountRoundsToCents()
 {
     QFETCH(QString, typed);
-    QFETCH(qint64, units);
+    QFETCH(std::optional<qint64>, units);
     const std::optional<Money> m = UnifiedPaymentAmount(typed);
-    QVERIFY(m);
-    QCOMPARE(m->units(), units);
+    QCOMPARE(m.has_value(), units.has_value());
+    if (m)
+        QCOMPARE(m->units(), *units);
 }
 
 void TestUnifiedPayments::saveChecks_data()
@@ -284,6 +292,10 @@ void TestUnifiedPayments::saveChecks_data()
     QTest::newRow("zero") << true << day << "0.00" << "" << kAmountEmpty;
     QTest::newRow("digits then letters") << true << day << "12abc" << "" << kAmountNotNumber;
     QTest::newRow("five decimals") << true << day << "1.23456" << "" << kAmountPastLimit;
+    // Rounded to the cents it would store, each passes the limit.
+    QTest::newRow("the limit, rounded") << true << day << "99999999999.9999" << "" << kAmountPastLimit;
+    QTest::newRow("half a cent below the limit") << true << day << "99999999999.995" << "" << kAmountPastLimit;
+    QTest::newRow("negative, past the limit") << true << day << "-99999999999.995" << "" << kAmountPastLimit;
     QTest::newRow("payer without blank") << true << day << "5" << "1005" << kUnifiedPayerNeedsBlank;
 }
 

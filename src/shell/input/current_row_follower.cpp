@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QTableView>
 #include <QTreeWidget>
 #include <utility>
 
@@ -22,6 +24,27 @@ struct ViewportAccess : QAbstractItemView
 {
     using QAbstractItemView::viewportEvent;
 };
+
+// The first or last row on show, for Home or End in a grid that highlights whole
+// rows: Qt's own would move along the row, where nothing changes on show. Invalid for
+// any other key or view, which the view handles itself.
+QModelIndex RowAtEnd(const QAbstractItemView *view, const QKeyEvent *key)
+{
+    const auto *grid = qobject_cast<const QTableView *>(view);
+    const QModelIndex current = view->currentIndex();
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    if (!grid || !plain || !current.isValid() || grid->selectionBehavior() != QAbstractItemView::SelectRows
+        || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End))
+        return {};
+    const QHeaderView *rows = grid->verticalHeader();
+    const bool home = key->key() == Qt::Key_Home;
+    for (int i = 0; i < rows->count(); ++i) {
+        const int row = rows->logicalIndex(home ? i : rows->count() - 1 - i);
+        if (!rows->isSectionHidden(row))
+            return current.siblingAtRow(row);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -140,7 +163,18 @@ void CurrentRowFollower::keyPressed(QEvent *event)
     }
     const QPersistentModelIndex before = current;
     const bool wasSelected = rowSelected(current);
-    handle(m_view, event);
+    if (const QModelIndex end = RowAtEnd(m_view, static_cast<QKeyEvent *>(event)); end.isValid()) {
+        // In the column the current cell is in, as Up and Down keep it.
+        const QScopedValueRollback<int> inView(m_inView, m_inView + 1);
+        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        if (m_view->selectionMode() == QAbstractItemView::NoSelection)
+            command = QItemSelectionModel::NoUpdate;
+        m_view->selectionModel()->setCurrentIndex(end, command);
+        m_view->scrollTo(end);
+        event->accept();
+    } else {
+        handle(m_view, event);
+    }
     const QModelIndex moved = m_view->currentIndex();
     if (!moved.isValid() || SameRow(moved, before)) {
         keepHighlight(before, wasSelected);

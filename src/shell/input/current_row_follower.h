@@ -16,7 +16,10 @@ class QTreeWidgetItem;
 //  - a left click ends on it (press and release on the same row, the row already
 //    current too), or a drag with the button held ends on the row it left highlighted;
 //  - a key pressed on the view moves the highlight onto it (arrows, Page Up/Down,
-//    Home/End, with or without Ctrl), where the window follows the highlight;
+//    Home/End, with or without Ctrl), where the window follows the highlight; in a
+//    grid that highlights whole rows Home and End go to the first and last row
+//    (Qt's move along the row, where nothing changes on show), in the current
+//    cell's column;
 //  - Enter is pressed on it, where Enter chooses.
 // Nothing else chooses: not the view's own move when it takes the focus (which this
 // class undoes, so that no row stands highlighted unchosen), not a drag's passing
