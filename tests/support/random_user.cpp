@@ -62,7 +62,9 @@ void CrashNote(int signal)
         Write(" (CORVANE_RANDOM_REPLAY=that file replays them and shortens them)");
     }
     Write("\n");
+    // A hang ends as an abort, which says nothing more.
     std::signal(signal, SIG_DFL);
+    std::signal(SIGABRT, SIG_DFL);
     std::raise(signal == SIGALRM ? SIGABRT : signal);
 }
 
@@ -249,6 +251,36 @@ void Settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A key pressed and let go with its modifiers, each press and release sent as the
+// platform sends it: to the window that has the keyboard at that moment (a press
+// may close the window it went to, or open another).
+void SendKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text = QString(QChar::fromLatin1(QTest::keyToAscii(Qt::Key(key))));
+    const auto send = [](bool press, int code, Qt::KeyboardModifiers held, const QString &typed) {
+        QWidget *window = KeyWindow();
+        if (!window || !window->windowHandle())
+            return;
+        qt_handleKeyEvent(window->windowHandle(), press ? QEvent::KeyPress : QEvent::KeyRelease, code, held, typed);
+        qApp->processEvents();
+    };
+    const Qt::KeyboardModifiers none;
+    if (modifiers & Qt::ShiftModifier)
+        send(true, Qt::Key_Shift, none, {});
+    if (modifiers & Qt::ControlModifier)
+        send(true, Qt::Key_Control, modifiers & Qt::ShiftModifier, {});
+    if (modifiers & Qt::AltModifier)
+        send(true, Qt::Key_Alt, modifiers & (Qt::ShiftModifier | Qt::ControlModifier), {});
+    send(true, key, modifiers, text);
+    send(false, key, modifiers, text);
+    if (modifiers & Qt::AltModifier)
+        send(false, Qt::Key_Alt, modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), {});
+    if (modifiers & Qt::ControlModifier)
+        send(false, Qt::Key_Control, modifiers & (Qt::ShiftModifier | Qt::ControlModifier), {});
+    if (modifiers & Qt::ShiftModifier)
+        send(false, Qt::Key_Shift, modifiers & Qt::ShiftModifier, {});
 }
 
 // Closes a window as the run ends: a message box by its Escape button, else its first.
@@ -921,9 +953,15 @@ void RandomUser::deliverWatched(const UserEvent &e)
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (m_release) {
-            const PendingRelease release = *std::exchange(m_release, std::nullopt);
-            if (release.window && release.window->windowHandle())
-                QTest::mouseRelease(release.window->windowHandle(), Qt::LeftButton, {}, release.at);
+            // Let go from a slot of its own, so that a dialog the release opens is
+            // driven from here.
+            QTimer::singleShot(0, [this] {
+                if (!m_release)
+                    return;
+                const PendingRelease release = *std::exchange(m_release, std::nullopt);
+                if (release.window && release.window->windowHandle())
+                    QTest::mouseRelease(release.window->windowHandle(), Qt::LeftButton, {}, release.at);
+            });
             return;
         }
         QWidget *popup = QApplication::activePopupWidget();
@@ -994,7 +1032,7 @@ void RandomUser::deliver(const UserEvent &e)
         if (presses && !e.modifiers.testFlag(Qt::ControlModifier) && !QApplication::activePopupWidget()
             && IsSaveButton(QApplication::focusWidget()))
             save = SaveCheck::before(QApplication::focusWidget());
-        QTest::keyClick(window->windowHandle(), Qt::Key(e.key), e.modifiers);
+        SendKey(e.key, e.modifiers);
         break;
     }
     default: {
@@ -1049,9 +1087,11 @@ void RandomUser::deliver(const UserEvent &e)
             m_release = PendingRelease{guard, end};
             if (guard && guard->windowHandle())
                 QTest::mouseMove(guard->windowHandle(), end);
-            if (m_release && guard && guard->windowHandle())
-                QTest::mouseRelease(guard->windowHandle(), Qt::LeftButton, {}, end);
-            m_release.reset();
+            if (m_release) {
+                m_release.reset();
+                if (guard && guard->windowHandle())
+                    QTest::mouseRelease(guard->windowHandle(), Qt::LeftButton, {}, end);
+            }
             break;
         }
         default:
