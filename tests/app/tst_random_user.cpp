@@ -263,6 +263,7 @@ struct Failure
 struct Totals
 {
     QMap<QString, qint64> perWindow, tally;
+    QMap<QString, double> shares; // each start's window's share of the events, by its controls
     qint64 events = 0;
     int runs = 0;
 };
@@ -280,6 +281,8 @@ Totals ReadProgress(const QString &path)
             t.events += parts[3].toLongLong();
         } else if (parts[0] == QStringLiteral("w") && parts.size() == 3) {
             t.perWindow[parts[1]] += parts[2].toLongLong();
+        } else if (parts[0] == QStringLiteral("s") && parts.size() == 3) {
+            t.shares[parts[1]] = parts[2].toDouble();
         } else if (parts[0] == QStringLiteral("t") && parts.size() == 3) {
             t.tally[parts[1]] += parts[2].toLongLong();
         }
@@ -378,6 +381,7 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
         const QString current = QDir(folder).filePath(QStringLiteral("run.events"));
         const bool verbose = qEnvironmentVariableIsSet("CORVANE_RANDOM_VERBOSE");
         Totals done = ReadProgress(progress);
+        QFile::remove(current);
         const QList<std::pair<QString, int>> measured = measureStarts();
         QMap<QString, int> weights;
         for (const auto &[label, controls] : measured)
@@ -385,6 +389,15 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
         double weightSum = 0;
         for (int w : std::as_const(weights))
             weightSum += w;
+        QMap<QString, double> shares;
+        for (auto it = weights.cbegin(); it != weights.cend(); ++it)
+            shares[it.key()] = it.value() / weightSum;
+        if (done.runs == 0) {
+            QString lines;
+            for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+                lines += QStringLiteral("s\t%1\t%2\n").arg(it.key()).arg(it.value());
+            Append(progress, lines);
+        }
         PrintRunOnCrash(kHangSeconds);
         for (int run = done.runs; done.events < total; ++run) {
             const quint32 seed = firstSeed + quint32(run);
@@ -405,10 +418,12 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
                     chosen = s;
                 }
             }
+            QFile::remove(current);
             QList<UserEvent> first;
             RandomUser user(*m_prompts, begin(kStarts[chosen], &first));
             user.ignore(m_ignored);
             user.logTo(current, Header(seed, chosen));
+            user.steer(shares, done.perWindow);
             const UserRun result = user.generate(seed, qMin<qint64>(kRunEvents, total - done.events), first);
             TearDownApp();
             QString lines = QStringLiteral("run\t%1\t%2\t%3\n").arg(seed).arg(chosen).arg(result.events.size());
@@ -472,12 +487,14 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
 
     static void printTotals(const Totals &t)
     {
-        std::fprintf(stderr, "\n%d runs, %lld events\nevents per window:\n", t.runs, t.events);
+        std::fprintf(stderr, "\n%d runs, %lld events\nevents per window (and the share its controls give it):\n",
+                     t.runs, t.events);
         qint64 inWindows = 0;
         for (qint64 n : t.perWindow)
             inWindows += n;
         for (auto it = t.perWindow.cbegin(); it != t.perWindow.cend(); ++it)
-            std::fprintf(stderr, "  %6lld  %5.1f%%  %s\n", it.value(), 100.0 * it.value() / qMax<qint64>(1, inWindows),
+            std::fprintf(stderr, "  %6lld  %5.1f%% (%4.1f%%)  %s\n", it.value(),
+                         100.0 * it.value() / qMax<qint64>(1, inWindows), 100.0 * t.shares.value(it.key()),
                          qPrintable(it.key()));
         std::fprintf(stderr, "what the runs came to:\n");
         for (auto it = t.tally.cbegin(); it != t.tally.cend(); ++it)

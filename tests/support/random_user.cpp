@@ -461,6 +461,9 @@ QList<UserEvent> EveryKey()
     return keys;
 }
 
+// How far above its share a window may go before it is left sooner.
+constexpr double kRunSlack = 20;
+
 // ---- Naming controls -----------------------------------------------------------------
 
 QString WidgetPath(const QWidget *w)
@@ -659,10 +662,16 @@ QWidget *RandomUser::windowInUse() const
     return m_window;
 }
 
-void RandomUser::driveOpened(QWidget *window)
+void RandomUser::driveOpened(QWidget *opened)
 {
+    const QPointer<QWidget> window(opened);
     m_driven.removeAll(nullptr);
-    if (m_running && window && window->isVisible() && !m_driven.contains(window))
+    if (!m_running || !window || !window->isVisible() || m_driven.contains(window))
+        return;
+    // As a window manager does, the new window gets the keyboard.
+    window->activateWindow();
+    (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    if (window && window->isVisible())
         drive(window);
 }
 
@@ -784,12 +793,34 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
             }
         m_task.reset();
     }
-    if (dialog && m_random.bounded(100) < 1) {
+    // A window well above its share of the events is left sooner: a dialog by its
+    // close box, a task window for the menus.
+    const bool above = top && aboveShare(WindowLabel(top)) > kRunSlack;
+    if (dialog && m_random.bounded(100) < (above ? 8 : 1)) {
         UserEvent e;
         e.kind = UserEvent::Kind::Close;
         return e;
     }
+    MainWindow *main = MainWindow::instance();
+    if (!dialog && above && main && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()
+        && m_random.bounded(100) < 6) {
+        UserEvent e;
+        e.kind = UserEvent::Kind::Click;
+        if (aimAt(main->menuBar(), e))
+            return e;
+    }
     return pickRandom(top);
+}
+
+double RandomUser::aboveShare(const QString &label) const
+{
+    const auto share = m_share.constFind(label);
+    if (share == m_share.cend())
+        return 0;
+    qint64 all = 0;
+    for (auto it = m_share.cbegin(); it != m_share.cend(); ++it)
+        all += m_before.value(it.key()) + m_tally.perWindow.value(it.key());
+    return double(m_before.value(label) + m_tally.perWindow.value(label)) - *share * double(all);
 }
 
 bool RandomUser::aimAt(QWidget *target, UserEvent &e)
@@ -806,6 +837,17 @@ bool RandomUser::aimAt(QWidget *target, UserEvent &e)
         // 退出 ends the program: the user aims at it less often.
         if (IsExit(a->text()))
             a = actions[m_random.bounded(int(actions.size()))];
+        // Half the time a menu opens the window furthest below its share.
+        if (qobject_cast<QMenu *>(target) && !m_share.isEmpty() && m_random.bounded(2) == 0) {
+            double lowest = 0;
+            for (QAction *candidate : std::as_const(actions))
+                for (auto it = m_share.cbegin(); it != m_share.cend(); ++it)
+                    if (it.key().startsWith(candidate->text() + u' ') || it.key() == candidate->text())
+                        if (const double above = aboveShare(it.key()); above < lowest) {
+                            lowest = above;
+                            a = candidate;
+                        }
+        }
         const QRect r = ActionRect(target, a);
         if (!r.isValid())
             return false;

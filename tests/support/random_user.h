@@ -108,6 +108,15 @@ public:
     // (unbuffered: a crash leaves it there); a crash prints the file's path.
     void logTo(const QString &path, const QString &header);
 
+    // Each window's share of the events (by WindowLabel) and the events it had in
+    // earlier runs: a dialog or window above its share is left sooner, and the menus
+    // open the windows below theirs more often.
+    void steer(const QMap<QString, double> &share, const QMap<QString, qint64> &before)
+    {
+        m_share = share;
+        m_before = before;
+    }
+
     // The given events, then random ones from the seed up to count in all.
     UserRun generate(quint32 seed, int count, const QList<UserEvent> &first = {});
     // The events as they are; one whose control is not on show is passed over.
@@ -137,6 +146,8 @@ private:
     UserEvent pick(QWidget *dialog, int inDialog);
     UserEvent pickRandom(QWidget *top);
     bool aimAt(QWidget *target, UserEvent &e);
+    // How far the window is above (> 0) or below (< 0) its share, in events; 0 when it has none.
+    double aboveShare(const QString &label) const;
     void log(const UserEvent &e);
     void deliverWatched(const UserEvent &e);
     void deliver(const UserEvent &e);
@@ -158,6 +169,8 @@ private:
     UserRun m_tally;
     QStringList m_ignored;
     std::unique_ptr<UserTask> m_task;
+    QMap<QString, double> m_share;
+    QMap<QString, qint64> m_before;
     QList<QPointer<QWidget>> m_driven;
     int m_logFile = -1;
     // A drag's release, sent from inside a drag's own event loop when one starts.
