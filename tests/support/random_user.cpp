@@ -339,7 +339,6 @@ public:
         if (!m_user.running())
             return m_record.message(text, title, icon, buttons);
         m_record.messages.append({text, title, icon, buttons});
-        m_user.countAnswer(QStringLiteral("message boxes"));
         // The box is driven as soon as it is up, wherever it opened from.
         QTimer::singleShot(0, [user = &m_user] {
             if (QWidget *box = QApplication::activeModalWidget(); qobject_cast<QMessageBox *>(box))
@@ -666,11 +665,14 @@ void RandomUser::driveOpened(QWidget *opened)
 {
     const QPointer<QWidget> window(opened);
     m_driven.removeAll(nullptr);
+    // A box an event opened is driven by that event's watcher, which goes first.
+    QCoreApplication::processEvents();
     if (!m_running || !window || !window->isVisible() || m_driven.contains(window))
         return;
     // As a window manager does, the new window gets the keyboard.
     window->activateWindow();
-    (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 200))
+        count(QStringLiteral("message boxes not activated"));
     if (window && window->isVisible())
         drive(window);
 }
@@ -1012,13 +1014,18 @@ void RandomUser::deliverWatched(const UserEvent &e)
             shown.forget(popup);
             drive(popup);
         } else if (!popup && modal && shown.contains(modal) && modal->isVisible()) {
+            const QPointer<QWidget> opened(modal);
             shown.forget(modal);
-            count(qobject_cast<QMessageBox *>(modal) ? QStringLiteral("message boxes driven")
-                                                     : QStringLiteral("dialogs"));
+            // Driven from here, not from its prompt.
+            m_driven << opened;
+            count(qobject_cast<QMessageBox *>(modal) ? QStringLiteral("message boxes") : QStringLiteral("dialogs"));
             // As a window manager does, the new window gets the keyboard.
             modal->activateWindow();
-            (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000);
-            drive(modal);
+            if (!QTest::qWaitFor([opened] { return !opened || QApplication::activeWindow() == opened; }, 500))
+                count(QStringLiteral("dialogs not activated"));
+            if (opened && opened->isVisible())
+                drive(opened);
+            m_driven.removeAll(opened);
         }
     });
     watcher.start();
