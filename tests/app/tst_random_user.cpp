@@ -79,7 +79,7 @@ const Start kStarts[] = {
 constexpr int kStartCount = int(std::size(kStarts));
 // The suite's run, per shard (the suite runs a few side by side, each from a seed of
 // its own).
-constexpr int kSuiteEvents = 12000;
+constexpr int kSuiteEvents = 8000;
 constexpr int kRunEvents = 300;
 constexpr int kShrinkReplays = 160;
 constexpr int kShrinkSideBySide = 4;

@@ -715,10 +715,6 @@ void RandomUser::drive(QWidget *dialog)
             count(windowsAfter > windowsBefore ? QStringLiteral("windows opened") : QStringLiteral("windows closed"));
         if (ended())
             break;
-        if (qEnvironmentVariableIsSet("CORVANE_RANDOM_DEBUG"))
-            qWarning() << "after" << e->text() << "active" << QApplication::activeWindow() << "focus"
-                       << QApplication::focusWidget() << "sub" << (MainWindow::instance() && MainWindow::instance()->mdiArea()->activeSubWindow() ? MainWindow::instance()->mdiArea()->activeSubWindow()->widget() : nullptr)
-                       << "texts" << m_prompts.texts();
         m_fault = check();
         // After the last event sent, in the dialogs this one opened too.
         if (!m_fault.isEmpty())
@@ -798,7 +794,7 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
     // A window well above its share of the events is left sooner: a dialog by its
     // close box, a task window for the menus.
     const bool above = top && aboveShare(WindowLabel(top)) > kRunSlack;
-    if (dialog && m_random.bounded(100) < (above ? 8 : 1)) {
+    if (dialog && m_random.bounded(100) < (above ? 15 : 1)) {
         UserEvent e;
         e.kind = UserEvent::Kind::Close;
         return e;
@@ -866,12 +862,12 @@ UserEvent RandomUser::pickRandom(QWidget *top)
 {
     UserEvent e;
     const int roll = m_random.bounded(100);
-    if (roll < 4) {
+    if (roll < 7) {
         e.kind = UserEvent::Kind::Commit;
         e.commitText = QString::fromUtf8(kCommits[m_random.bounded(int(std::size(kCommits)))]);
         return e;
     }
-    if (roll < 44 && top) {
+    if (roll < 47 && top) {
         QList<QWidget *> targets;
         QWidget *popup = QApplication::activePopupWidget();
         if (popup) {
@@ -1197,11 +1193,6 @@ QString RandomUser::check()
     // second, as a user who pauses would find them.
     if (!focusFault().isEmpty())
         (void)QTest::qWaitFor([] { return focusFault().isEmpty(); }, 1000);
-    if (qEnvironmentVariableIsSet("CORVANE_RANDOM_DEBUG") && !focusFault().isEmpty())
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                qWarning() << "visible" << top << top->windowTitle() << "modal" << QApplication::activeModalWidget()
-                           << "popup" << QApplication::activePopupWidget() << "focusWindow" << QGuiApplication::focusWindow();
     return focusFault();
 }
 
