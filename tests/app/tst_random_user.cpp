@@ -81,7 +81,9 @@ constexpr int kStartCount = int(std::size(kStarts));
 // its own).
 constexpr int kSuiteEvents = 8000;
 constexpr int kRunEvents = 300;
-constexpr int kShrinkReplays = 160;
+constexpr int kShrinkReplays = 120;
+// Kinds of fault whose first failing run is shortened; the rest are printed as found.
+constexpr int kShrinkKinds = 2;
 constexpr int kShrinkSideBySide = 4;
 // An event that has not come back after this long is a hang.
 constexpr int kHangSeconds = 60;
@@ -597,9 +599,20 @@ private slots:
             failures << Failure{work.filePath(name), ReadEvents(work.filePath(name)).fault};
         if (qEnvironmentVariableIsSet("CORVANE_RANDOM_VERBOSE"))
             printTotals(ReadProgress(progress));
-        QStringList reports;
+        // Each failure as found first (a run cut short by a time limit still shows
+        // them), then the first of each kind of fault shortened.
         for (const Failure &failure : std::as_const(failures))
+            std::fprintf(stderr, "\nfailed: %s\n  events in %s\n", qPrintable(failure.fault), qPrintable(failure.file));
+        QStringList reports;
+        QStringList kinds;
+        for (const Failure &failure : std::as_const(failures)) {
+            if (kinds.contains(Kind(failure.fault)) || kinds.size() >= kShrinkKinds) {
+                reports << QStringLiteral("%1\n  (not shortened) events in %2").arg(failure.fault, failure.file);
+                continue;
+            }
+            kinds << Kind(failure.fault);
             reports << shorten(failure.file, failure.fault, work.path());
+        }
         // Printed whole: a test failure's message is cut short. The folder is kept.
         for (const QString &report : std::as_const(reports))
             std::fprintf(stderr, "\n%s\n", qPrintable(report));

@@ -307,6 +307,24 @@ QList<QMdiSubWindow *> SubWindows()
     return main ? main->mdiArea()->subWindowList() : QList<QMdiSubWindow *>();
 }
 
+// The task windows open, the one in use first, for a reader.
+QString WindowsBehind()
+{
+    MainWindow *main = MainWindow::instance();
+    if (!main)
+        return {};
+    QStringList names;
+    // The current one, which stays while a dialog or pop-up has the activation.
+    QMdiSubWindow *active = main->mdiArea()->currentSubWindow();
+    names << (active && active->widget() ? active->widget()->windowTitle() : QStringLiteral("none"));
+    QStringList open;
+    for (QMdiSubWindow *sub : SubWindows())
+        if (sub->widget())
+            open << sub->widget()->windowTitle();
+    open.sort();
+    return names.constFirst() + QStringLiteral(" in use, open: ") + open.join(QStringLiteral(", "));
+}
+
 // The actions of a menu or menu bar a click can aim at.
 QList<QAction *> MenuActions(QWidget *menu)
 {
@@ -690,7 +708,15 @@ void RandomUser::drive(QWidget *dialog)
         if (!e)
             break;
         const qsizetype windowsBefore = SubWindows().size();
+        // Behind a modal dialog or message box nothing changes: the window in use
+        // stays, and so do the windows open.
+        const bool modal = dialog && dialog->isModal();
+        const QString behindBefore = modal ? WindowsBehind() : QString();
         deliverWatched(*e);
+        if (m_fault.isEmpty() && modal && open && open->isVisible() && !m_ignored.contains(QStringLiteral("behind:")))
+            if (const QString behind = WindowsBehind(); behind != behindBefore)
+                m_fault = QStringLiteral("behind: %1 in %2 changed the windows behind it from %3 to %4")
+                              .arg(e->text(), WindowLabel(open), behindBefore, behind);
         if (!m_fault.isEmpty()) {
             // Found here, or already in a dialog this event opened.
             if (m_faultAt < 0)

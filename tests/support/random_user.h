@@ -85,7 +85,9 @@ struct UserRun
 // After every event it checks that each date box shows the date it holds and that a
 // control on show in the active window has the keys (while no pop-up is open); a
 // press on 保存, 核销 or 确定 that says it succeeded must store what the fields showed
-// (SaveCheck). A fault's text begins with what broke: "date box:", "focus:" or "save:".
+// (SaveCheck); behind a modal dialog or message box nothing may change (the window
+// in use, the windows open). A fault's text begins with what broke: "date box:",
+// "focus:", "save:" or "behind:".
 //
 // Now and then it takes up a piece of work (a UserTask: fill a panel and save, write
 // off, correct); while the task has events they come first, in dialogs that open
@@ -101,7 +103,7 @@ public:
     RandomUser(RecordingPrompts &prompts, QWidget *window);
     ~RandomUser();
 
-    // Kinds of fault not looked for ("date box:", "focus:", "save:"), to see past
+    // Kinds of fault not looked for ("date box:", "focus:", "save:", "behind:"), to see past
     // one that is known.
     void ignore(const QStringList &kinds) { m_ignored = kinds; }
     // Every event is written to the file, after the header lines, before it is sent
