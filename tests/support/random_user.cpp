@@ -791,14 +791,21 @@ QString RandomUser::fileAnswer()
 UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
 {
     QWidget *top = dialog ? dialog : windowInUse();
-    // The piece of work under way goes first, in the dialogs it opens too.
-    if (m_task) {
-        if (std::optional<UserEvent> e = m_task->next(m_random)) {
-            count(QStringLiteral("events in tasks"));
-            return *e;
-        }
-        m_task.reset();
+    // A piece of work goes first, in the window and in every dialog, list or message
+    // box that opens during it; a new one begins now and then, never inside a pop-up.
+    if (!m_task && top && m_random.bounded(1000) < kTaskPerMille && !(dialog && inDialog >= kDialogEvents)
+        && !QApplication::activePopupWidget()) {
+        m_task = PickTask(top, m_random);
+        if (m_task)
+            count(QStringLiteral("tasks begun"));
     }
+    if (m_task && !(dialog && inDialog >= 2 * kDialogEvents)) {
+        if (std::optional<UserEvent> next = m_task->next(m_random)) {
+            count(QStringLiteral("events in tasks"));
+            return *next;
+        }
+    }
+    m_task.reset();
     if (dialog && inDialog >= kDialogEvents) {
         // A message box that has no close box is answered by Enter.
         if (auto *box = qobject_cast<QMessageBox *>(dialog); box && !box->escapeButton())
@@ -806,16 +813,6 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
         UserEvent e;
         e.kind = UserEvent::Kind::Close;
         return e;
-    }
-    if (top && !QApplication::activePopupWidget() && m_random.bounded(100) < kTaskChance) {
-        m_task = PickTask(top, m_random);
-        if (m_task)
-            if (std::optional<UserEvent> e = m_task->next(m_random)) {
-                count(QStringLiteral("tasks begun"));
-                count(QStringLiteral("events in tasks"));
-                return *e;
-            }
-        m_task.reset();
     }
     // A window well above its share of the events is left sooner: a dialog by its
     // close box, a task window for the menus.
@@ -1097,6 +1094,12 @@ void RandomUser::deliver(const UserEvent &e)
             return;
         }
         ++m_tally.perWindow[WindowLabel(QApplication::focusWidget() ? QApplication::focusWidget() : window)];
+        if (e.key >= Qt::Key_F1 && e.key <= Qt::Key_F12)
+            count(QStringLiteral("F-keys"));
+        if (e.modifiers & (Qt::ControlModifier | Qt::AltModifier))
+            count(e.modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier) || e.modifiers.testFlag(Qt::ShiftModifier)
+                      ? QStringLiteral("keys with Ctrl or Alt mixed with another modifier")
+                      : QStringLiteral("keys with Ctrl or Alt"));
         if (e.key == Qt::Key_Escape && qobject_cast<QMessageBox *>(window))
             count(QStringLiteral("Escape in a message box"));
         const bool presses = e.key == Qt::Key_Space || e.key == Qt::Key_Return || e.key == Qt::Key_Enter;

@@ -125,10 +125,12 @@ public:
     UserRun replay(const QList<UserEvent> &events);
 
     // Events after which a dialog is closed by its close box (a message box answered
-    // by Enter), when the user has not closed it before.
+    // by Enter), when the user has not closed it before (twice as many while a piece
+    // of work goes on in it).
     static constexpr int kDialogEvents = 80;
-    // The chance, in hundredths, that a random event gives way to a new piece of work.
-    static constexpr int kTaskChance = 4;
+    // The chance in a thousand that an event, when no work is under way, begins a
+    // piece of work (UserTask) instead.
+    static constexpr int kTaskPerMille = 60;
 
     // For the prompts of the run: whether a message box can be shown and driven; an
     // answer counted; the answer to a file dialog (taken from the events, or chosen).
@@ -170,7 +172,7 @@ private:
     qsizetype m_faultAt = -1;
     UserRun m_tally;
     QStringList m_ignored;
-    std::unique_ptr<UserTask> m_task;
+    std::shared_ptr<UserTask> m_task; // the piece of work under way, if any
     QMap<QString, double> m_share;
     QMap<QString, qint64> m_before;
     QList<QPointer<QWidget>> m_driven;
