@@ -97,6 +97,7 @@ class TestRandomUser : public QObject, protected AppWindowsFixture
 
     QTemporaryDir m_home; // every workbook the user exports lands here
     QStringList m_faults;
+    QMap<QString, int> m_checked; // successful presses checked, over every run
     const QStringList m_ignored = qEnvironmentVariable("CORVANE_RANDOM_IGNORE").split(u',', Qt::SkipEmptyParts);
 
     // A fresh program with the start's window open; the events that bring up its dialog.
@@ -201,15 +202,25 @@ private slots:
             const UserRun result = user.generate(seed, qMin(kRunEvents, total - done), first);
             TearDownApp();
             if (qEnvironmentVariableIsSet("CORVANE_RANDOM_VERBOSE"))
-                std::fprintf(stderr, "seed %u %s%s%s: %d events, %d passed over, %d dialogs, %d presses to save, "
-                             "%d saved, %d windows closed\n",
+                std::fprintf(stderr, "seed %u %s%s%s: %d events (%d in tasks), %d passed over, %d dialogs, "
+                             "%d presses to save or delete, %d checked, %d windows closed\n",
                              seed, start.window, *start.button ? " > " : "", start.button, int(result.events.size()),
-                             result.passedOver, result.dialogs, result.savePresses, result.saves,
+                             result.taskEvents, result.passedOver, result.dialogs, result.savePresses, result.saves,
                              result.windowsClosed);
+            for (auto it = result.checked.cbegin(); it != result.checked.cend(); ++it)
+                m_checked[it.key()] += it.value();
             // A run that closed its last window early leaves its events to the next.
             done += qMax(1, int(result.events.size())) - kRunEvents;
             if (!result.fault.isEmpty())
                 report(seed, start, result);
+        }
+        if (qEnvironmentVariableIsSet("CORVANE_RANDOM_VERBOSE")) {
+            int all = 0;
+            for (auto it = m_checked.cbegin(); it != m_checked.cend(); ++it) {
+                std::fprintf(stderr, "checked %4d  %s\n", it.value(), qPrintable(it.key()));
+                all += it.value();
+            }
+            std::fprintf(stderr, "checked %4d  in all\n", all);
         }
         // Printed whole: a test failure's message is cut short.
         for (const QString &fault : std::as_const(m_faults))

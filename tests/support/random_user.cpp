@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "support/save_check.h"
 #include "support/test_env.h"
+#include "support/user_tasks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -136,7 +138,8 @@ bool IsSaveButton(QWidget *w)
     if (!button)
         return false;
     const QString text = button->text().remove(u' ');
-    return text == QStringLiteral("保存") || text == QStringLiteral("核销") || text == QStringLiteral("确定");
+    return text == QStringLiteral("保存") || text == QStringLiteral("核销") || text == QStringLiteral("确定")
+        || text == QStringLiteral("删除");
 }
 
 QWidget *KeyWindow()
@@ -177,12 +180,20 @@ QString UserEvent::text() const
         return QStringLiteral("cell %1 %2 %3").arg(target).arg(row).arg(column);
     case Kind::Close:
         return QStringLiteral("close");
+    case Kind::Commit:
+        return QStringLiteral("commit ") + commitText;
     }
     return {};
 }
 
 std::optional<UserEvent> UserEvent::fromText(const QString &line)
 {
+    if (line.startsWith(QStringLiteral("commit "))) {
+        UserEvent e;
+        e.kind = Kind::Commit;
+        e.commitText = line.mid(7).trimmed();
+        return e;
+    }
     const QStringList parts = line.trimmed().split(u' ', Qt::SkipEmptyParts);
     UserEvent e;
     if (parts.size() == 1 && parts[0] == QStringLiteral("close")) {
@@ -326,6 +337,19 @@ std::optional<UserEvent> RandomUser::nextEvent(QWidget *dialog, int inDialog)
 UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
 {
     UserEvent e;
+    // A piece of work goes first, in the window and in every dialog, list or
+    // message box that opens during it; a new one begins now and then, never
+    // inside a pop-up.
+    if (!m_task && m_random.bounded(1000) < kTaskPerMille && !(dialog && inDialog >= kDialogEvents)
+        && !QApplication::activePopupWidget())
+        m_task = PickTask(dialog ? dialog : m_window.data(), m_random);
+    if (m_task && !(dialog && inDialog >= 2 * kDialogEvents)) {
+        if (std::optional<UserEvent> next = m_task->next(m_random)) {
+            ++m_tally.taskEvents;
+            return *next;
+        }
+    }
+    m_task.reset();
     if (dialog && (inDialog >= kDialogEvents || m_random.bounded(100) < 1)) {
         e.kind = UserEvent::Kind::Close;
         return e;
@@ -424,6 +448,18 @@ void RandomUser::deliver(const UserEvent &e)
             modal->close();
         return;
     }
+    if (e.kind == UserEvent::Kind::Commit) {
+        // As the platform sends it: to the focus widget, when it takes input methods.
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled)) {
+            ++m_tally.passedOver;
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(e.commitText);
+        QCoreApplication::sendEvent(focus, &commit);
+        return;
+    }
     if (e.kind == UserEvent::Kind::Key) {
         QWidget *window = KeyWindow();
         if (!window || !window->windowHandle()) {
@@ -460,14 +496,14 @@ void RandomUser::deliver(const UserEvent &e)
     if (!save.armed())
         return;
     ++m_tally.savePresses;
-    bool succeeded = false;
+    QStringList texts;
     for (qsizetype i = said; i < m_prompts.messages.size(); ++i)
-        succeeded = succeeded || m_prompts.messages[i].text.contains(QStringLiteral("成功"));
-    if (succeeded) {
+        texts << m_prompts.messages[i].text;
+    if (const std::optional<QString> fault = save.after(texts)) {
         ++m_tally.saves;
-        const QString fault = save.after();
-        if (!fault.isEmpty() && !m_ignored.contains(QStringLiteral("save:")))
-            m_fault = QStringLiteral("save: ") + fault;
+        ++m_tally.checked[save.label()];
+        if (!fault->isEmpty() && !m_ignored.contains(QStringLiteral("save:")))
+            m_fault = QStringLiteral("save: ") + save.label() + QStringLiteral(": ") + *fault;
     }
 }
 

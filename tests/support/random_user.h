@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -9,24 +10,28 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class RecordingPrompts;
+class UserTask;
 
 // One thing a user does: a key pressed where the keyboard is, a left click on a
 // control (named by its path from its window, at a point given as a share of its
-// size), a left click on a cell of a grid, list or tree (row and column), or the
-// close box of the open dialog. Written as one line, which fromText
-// reads back, so that a run can be printed and replayed.
+// size), a left click on a cell of a grid, list or tree (row and column), the
+// close box of the open dialog, or a text committed by an input method (as Chinese
+// is typed). Written as one line, which fromText reads back, so that a run can be
+// printed and replayed.
 struct UserEvent
 {
-    enum class Kind { Key, Click, Cell, Close };
+    enum class Kind { Key, Click, Cell, Close, Commit };
     Kind kind = Kind::Key;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     QString target;
     QPointF at;
     int row = 0, column = 0;
+    QString commitText;
 
     QString text() const;
     static std::optional<UserEvent> fromText(const QString &line);
@@ -47,6 +52,10 @@ struct UserRun
     qsizetype faultAt = -1;
     // What the run came to, for a reader who wants to see that it reached far.
     int passedOver = 0, dialogs = 0, savePresses = 0, saves = 0, windowsClosed = 0;
+    // The successful presses checked, by window, tab or dialog and button.
+    QMap<QString, int> checked;
+    // Events that a piece of work (UserTask) chose.
+    int taskEvents = 0;
 };
 
 // A random user of one window: keys and clicks on its controls and on every dialog
@@ -75,8 +84,11 @@ public:
     UserRun replay(const QList<UserEvent> &events);
 
     // Events after which a dialog is closed by its close box, when the user has not
-    // closed it before.
+    // closed it before (twice as many while a piece of work goes on in it).
     static constexpr int kDialogEvents = 80;
+    // The chance in a thousand that an event, when no work is under way, begins a
+    // piece of work (UserTask) instead: about half the events go to such work.
+    static constexpr int kTaskPerMille = 40;
 
 private:
     UserRun run(const QList<UserEvent> &events, bool generating);
@@ -100,6 +112,7 @@ private:
     qsizetype m_faultAt = -1;
     UserRun m_tally;
     QStringList m_ignored;
+    std::shared_ptr<UserTask> m_task; // the piece of work under way, if any
 };
 
 // On a crash (or a hang stopped by a watchdog), the seed and the number of events
