@@ -88,7 +88,7 @@ public:
     static constexpr int kDialogEvents = 80;
     // The chance in a thousand that an event, when no work is under way, begins a
     // piece of work (UserTask) instead: about half the events go to such work.
-    static constexpr int kTaskPerMille = 40;
+    static constexpr int kTaskPerMille = 60;
 
 private:
     UserRun run(const QList<UserEvent> &events, bool generating);

@@ -296,8 +296,9 @@ void FillText(Work &work, QPointer<QWidget> box, QString text)
             work.push(Key(Qt::Key_Backspace));
         if (text.isEmpty())
             return true;
-        // Blanks at either end are typed: a committed line loses them.
-        if (Ascii(text) && (text.startsWith(u' ') || Chance(random, 70)))
+        // Blanks at either end are typed: a committed line loses them. A long text
+        // comes in one commit, as pasted.
+        if (Ascii(text) && text.size() <= 12 && (text.startsWith(u' ') || Chance(random, 60)))
             work.push(Typed(text));
         else
             work.push(Commit(text.trimmed()));
@@ -315,7 +316,7 @@ void FillAmount(Work &work, QPointer<QLineEdit> box, QRandomGenerator &random)
         work.push(Key(Qt::Key_A, Qt::ControlModifier));
         if (Chance(random, 15))
             work.push(Key(Qt::Key_Backspace));
-        if (Chance(random, 10))
+        if (Chance(random, 25))
             work.push(Commit(amount));
         else
             work.push(Typed(amount));
@@ -369,7 +370,9 @@ void ChooseEntry(Work &work, QPointer<QComboBox> combo)
         work.thenNow([&work, combo](QRandomGenerator &random) {
             if (!combo || combo->count() == 0)
                 return true;
-            const int to = Pick(random, combo->count());
+            // Mostly an entry that names something rather than the first ("无").
+            const int to = combo->count() > 1 && Chance(random, 80) ? 1 + Pick(random, combo->count() - 1)
+                                                                     : Pick(random, combo->count());
             const int from = qMax(0, combo->currentIndex());
             for (int i = 0; i < qMin(12, qAbs(to - from)); ++i)
                 work.push(Key(to > from ? Qt::Key_Down : Qt::Key_Up));
@@ -438,7 +441,7 @@ void PickItem(Work &work, QPointer<QPushButton> button, QPointer<QTreeWidget> tr
             work.thenNow(*reach);
             return true;
         };
-        work.then(*reach);
+        work.thenNow(*reach);
         return true;
     });
 }
@@ -582,10 +585,10 @@ void FillFields(Work &work, const PanelFields &f, bool all, QRandomGenerator &ra
     if (f.date && wanted(60))
         fills << [&work, f, &random] { FillDate(work, f.date, random); };
     for (const QPointer<QComboBox> &c : f.lists)
-        if (c && wanted(25) && Chance(random, 60))
+        if (c && (all ? Chance(random, 40) : Chance(random, 20)))
             fills << [&work, c] { ChooseEntry(work, c); };
     for (const auto &[box, size] : f.texts)
-        if (box && (all ? Chance(random, 50) : Chance(random, 25)))
+        if (box && (all ? Chance(random, 25) : Chance(random, 20)))
             fills << [&work, box = box, size = size, &random] { FillText(work, box, SomeText(random, size)); };
     // The order the user goes in: mostly as the panel reads, sometimes any.
     if (Chance(random, 40))
@@ -721,7 +724,13 @@ std::unique_ptr<UserTask> ExportTask(ExportWindow *dialog, QRandomGenerator &ran
     Work &w = *work;
     const QString names[] = {QStringLiteral("report.xlsx"), QStringLiteral("报表.xlsx"), QStringLiteral("a"),
                              QStringLiteral("old.xls"), QString()};
-    FillText(w, Named<QLineEdit>(dialog, "Text1(0)").data(), names[Pick(random, 5)]);
+    FillText(w, Named<QLineEdit>(dialog, "Text1(0)").data(), names[Chance(random, 80) ? Pick(random, 3) : Pick(random, 5)]);
+    // A title and a sheet's name, mostly; a name past the 31 characters a sheet takes.
+    const QString titles[] = {QStringLiteral("业主收支"), QStringLiteral("2026年11月"), QString(), QStringLiteral("x")};
+    const QString sheets[] = {QStringLiteral("Sheet1"), QStringLiteral("收支"), QString(31, u'表'), QString(32, u'a'),
+                              QString()};
+    FillText(w, Named<QLineEdit>(dialog, "Text1(1)").data(), titles[Chance(random, 90) ? Pick(random, 2) : Pick(random, 4)]);
+    FillText(w, Named<QLineEdit>(dialog, "Text1(2)").data(), sheets[Chance(random, 85) ? Pick(random, 2) : Pick(random, 5)]);
     w.then([&w, dialog = QPointer<ExportWindow>(dialog)](QRandomGenerator &) {
         if (!dialog)
             return false;
@@ -834,15 +843,16 @@ std::unique_ptr<UserTask> CodeListTask(CodeListWindow *window, QRandomGenerator 
 }
 
 // A node of a tree clicked where it shows; the tree's categories opened on the way.
-void ClickNode(Work &work, QPointer<QTreeWidget> tree, bool leafOnly)
+void ClickNode(Work &work, QPointer<QTreeWidget> tree, bool leafOnly, bool belowTop = false)
 {
-    work.then([&work, tree, leafOnly](QRandomGenerator &random) {
+    work.then([&work, tree, leafOnly, belowTop](QRandomGenerator &random) {
         if (!OnShow(tree))
             return false;
         QList<QTreeWidgetItem *> shown;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const QRect rect = tree->visualItemRect(*it);
-            if (rect.isValid() && tree->viewport()->rect().contains(rect.center()) && (!leafOnly || (*it)->childCount() == 0))
+            if (rect.isValid() && tree->viewport()->rect().contains(rect.center()) && (!leafOnly || (*it)->childCount() == 0)
+                && (!belowTop || (*it)->parent()))
                 shown << *it;
         }
         if (shown.isEmpty())
@@ -865,9 +875,12 @@ std::unique_ptr<UserTask> ItemCategoryTask(ItemCategoryWindow *window, QRandomGe
     };
     const QPointer<QTreeWidget> tree = Named<QTreeWidget>(window, "TreeView1");
     const int r = Pick(random, 100);
+    // The categories opened on the way, then the node to work on: a parent for a
+    // new category, a category below the top ones to change or delete.
     ClickNode(w, tree, false);
-    if (Chance(random, 50))
-        ClickNode(w, tree, r >= 80);
+    if (Chance(random, 60))
+        ClickNode(w, tree, false);
+    ClickNode(w, tree, r >= 80, r >= 45);
     if (r < 45) {
         Press(w, button(1).data());
         const QString codes[] = {QStringLiteral("109"), QStringLiteral("1011"), QStringLiteral(" 208 "), QStringLiteral("101"),
