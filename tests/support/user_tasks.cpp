@@ -635,11 +635,11 @@ std::unique_ptr<UserTask> PaymentsTask(PaymentsTab *tab, QRandomGenerator &rando
     Work &w = *work;
     BringForward(w, tab);
     const int r = Pick(random, 100);
-    const char *button = r < 35 ? "Command14" : r < 70 ? "Command15" : r < 90 ? "Command17" : "Command13";
-    if (r >= 70)
+    const char *button = r < 30 ? "Command14" : r < 60 ? "Command15" : r < 80 ? "Command17" : "Command13";
+    if (r >= 60)
         ChooseRow(w, tab->Grid());
     Press(w, Named<QPushButton>(tab, button).data());
-    if (r < 90)
+    if (r < 80)
         InDialog(w);
     return work;
 }
@@ -875,28 +875,36 @@ std::unique_ptr<UserTask> ItemCategoryTask(ItemCategoryWindow *window, QRandomGe
     };
     const QPointer<QTreeWidget> tree = Named<QTreeWidget>(window, "TreeView1");
     const int r = Pick(random, 100);
-    // The categories opened on the way, then the node to work on: a parent for a
-    // new category, a category below the top ones to change or delete.
+    // The categories opened on the way, then the node to work on: a category below
+    // the top ones to change or delete; for a new one, its parent, chosen after 新增.
     ClickNode(w, tree, false);
     if (Chance(random, 60))
         ClickNode(w, tree, false);
-    ClickNode(w, tree, r >= 80, r >= 45);
     if (r < 45) {
-        Press(w, button(1).data());
+        w.then([&w, add = button(1)](QRandomGenerator &) {
+            if (!OnShow(add))
+                return false;
+            if (add->text() == QStringLiteral("新增"))
+                w.push(Click(add));
+            return true;
+        });
+        ClickNode(w, tree, false);
         const QString codes[] = {QStringLiteral("109"), QStringLiteral("1011"), QStringLiteral(" 208 "), QStringLiteral("101"),
                                  QStringLiteral("x")};
-        FillText(w, Named<QLineEdit>(window, "Text1").data(), codes[Pick(random, 5)]);
+        FillText(w, Named<QLineEdit>(window, "Text1").data(), codes[Pick(random, 5)] + QString::number(Pick(random, 10)));
         FillText(w, Named<QLineEdit>(window, "Text2").data(), SomeText(random, StoredTextSize::kListName));
         if (Chance(random, 40))
             FillText(w, Named<QPlainTextEdit>(window, "Text5").data(), SomeText(random, StoredTextSize::kRemark));
         Press(w, button(2).data());
     } else if (r < 80) {
+        ClickNode(w, tree, false, true);
         if (Chance(random, 70))
             FillText(w, Named<QLineEdit>(window, "Text2").data(), SomeText(random, StoredTextSize::kListName));
         if (Chance(random, 40))
             FillText(w, Named<QPlainTextEdit>(window, "Text5").data(), SomeText(random, StoredTextSize::kRemark));
         Press(w, button(2).data());
     } else {
+        ClickNode(w, tree, true, true);
         Press(w, button(3).data());
     }
     return work;
