@@ -272,7 +272,7 @@ public:
     void thenNow(Step step) { m_steps.insert(m_step, std::move(step)); }
     void push(const UserEvent &e) { m_queue << e; }
     void push(const QList<UserEvent> &events) { m_queue << events; }
-    void delegate(std::unique_ptr<UserTask> sub) { m_sub = std::move(sub); }
+    void delegate(std::shared_ptr<UserTask> sub) { m_sub = std::move(sub); }
 
 private:
     static constexpr int kMostSteps = 200;
@@ -280,7 +280,7 @@ private:
     qsizetype m_step = 0;
     int m_stepsTaken = 0;
     QList<UserEvent> m_queue;
-    std::unique_ptr<UserTask> m_sub;
+    std::shared_ptr<UserTask> m_sub;
 };
 
 // Text into a box, as keys or, for what a keyboard does not spell, committed by an
@@ -324,21 +324,36 @@ void FillAmount(Work &work, QPointer<QLineEdit> box, QRandomGenerator &random)
     });
 }
 
-// A date typed whole, as eight digits, by its year alone, or picked in the calendar.
+const int kLongMonths[] = {1, 3, 5, 7, 8, 10, 12};
+
+// A date typed whole, as eight digits, by one part (the arrows move there from the
+// year), typed whole and then a month typed over a day it lacks, or picked in the
+// calendar.
 void FillDate(Work &work, QPointer<QDateEdit> box, QRandomGenerator &random)
 {
     const QString date = EdgeDateText(random);
     work.then([&work, box, date](QRandomGenerator &random) {
         if (!OnShow(box))
             return true;
-        const int how = Pick(random, 10);
-        work.push(Click(box, how < 7 ? 0.05 + Pick(random, 60) / 100.0 : 0.08, 0.5));
+        const int how = Pick(random, 12);
+        work.push(Click(box, how < 5 ? 0.05 + Pick(random, 60) / 100.0 : 0.08, 0.5));
         if (how < 5) {
             work.push(Typed(date));
         } else if (how < 7) {
             work.push(Typed(QString(date).remove(u'-')));
         } else if (how < 9) {
-            work.push(Typed(date.left(4)));
+            // One part: the year, the month or the day.
+            const int part = Pick(random, 3);
+            for (int i = 0; i < part; ++i)
+                work.push(Key(Qt::Key_Right));
+            work.push(Typed(date.section(u'-', part, part)));
+        } else if (how < 11) {
+            // A month's last day, then a month that lacks it typed over its month.
+            const int months[] = {2, 4, 6, 9, 11};
+            work.push(Typed(DateText(2023 + Pick(random, 6), kLongMonths[Pick(random, 7)], 31)));
+            work.push(Click(box, 0.08, 0.5));
+            work.push(Key(Qt::Key_Right));
+            work.push(Typed(TwoDigits(months[Pick(random, 5)])));
         } else {
             work.push(Key(Qt::Key_F4));
             const int moves = Pick(random, 5);
@@ -966,11 +981,26 @@ std::unique_ptr<UserTask> LedgerWindowTask(QWidget *window, QRandomGenerator &ra
         return nullptr;
     QWidget *page = !shown.isEmpty() && Chance(random, 50) ? shown[Pick(random, int(shown.size()))]
                                                            : pages[Pick(random, int(pages.size()))];
+    // Now and then another party first, from the navigator's list or tree.
+    auto work = std::make_unique<Work>();
+    if (qobject_cast<PartyLedgerWindow *>(window) && Chance(random, 20)) {
+        if (Chance(random, 50))
+            ChooseEntry(*work, Named<QComboBox>(window, "Combo1"));
+        ClickNode(*work, Named<QTreeWidget>(window, "TreeView1"), false);
+    }
+    std::shared_ptr<UserTask> then;
     if (auto *tab = qobject_cast<LedgerTab *>(page))
-        return LedgerTask(tab, random);
-    if (auto *tab = qobject_cast<PaymentsTab *>(page))
-        return PaymentsTask(tab, random);
-    return UnifiedTask(qobject_cast<UnifiedPaymentsTab *>(page), random);
+        then = LedgerTask(tab, random);
+    else if (auto *tab = qobject_cast<PaymentsTab *>(page))
+        then = PaymentsTask(tab, random);
+    else
+        then = UnifiedTask(qobject_cast<UnifiedPaymentsTab *>(page), random);
+    Work &w = *work;
+    w.then([&w, then](QRandomGenerator &) {
+        w.delegate(then);
+        return true;
+    });
+    return work;
 }
 
 } // namespace
