@@ -24,7 +24,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -343,19 +342,13 @@ UserEvent RandomUser::pick(QWidget *dialog, int inDialog)
     // inside a pop-up.
     if (!m_task && m_random.bounded(1000) < kTaskPerMille && !(dialog && inDialog >= kDialogEvents)
         && !QApplication::activePopupWidget())
-    {
         m_task = PickTask(dialog ? dialog : m_window.data(), m_random);
-        if (m_task && qEnvironmentVariableIsSet("CORVANE_TASK_TRACE"))
-            std::fprintf(stderr, "  -- task in %s\n", qPrintable(Base(dialog ? dialog : m_window.data())));
-    }
     if (m_task && !(dialog && inDialog >= 2 * kDialogEvents)) {
         if (std::optional<UserEvent> next = m_task->next(m_random)) {
             ++m_tally.taskEvents;
             return *next;
         }
     }
-    if (m_task && qEnvironmentVariableIsSet("CORVANE_TASK_TRACE"))
-        std::fprintf(stderr, "  -- task ends\n");
     m_task.reset();
     if (dialog && (inDialog >= kDialogEvents || m_random.bounded(100) < 1)) {
         e.kind = UserEvent::Kind::Close;
@@ -448,10 +441,6 @@ void RandomUser::deliver(const UserEvent &e)
 {
     SaveCheck save;
     const qsizetype said = m_prompts.messages.size();
-    static const bool trace = qEnvironmentVariableIsSet("CORVANE_TASK_TRACE");
-    struct Trace { const RandomUser *u; qsizetype said; const UserEvent &e; bool on;
-        ~Trace() { if (!on) return; QStringList t; for (qsizetype i = said; i < u->m_prompts.messages.size(); ++i) t << u->m_prompts.messages[i].text;
-            std::fprintf(stderr, "  %s%s%s\n", qPrintable(e.text()), t.isEmpty() ? "" : "  => ", qPrintable(t.join(u'|'))); } } tr{this, said, e, trace};
     if (e.kind == UserEvent::Kind::Close) {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -553,34 +555,60 @@ void InDialog(Work &work)
 
 struct PanelFields
 {
-    QPointer<QLineEdit> name, amount;
+    QPointer<QLineEdit> name, amount, item;
     QPointer<QPushButton> itemButton;
     QPointer<QTreeWidget> itemTree;
     QPointer<QDateEdit> date;
     QList<QPointer<QComboBox>> lists;
+    QPointer<QComboBox> needed; // a list the window asks to be chosen (the person of a row)
     QList<std::pair<QPointer<QWidget>, int>> texts; // a box and its column's size
 };
 
+// The box beside a label of the panel's grid (the first of its row of boxes).
+template <typename W>
+W *BesideLabel(QWidget *panel, const QString &caption, int place = 0)
+{
+    auto *grid = qobject_cast<QGridLayout *>(panel->layout());
+    if (!grid)
+        return nullptr;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        const int index = grid->indexOf(label);
+        if (label->text() != caption || index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        QLayoutItem *next = grid->itemAtPosition(row, column + 1);
+        if (!next)
+            return nullptr;
+        if (next->widget())
+            return qobject_cast<W *>(next->widget());
+        if (QLayout *boxes = next->layout(); boxes && place < boxes->count())
+            return qobject_cast<W *>(boxes->itemAt(place)->widget());
+    }
+    return nullptr;
+}
+
+// A ledger panel's fields, found by their captions, as the user finds them.
 PanelFields LedgerFields(LedgerTab *tab)
 {
-    const bool receipts = tab->findChild<QLineEdit *>(QStringLiteral("Text3")) != nullptr;
-    const LedgerTabNames n = receipts ? ReceiptTabNames() : AdvanceTabNames();
+    QWidget *panel = tab->Panel();
     PanelFields f;
-    auto line = [tab](const QString &name) { return QPointer<QLineEdit>(tab->findChild<QLineEdit *>(name)); };
-    if (QLineEdit *name = line(n.nameBox); name && !name->isReadOnly())
-        f.name = name;
-    f.amount = line(n.amountBox);
-    if (!n.itemButton.isEmpty()) {
-        f.itemButton = tab->findChild<QPushButton *>(n.itemButton);
-        f.itemTree = tab->ItemPicker();
-    }
-    f.date = tab->findChild<QDateEdit *>(n.datePicker);
+    for (const QString &caption : {QStringLiteral("名称"), QStringLiteral("姓名")})
+        if (QLineEdit *name = BesideLabel<QLineEdit>(panel, caption); name && !name->isReadOnly())
+            f.name = name;
+    f.item = BesideLabel<QLineEdit>(panel, QStringLiteral("项目"));
+    f.itemButton = BesideLabel<QPushButton>(panel, QStringLiteral("项目"), 1);
+    f.itemTree = tab->ItemPicker();
+    f.amount = BesideLabel<QLineEdit>(panel, QStringLiteral("金额"));
+    f.date = panel->findChild<QDateEdit *>();
     for (QComboBox *c : {tab->InvoiceTypeCombo(), tab->MethodCombo(), tab->PersonCombo()})
         f.lists << QPointer<QComboBox>(c);
-    f.texts << std::pair{QPointer<QWidget>(line(n.invoiceNoBox)), int(StoredTextSize::kInvoiceNo)}
-            << std::pair{QPointer<QWidget>(line(n.summaryBox)), int(StoredTextSize::kSummary)}
-            << std::pair{QPointer<QWidget>(line(n.voucherBox)), int(StoredTextSize::kVoucherNo)}
-            << std::pair{QPointer<QWidget>(tab->findChild<QPlainTextEdit *>(n.remarkBox)), int(StoredTextSize::kRemark)};
+    if (!tab->policy().choosePersonMessage.isEmpty())
+        f.needed = tab->PersonCombo();
+    f.texts << std::pair{QPointer<QWidget>(BesideLabel<QLineEdit>(panel, QStringLiteral("开票号"))), int(StoredTextSize::kInvoiceNo)}
+            << std::pair{QPointer<QWidget>(BesideLabel<QLineEdit>(panel, QStringLiteral("摘要"))), int(StoredTextSize::kSummary)}
+            << std::pair{QPointer<QWidget>(BesideLabel<QLineEdit>(panel, QStringLiteral("票据号"))), int(StoredTextSize::kVoucherNo)}
+            << std::pair{QPointer<QWidget>(panel->findChild<QPlainTextEdit *>()), int(StoredTextSize::kRemark)};
     return f;
 }
 
@@ -595,12 +623,15 @@ void FillFields(Work &work, const PanelFields &f, bool all, QRandomGenerator &ra
         fills << [&work, f, &random] { FillText(work, f.name.data(), SomeText(random, StoredTextSize::kName)); };
     if (f.itemButton && f.itemTree && (all ? Chance(random, 95) : Chance(random, 30)))
         fills << [&work, f] { PickItem(work, f.itemButton, f.itemTree); };
+    // Now and then the item's name typed into its box, which takes none.
+    if (f.item && Chance(random, 4))
+        fills << [&work, f, &random] { FillText(work, f.item.data(), QString::fromUtf8(kWords[Pick(random, 4)])); };
     if (f.amount && (all ? Chance(random, 95) : Chance(random, 50)))
         fills << [&work, f, &random] { FillAmount(work, f.amount, random); };
     if (f.date && wanted(60))
         fills << [&work, f, &random] { FillDate(work, f.date, random); };
     for (const QPointer<QComboBox> &c : f.lists)
-        if (c && (all ? Chance(random, 40) : Chance(random, 20)))
+        if (c && (all ? Chance(random, c == f.needed ? 85 : 40) : Chance(random, 20)))
             fills << [&work, c] { ChooseEntry(work, c); };
     for (const auto &[box, size] : f.texts)
         if (box && (all ? Chance(random, 25) : Chance(random, 20)))
@@ -668,6 +699,7 @@ std::unique_ptr<UserTask> PaymentFormTask(QWidget *dialog, bool advance, QRandom
     if (advance) {
         f.itemButton = Named<QPushButton>(dialog, "Command1");
         f.itemTree = Named<QTreeWidget>(dialog, "TreeView1");
+        f.item = Named<QLineEdit>(dialog, "Text2");
     }
     f.date = Named<QDateEdit>(dialog, "DTPicker1");
     for (const char *name : {"Combo1", "Combo2", "Combo3"})
