@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-// A random user over every window and dialog the menus reach: seeded keys and
-// clicks, each run from a fresh start on one window (or on a dialog its button
+// A random user over every window and dialog the menus reach: seeded keys, clicks
+// and pieces of a user's work (UserTask), each run from a fresh start on one window (or on a dialog its button
 // opens), with what must hold checked after every event (RandomUser). A fault is
 // printed with its seed and the fewest events that still show it.
 //
@@ -21,7 +21,9 @@
 //                           delivered as they stand instead
 //   CORVANE_RANDOM_SHRINK   0 to print a failing run without shortening it
 //   CORVANE_RANDOM_IGNORE   kinds of fault not looked for, e.g. "date box:,focus:"
-//   CORVANE_RANDOM_VERBOSE  set: each run's events, dialogs and saves are printed
+//   CORVANE_RANDOM_VERBOSE  set: each run's events, dialogs and saves are printed,
+//                           and at the end the successful saves, write-offs,
+//                           corrections and deletions checked, per window and button
 
 namespace {
 

@@ -286,7 +286,7 @@ private:
 };
 
 // Text into a box, as keys or, for what a keyboard does not spell, committed by an
-// input method; the box's text selected first (Ctrl+A), or not.
+// input method; the box's text selected first (Ctrl+A), and now and then erased.
 void FillText(Work &work, QPointer<QWidget> box, QString text)
 {
     work.then([&work, box, text](QRandomGenerator &random) {
