@@ -13,6 +13,7 @@
 #include "shell/ledger_grid.h"
 #include "shell/ledger_tab.h"
 #include "shell/payment_correction_dialog.h"
+#include "shell/payments_tab.h"
 #include "shell/writeoff_dialog.h"
 
 #include <QAbstractItemModel>
@@ -39,6 +40,8 @@ const CheckedTable kTables[] = {
     {"DSDF收款记录New", "SK_ID"}, {"DSDF预收记录", "YS_ID"},   {"DSDF付款记录New", "FK_ID"},  {"DSDF代收代付New", "ID"},
     {"DSDF项目类别", "ID"},       {"DSDF开票类型New", "rowid"}, {"DSDF收款方式New", "rowid"},
 };
+// 99,999,999,999.9999: 11 digits before the point, 4 after.
+constexpr qint64 kLargestUnits = 999999999999999;
 constexpr int kReceipts = 0, kAdvances = 1, kPayments = 2, kLinks = 3, kItems = 4;
 
 int TableIndex(const QString &name)
@@ -227,6 +230,15 @@ SaveCheck SaveCheck::before(QWidget *button)
                        << Text(QStringLiteral("开票号"), e.invoiceNo, adding ? rule(policy.insertText) : asTyped)
                        << Text(QStringLiteral("票据号"), e.voucherNo, adding ? rule(policy.insertText) : asTyped)
                        << Text(QStringLiteral("备注"), e.remark, rule(adding ? policy.insertRemark : policy.changeRemark));
+        } else if (auto *payments = qobject_cast<PaymentsTab *>(w)) {
+            // Payments are written in the dialogs; the tab deletes them.
+            const int row = CurrentGridRow(payments->Grid());
+            if (!deletes || row < 0 || row >= payments->Model()->rowCount())
+                return c;
+            c.m_table = kPayments;
+            c.m_press = Press::Delete;
+            c.m_key = QString::number(payments->Model()->row(row).key);
+            c.m_armed = true;
         } else if (auto *unified = qobject_cast<UnifiedPaymentsTab *>(w)) {
             c.m_table = kPayments;
             const int row = CurrentGridRow(unified->Grid());
@@ -376,6 +388,9 @@ QString SaveCheck::compare(const QString &where, const QHash<QString, QVariant> 
             }
             const Money got = Money::fromVariant(stored);
             same = typed && *typed == got;
+            // Nothing past the limit the README states is ever stored, whatever the rule.
+            if (qAbs(got.units()) > kLargestUnits)
+                faults << where + QStringLiteral("%1 %2 stored, past the largest amount").arg(f.column, got.toExactString());
             expected = typed ? typed->toExactString() : QStringLiteral("(no amount: %1)").arg(f.shown);
             break;
         }
