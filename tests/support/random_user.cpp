@@ -228,7 +228,8 @@ bool IsSaveButton(QWidget *w)
     if (!button)
         return false;
     const QString text = button->text().remove(u' ');
-    return text == QStringLiteral("保存") || text == QStringLiteral("核销") || text == QStringLiteral("确定");
+    return text == QStringLiteral("保存") || text == QStringLiteral("核销") || text == QStringLiteral("确定")
+        || text == QStringLiteral("删除");
 }
 
 bool IsExit(const QString &text)
@@ -1177,15 +1178,15 @@ void RandomUser::deliver(const UserEvent &e)
     }
     if (!save.armed())
         return;
-    count(QStringLiteral("presses to save"));
-    bool succeeded = false;
+    count(QStringLiteral("presses to save or delete"));
+    QStringList texts;
     for (qsizetype i = said; i < m_prompts.messages.size(); ++i)
-        succeeded = succeeded || m_prompts.messages[i].text.contains(QStringLiteral("成功"));
-    if (succeeded) {
+        texts << m_prompts.messages[i].text;
+    if (const std::optional<QString> fault = save.after(texts)) {
         count(QStringLiteral("saves checked"));
-        const QString fault = save.after();
-        if (!fault.isEmpty() && !m_ignored.contains(QStringLiteral("save:")))
-            m_fault = QStringLiteral("save: ") + fault;
+        count(QStringLiteral("checked: ") + save.label());
+        if (!fault->isEmpty() && !m_ignored.contains(QStringLiteral("save:")))
+            m_fault = QStringLiteral("save: ") + save.label() + QStringLiteral(": ") + *fault;
     }
 }
 
