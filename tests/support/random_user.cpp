@@ -1004,6 +1004,34 @@ private:
     QList<QPointer<QWidget>> m_shown;
 };
 
+// Both clicks of a double click come before the user sees what the first did. A
+// window the first click opens (a message box, a dialog, a menu) blocks the window
+// clicked, whose queued second click is dropped by the platform: so it is here,
+// rather than arriving once the opened window has been answered and closed.
+class RestOfDoubleClick : public QObject
+{
+public:
+    explicit RestOfDoubleClick(QWidget *clicked) : m_clicked(clicked) { qApp->installEventFilter(this); }
+    ~RestOfDoubleClick() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::Show && w->isWindow() && w != m_clicked)
+            m_opened = true;
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+                           || e->type() == QEvent::MouseButtonDblClick;
+        return m_opened && mouse && m_clicked && w->window() == m_clicked;
+    }
+
+private:
+    QPointer<QWidget> m_clicked;
+    bool m_opened = false;
+};
+
 } // namespace
 
 void RandomUser::deliverWatched(const UserEvent &e)
@@ -1133,10 +1161,12 @@ void RandomUser::deliver(const UserEvent &e)
         if (QWidget *under = window->childAt(at); leftClick && IsSaveButton(under))
             save = SaveCheck::before(under);
         switch (e.kind) {
-        case Kind::DoubleClick:
+        case Kind::DoubleClick: {
             count(QStringLiteral("double clicks"));
+            RestOfDoubleClick dropped(window);
             QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
             break;
+        }
         case Kind::RightClick:
             count(QStringLiteral("right clicks"));
             QTest::mouseClick(handle, Qt::RightButton, {}, at);
