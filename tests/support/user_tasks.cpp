@@ -153,8 +153,10 @@ QString DateText(int y, int m, int d)
 QString EdgeDateText(QRandomGenerator &random)
 {
     const int r = Pick(random, 100);
-    if (r < 30)
+    if (r < 22)
         return DateText(2026, 11, 1 + Pick(random, 30));
+    if (r < 30)
+        return DateText(2023 + Pick(random, 6), 1 + Pick(random, 12), 1);
     if (r < 55) {
         const QDate first(2023 + Pick(random, 6), 1 + Pick(random, 12), 1);
         return DateText(first.year(), first.month(), first.daysInMonth());
@@ -364,6 +366,10 @@ void FillDate(Work &work, QPointer<QDateEdit> box, QRandomGenerator &random)
                 work.push(Key(keys[Pick(random, 6)]));
             work.push(Key(Chance(random, 85) ? Qt::Key_Return : Qt::Key_Escape));
         }
+        // Now and then the part the typing ended in is stepped with Up or Down.
+        if (how < 9 && Chance(random, 35))
+            for (int i = 1 + Pick(random, 2); i > 0; --i)
+                work.push(Key(Chance(random, 50) ? Qt::Key_Up : Qt::Key_Down));
         return true;
     });
 }
@@ -1037,10 +1043,30 @@ std::unique_ptr<UserTask> LedgerWindowTask(QWidget *window, QRandomGenerator &ra
 
 } // namespace
 
+// A burst of the keys a user seldom presses: function keys with any mix of Shift,
+// Ctrl and Alt, where a window's own shortcuts hide.
+std::unique_ptr<UserTask> ChordTask(QRandomGenerator &random)
+{
+    const Qt::KeyboardModifiers mixes[] = {{},
+                                           Qt::ShiftModifier,
+                                           Qt::ControlModifier,
+                                           Qt::AltModifier,
+                                           Qt::ControlModifier | Qt::ShiftModifier,
+                                           Qt::AltModifier | Qt::ShiftModifier,
+                                           Qt::ControlModifier | Qt::AltModifier,
+                                           Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier};
+    auto work = std::make_unique<Work>();
+    for (int i = 4 + Pick(random, 5); i > 0; --i)
+        work->push(Key(Qt::Key_F1 + Pick(random, 12), mixes[Pick(random, 8)]));
+    return work;
+}
+
 std::unique_ptr<UserTask> PickTask(QWidget *top, QRandomGenerator &random)
 {
     if (!top || !top->isVisible() || top->windowType() == Qt::Popup || qobject_cast<QMessageBox *>(top))
         return nullptr;
+    if (Chance(random, 12))
+        return ChordTask(random);
     if (auto task = DialogTask(top, random))
         return task;
     if (qobject_cast<PartyLedgerWindow *>(top) || qobject_cast<OtherLedgerWindow *>(top))
