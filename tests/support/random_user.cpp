@@ -1008,6 +1008,18 @@ private:
 // window the first click opens (a message box, a dialog, a menu) blocks the window
 // clicked, whose queued second click is dropped by the platform: so it is here,
 // rather than arriving once the opened window has been answered and closed.
+// What the wheel could change in a list, date box or tab strip.
+QString WheelValue(QWidget *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return QStringLiteral("%1 %2").arg(combo->currentIndex()).arg(combo->currentText());
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w))
+        return box->text();
+    if (auto *tabs = qobject_cast<QTabBar *>(w))
+        return tabs->tabText(tabs->currentIndex());
+    return {};
+}
+
 class RestOfDoubleClick : public QObject
 {
 public:
@@ -1173,11 +1185,24 @@ void RandomUser::deliver(const UserEvent &e)
             break;
         case Kind::Wheel: {
             count(QStringLiteral("wheel turns"));
+            // A closed list, date box or tab strip without the keys keeps its value
+            // under the wheel, which goes on to the view around it.
+            QPointer<QWidget> turned;
+            for (QWidget *w = window->childAt(at); w && w != window && !turned; w = w->parentWidget())
+                if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QTabBar *>(w))
+                    turned = w;
+            const QWidget *focus = QApplication::focusWidget();
+            if (turned && (turned == focus || turned->isAncestorOf(focus) || QApplication::activePopupWidget()))
+                turned = nullptr;
+            const QString was = turned ? WheelValue(turned) : QString();
             // As TurnWheel sends it: spontaneous, to the window, which hands it on.
             QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, e.delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QSpontaneKeyEvent::setSpontaneous(&wheel);
             qApp->notify(handle, &wheel);
+            if (turned && WheelValue(turned) != was && m_fault.isEmpty() && !m_ignored.contains(QStringLiteral("wheel:")))
+                m_fault = QStringLiteral("wheel: %1 without the keys went from %2 to %3")
+                              .arg(Describe(turned), was, WheelValue(turned));
             break;
         }
         case Kind::Drag: {

@@ -881,7 +881,7 @@ std::unique_ptr<UserTask> CodeListTask(CodeListWindow *window, QRandomGenerator 
         Press(w, button(2).data());
     } else if (r < 80) {
         ChooseRow(w, window->findChild<QAbstractItemView *>(QStringLiteral("MSFlexGrid1")));
-        if (Chance(random, 25))
+        if (Chance(random, 60))
             FillText(w, box(0), codes[Pick(random, 7)]);
         if (Chance(random, 70))
             FillText(w, box(1), SomeText(random, StoredTextSize::kListName));
