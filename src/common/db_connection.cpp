@@ -14,7 +14,7 @@ std::unique_ptr<DbConnection> g_current;
 int g_serial = 0;
 std::function<void()> g_beforeTransaction;
 std::function<std::unique_ptr<Dialect>(Dialect::Kind)> g_makeDialect;
-std::function<void(const QString &)> g_watchStatements;
+DbConnection::StatementWatcher g_watchStatements;
 
 } // namespace
 
@@ -172,45 +172,64 @@ void DbConnection::fail(const QSqlError &error) const
     throw toDbError(error);
 }
 
-void DbConnection::watch(const QString &sql) const
+void DbConnection::fail(const QString &sql, const SentFrom &from, const DbError &error) const
+{
+    if (g_watchStatements && this == g_current.get())
+        g_watchStatements(sql, from, &error);
+    throw error;
+}
+
+void DbConnection::fail(const QString &sql, const SentFrom &from, const QSqlError &error) const
+{
+    fail(sql, from, toDbError(error));
+}
+
+void DbConnection::watch(const QString &sql, const SentFrom &from) const
 {
     // The connection's own set-up, before it becomes the current one, is no statement
     // of the program's.
     if (g_watchStatements && this == g_current.get())
-        g_watchStatements(sql);
+        g_watchStatements(sql, from, nullptr);
 }
 
-QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params) const
+QSqlQuery DbConnection::query(const QString &sql, const QVariantList &params, const SentFrom &from) const
 {
-    watch(sql);
+    watch(sql, from);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fail(q.lastError());
+        fail(sql, from, q.lastError());
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        fail(q.lastError());
+        fail(sql, from, q.lastError());
     return q;
 }
 
-RowReader DbConnection::read(const QString &sql, const QVariantList &params) const
+RowReader DbConnection::read(const QString &sql, const QVariantList &params, SentFrom from) const
 {
-    watch(sql);
-    if (m_direct && m_directOn)
-        return RowReader(m_direct->take(sql, params), m_direct, sql);
-    return RowReader(std::make_shared<QSqlQuery>(query(sql, params)), false);
+    if (m_direct && m_directOn) {
+        watch(sql, from);
+        sqlite3_stmt *statement = nullptr;
+        try {
+            statement = m_direct->take(sql, params);
+        } catch (const DbError &error) {
+            fail(sql, from, error);
+        }
+        return RowReader(statement, m_direct, sql);
+    }
+    return RowReader(std::make_shared<QSqlQuery>(query(sql, params, from)), false);
 }
 
-RowReader DbConnection::readReused(const QString &sql, const QVariantList &params) const
+RowReader DbConnection::readReused(const QString &sql, const QVariantList &params, SentFrom from) const
 {
     if (m_direct && m_directOn)
-        return read(sql, params);
-    watch(sql);
+        return read(sql, params, from);
     auto it = m_reused.find(sql);
     // Still in a reader: this read gets a statement of its own.
     if (it != m_reused.end() && it->second.use_count() > 1)
-        return read(sql, params);
+        return read(sql, params, from);
+    watch(sql, from);
     if (it == m_reused.end()) {
         // A handful of texts repeat; should many different ones come, they all go
         // (a reader still holding one keeps it until its read ends).
@@ -219,7 +238,7 @@ RowReader DbConnection::readReused(const QString &sql, const QVariantList &param
         auto q = std::make_shared<QSqlQuery>(database());
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            fail(q->lastError());
+            fail(sql, from, q->lastError());
         it = m_reused.emplace(sql, std::move(q)).first;
     }
     const std::shared_ptr<QSqlQuery> q = it->second;
@@ -229,7 +248,7 @@ RowReader DbConnection::readReused(const QString &sql, const QVariantList &param
     if (!q->exec()) {
         const QSqlError error = q->lastError();
         m_reused.erase(it);
-        fail(error);
+        fail(sql, from, error);
     }
     return RowReader(q, true);
 }
@@ -239,34 +258,35 @@ void DbConnection::setDirectReads(bool on)
     m_directOn = on;
 }
 
-std::vector<QSqlRecord> DbConnection::rows(const QString &sql, const QVariantList &params) const
+std::vector<QSqlRecord> DbConnection::rows(const QString &sql, const QVariantList &params, SentFrom from) const
 {
-    QSqlQuery q = query(sql, params);
+    QSqlQuery q = query(sql, params, from);
     std::vector<QSqlRecord> out;
     while (q.next())
         out.push_back(q.record());
     if (q.lastError().isValid())
-        fail(q.lastError());
+        fail(sql, from, q.lastError());
     return out;
 }
 
-QVariant DbConnection::scalar(const QString &sql, const QVariantList &params) const
+QVariant DbConnection::scalar(const QString &sql, const QVariantList &params, SentFrom from) const
 {
-    QSqlQuery q = query(sql, params);
+    QSqlQuery q = query(sql, params, from);
     if (q.next())
         return q.value(0);
     if (q.lastError().isValid())
-        fail(q.lastError());
+        fail(sql, from, q.lastError());
     return {};
 }
 
-int DbConnection::execute(const QString &sql, const QVariantList &params) const
+int DbConnection::execute(const QString &sql, const QVariantList &params, SentFrom from) const
 {
-    QSqlQuery q = query(sql, params);
+    QSqlQuery q = query(sql, params, from);
     return q.numRowsAffected();
 }
 
-qint64 DbConnection::insert(const QString &table, const QString &keyColumn, const Columns &columns) const
+qint64 DbConnection::insert(const QString &table, const QString &keyColumn, const Columns &columns,
+                            SentFrom from) const
 {
     QStringList names;
     QVariantList values;
@@ -274,7 +294,7 @@ qint64 DbConnection::insert(const QString &table, const QString &keyColumn, cons
         names << name;
         values << value;
     }
-    QSqlQuery q = query(m_dialect->insertReturningKey(table, names, keyColumn), values);
+    QSqlQuery q = query(m_dialect->insertReturningKey(table, names, keyColumn), values, from);
     QVariant key;
     if (m_dialect->keyInResult()) {
         // Step over results without rows (row counts) to the one that holds the key.
@@ -292,7 +312,7 @@ qint64 DbConnection::insert(const QString &table, const QString &keyColumn, cons
     return id;
 }
 
-void DbConnection::insertRow(const QString &table, const Columns &columns) const
+void DbConnection::insertRow(const QString &table, const Columns &columns, SentFrom from) const
 {
     QStringList names;
     QStringList marks;
@@ -304,7 +324,7 @@ void DbConnection::insertRow(const QString &table, const Columns &columns) const
     }
     query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-          values);
+          values, from);
 }
 
 void DbConnection::setBeforeTransaction(std::function<void()> hook)
@@ -317,7 +337,7 @@ void DbConnection::setDialectMaker(std::function<std::unique_ptr<Dialect>(Dialec
     g_makeDialect = std::move(make);
 }
 
-void DbConnection::setStatementWatcher(std::function<void(const QString &)> watch)
+void DbConnection::setStatementWatcher(StatementWatcher watch)
 {
     g_watchStatements = std::move(watch);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <utility>
 #include <vector>
 
@@ -51,27 +52,35 @@ public:
     // The Qt connection itself, for the tests' and benchmarks' own statements.
     QSqlDatabase database() const;
 
+    // Every way of running a statement takes the source line that sends it (the
+    // caller's, by default), for the statement watcher below.
+    using SentFrom = std::source_location;
+
     // Reads a statement's rows cell by cell: straight from SQLite where it can,
     // through QSqlQuery otherwise (see RowReader). Every read of rows goes here.
-    RowReader read(const QString &sql, const QVariantList &params = {}) const;
+    RowReader read(const QString &sql, const QVariantList &params = {},
+                   SentFrom from = SentFrom::current()) const;
     // Like read, for the reads the windows repeat at every click: through QSqlQuery
     // the statement is prepared once per connection and run again with new values
     // (straight from SQLite every statement is kept so). A second read of the same
     // text while the first one's reader lives gets a statement of its own.
-    RowReader readReused(const QString &sql, const QVariantList &params = {}) const;
+    RowReader readReused(const QString &sql, const QVariantList &params = {},
+                         SentFrom from = SentFrom::current()) const;
     // On SQLite, reads go straight to the library unless this is off; off, every
     // read goes through QSqlQuery as it does on SQL Server.
     void setDirectReads(bool on);
     // Every row of a read, as records.
-    std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {}) const;
+    std::vector<QSqlRecord> rows(const QString &sql, const QVariantList &params = {},
+                                 SentFrom from = SentFrom::current()) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
-    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    QVariant scalar(const QString &sql, const QVariantList &params = {}, SentFrom from = SentFrom::current()) const;
     // Runs a change and returns the number of rows it affected.
-    int execute(const QString &sql, const QVariantList &params = {}) const;
+    int execute(const QString &sql, const QVariantList &params = {}, SentFrom from = SentFrom::current()) const;
     // Inserts one row and returns the key the database gave it.
-    qint64 insert(const QString &table, const QString &keyColumn, const Columns &columns) const;
+    qint64 insert(const QString &table, const QString &keyColumn, const Columns &columns,
+                  SentFrom from = SentFrom::current()) const;
     // Inserts one row without reading a key back.
-    void insertRow(const QString &table, const Columns &columns) const;
+    void insertRow(const QString &table, const Columns &columns, SentFrom from = SentFrom::current()) const;
 
     void beginTransaction() const;
     // Runs at the moment before every transaction begins: a test stands in for another
@@ -79,10 +88,13 @@ public:
     static void setBeforeTransaction(std::function<void()> hook);
     // For tests that run the program's code paths under another dialect: connections
     // opened from now on take the dialect this makes (their kind's own when unset), and
-    // the watcher sees the text of every statement the open connection runs, by any of
-    // its ways, before it runs. The program sets neither.
+    // the watcher sees every statement the open connection runs, by any of its ways,
+    // with the line that sent it: before it runs (failure null), and once more with
+    // its error when it cannot be prepared or run. The program sets neither.
+    using StatementWatcher =
+        std::function<void(const QString &sql, const SentFrom &from, const DbError *failure)>;
     static void setDialectMaker(std::function<std::unique_ptr<Dialect>(Dialect::Kind)> make);
-    static void setStatementWatcher(std::function<void(const QString &sql)> watch);
+    static void setStatementWatcher(StatementWatcher watch);
     void commit() const;
     void rollback() const;
 
@@ -98,9 +110,12 @@ public:
 private:
     DbConnection() = default;
     [[noreturn]] void fail(const QSqlError &error) const;
+    // Throws the error of the statement, which the watcher sees first.
+    [[noreturn]] void fail(const QString &sql, const SentFrom &from, const DbError &error) const;
+    [[noreturn]] void fail(const QString &sql, const SentFrom &from, const QSqlError &error) const;
     // Runs a statement and hands back the forward-only query positioned before its first row.
-    QSqlQuery query(const QString &sql, const QVariantList &params = {}) const;
-    void watch(const QString &sql) const;
+    QSqlQuery query(const QString &sql, const QVariantList &params, const SentFrom &from) const;
+    void watch(const QString &sql, const SentFrom &from) const;
 
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;

@@ -32,7 +32,7 @@ QStringList SplitSqlScript(const QString &script)
     return out;
 }
 
-void RunSqlScriptFile(const QString &path)
+void RunSqlScriptFile(const QString &path, std::source_location from)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -40,6 +40,6 @@ void RunSqlScriptFile(const QString &path)
     const DbConnection &db = DbConnection::current();
     DbTransaction tx(db);
     for (const QString &statement : SplitSqlScript(QString::fromUtf8(f.readAll())))
-        db.execute(statement);
+        db.execute(statement, {}, from);
     tx.commit();
 }

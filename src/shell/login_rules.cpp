@@ -5,6 +5,9 @@
 #include "common/prompts.h"
 #include "common/settings_store.h"
 
+#include <QSqlRecord>
+#include <algorithm>
+
 namespace LoginRules {
 
 QStringList SplitHandOver(const QStringList &arguments)
@@ -49,12 +52,17 @@ bool IsMaintenanceLogin(const QString &user, const QString &password)
 bool EmployeeExists(const QString &user, const QString &password)
 {
     // Letter case counts, also under the case-blind collations SQL Server usually has.
+    // So do trailing blanks, which SQL Server's "=" ignores under every collation: the
+    // row found must hold the very texts, as on SQLite.
     const DbConnection &db = DbConnection::current();
-    const QVariant found = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE %1 AND %2")
-                                         .arg(db.dialect().exactTextEquals(QStringLiteral("工号")),
-                                              db.dialect().exactTextEquals(QStringLiteral("帐号密码"))),
-                                     {user, password.trimmed()});
-    return found.isValid();
+    const QString typedPassword = password.trimmed();
+    const auto rows = db.rows(QStringLiteral("SELECT 工号, 帐号密码 FROM 员工档案 WHERE %1 AND %2")
+                                  .arg(db.dialect().exactTextEquals(QStringLiteral("工号")),
+                                       db.dialect().exactTextEquals(QStringLiteral("帐号密码"))),
+                              {user, typedPassword});
+    return std::any_of(rows.begin(), rows.end(), [&](const QSqlRecord &r) {
+        return r.value(0).toString() == user && r.value(1).toString() == typedPassword;
+    });
 }
 
 QVector<PostChoice> LoadPosts(const QString &user)
@@ -104,14 +112,19 @@ QString CheckHandOver(const QStringList &values)
     const QString invalid = QStringLiteral("传入的登录信息无效（工号、部门或岗位不符），请重新登录。");
     if (values.size() < 10)
         return invalid;
-    const QVariant found = DbConnection::current().scalar(
+    const auto rows = DbConnection::current().rows(
         QStringLiteral("SELECT 员工档案.工号 FROM 员工档案 "
                        "INNER JOIN 岗位员工new ON 岗位员工new.员工代号 = 员工档案.工号 "
                        "INNER JOIN 岗位信息new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号 "
                        "WHERE 员工档案.工号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL "
                        "AND 岗位员工new.岗位代号 = ? AND 岗位信息new.职能部门代号 = ?"),
         {values[0], values[4], values[2]});
-    return found.isValid() ? QString() : invalid;
+    // The 工号 compares as its column does, but SQL Server's "=" would also take it
+    // with trailing blanks, which SQLite's refuses: the one found has its length.
+    const bool found = std::any_of(rows.begin(), rows.end(), [&](const QSqlRecord &r) {
+        return r.value(0).toString().size() == values[0].size();
+    });
+    return found ? QString() : invalid;
 }
 
 } // namespace LoginRules

@@ -30,14 +30,17 @@ bool LoadSettingsAndConnect();
 // password is a salted hash.
 bool IsMaintenanceLogin(const QString &user, const QString &password);
 
-// The employee whose 工号 is the user as typed and whose password is the typed one trimmed.
+// The employee whose 工号 is the user as typed and whose password is the typed one
+// trimmed, each compared exactly: letter case and blanks, trailing ones too, count on
+// both databases.
 bool EmployeeExists(const QString &user, const QString &password);
 
 // The employee's current posts (the employee has not left, the post is held). Throws DbError.
 QVector<PostChoice> LoadPosts(const QString &user);
 
-// A hand-over is trusted only when the 工号 exists, has not left, and holds the
-// post CurrentPostCode in the department CurrentDeptCode. Empty when valid.
+// A hand-over is trusted only when the 工号 exists (a trailing blank makes it another
+// one on both databases), has not left, and holds the post CurrentPostCode in the
+// department CurrentDeptCode. Empty when valid.
 QString CheckHandOver(const QStringList &values);
 
 } // namespace LoginRules

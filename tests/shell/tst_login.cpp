@@ -3,9 +3,11 @@
 #include "common/office_scope.h"
 #include "common/password_hash.h"
 #include "shell/app_lifecycle.h"
+#include "shell/login_rules.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "support/sqlite_handle.h"
 #include "support/tab_walk.h"
 #include "support/test_env.h"
 
@@ -53,6 +55,18 @@ QLabel *PostListLabel(const LoginWindow &w)
 QLabel *VersionLabel(const LoginWindow &w)
 {
     return w.findChild<QLabel *>(QStringLiteral("Label1"));
+}
+
+// The staff table as SQL Server's usual collations compare it, trailing blanks aside
+// (SQLite's RTRIM collation), with SQL Server's statements on it.
+void AsOnSqlServer(const TestDatabase &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE 员工档案old AS SELECT * FROM 员工档案; DROP TABLE 员工档案; "
+                           "CREATE TABLE 员工档案 (工号 TEXT COLLATE RTRIM NOT NULL PRIMARY KEY, "
+                           "帐号密码 TEXT COLLATE RTRIM, 姓名 TEXT, 离职日期 TEXT); "
+                           "INSERT INTO 员工档案 SELECT * FROM 员工档案old; DROP TABLE 员工档案old"));
+    AddBinaryCollation("Latin1_General_BIN2");
+    DbConnection::current().setDialect(SqlServerDialectOnSqlite());
 }
 
 } // namespace
@@ -187,6 +201,46 @@ private slots:
         QCOMPARE(m_ended, ended);
         if (!ended && !(user.isEmpty() || password.isEmpty()))
             QCOMPARE(LoginGlobals::values(), globals);
+    }
+
+    // Blanks count in the 工号 and the stored password on both databases, also the
+    // trailing ones SQL Server's "=" passes over; the typed password is trimmed.
+    void blanksCountOnBothDatabases_data()
+    {
+        QTest::addColumn<bool>("sqlServer");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password"); // empty for a hand-over of the user
+        QTest::addColumn<bool>("accepted");
+        for (const bool sqlServer : {false, true}) {
+            const char *db = sqlServer ? "SQL Server's statements" : "SQLite";
+            QTest::addRow("%s: exact", db) << sqlServer << "1001" << "123" << true;
+            QTest::addRow("%s: typed password trimmed", db) << sqlServer << "1001" << " 123 " << true;
+            QTest::addRow("%s: 工号 with a trailing blank", db) << sqlServer << "1001 " << "123" << false;
+            QTest::addRow("%s: 工号 with a leading blank", db) << sqlServer << " 1001" << "123" << false;
+            QTest::addRow("%s: stored password with a trailing blank", db) << sqlServer << "1007" << "pw" << false;
+            QTest::addRow("%s: password in other letters' case", db) << sqlServer << "1006" << "ABC" << false;
+            QTest::addRow("%s: hand-over, exact", db) << sqlServer << "1001" << "" << true;
+            QTest::addRow("%s: hand-over, 工号 with a trailing blank", db) << sqlServer << "1001 " << "" << false;
+            QTest::addRow("%s: hand-over, 工号 with a leading blank", db) << sqlServer << " 1001" << "" << false;
+        }
+    }
+    void blanksCountOnBothDatabases()
+    {
+        QFETCH(bool, sqlServer);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        TestDatabase db(TestDatabase::WithDemoData,
+                        kExtraRows + "INSERT INTO 员工档案 (工号, 帐号密码, 姓名, 离职日期) VALUES ('1007', 'pw ', '空格', NULL);");
+        if (sqlServer)
+            AsOnSqlServer(db);
+        if (password.isEmpty()) {
+            QStringList values = kHandOver1001.split(u',');
+            values[0] = user;
+            QCOMPARE(LoginRules::CheckHandOver(values).isEmpty(), accepted);
+        } else {
+            QCOMPARE(LoginRules::EmployeeExists(user, password), accepted);
+        }
     }
 
     // The post label stands whole on one line beside the list; the password

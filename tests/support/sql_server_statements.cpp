@@ -3,24 +3,23 @@
 #include "common/db_connection.h"
 #include "common/dialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
-const QString kMarkOpen = QStringLiteral("/*mssql:");
+// No ':' in a mark: Qt would read the text after it as a named parameter.
+const QString kMarkOpen = QStringLiteral("/*mssql=");
 const QString kMarkEnd = QStringLiteral("/*end*/");
 constexpr auto kBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 // Runs as SQLite; every text that differs is the SQLite text marked with the SQL
-// Server one: /*mssql:<the SQL Server text in base64>*/<the SQLite text>/*end*/. A text
+// Server one: /*mssql=<the SQL Server text in base64>*/<the SQLite text>/*end*/. A text
 // built from an argument that holds marks carries them in both forms.
 class MarkingDialect final : public Dialect
 {
@@ -75,27 +74,106 @@ private:
     std::unique_ptr<Dialect> m_server = Dialect::create(Kind::SqlServer);
 };
 
-bool IsNameChar(QChar c)
-{
-    return c.unicode() > 127 || c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-// The end of what begins at `from` and runs to `end` (included), or the text's end.
-qsizetype PastEnd(const QString &sql, qsizetype from, QStringView end)
-{
-    const qsizetype at = sql.indexOf(end, from);
-    return at < 0 ? sql.size() : at + end.size();
-}
-
-} // namespace
-
-SqlServerStatements::SqlServerStatements()
+void UseMarkingDialect()
 {
     DbConnection::setDialectMaker([](Dialect::Kind kind) -> std::unique_ptr<Dialect> {
         if (kind == Dialect::Kind::Sqlite)
             return std::make_unique<MarkingDialect>();
         return Dialect::create(kind);
     });
+}
+
+// The test executable and the test function running now.
+QString SentBy()
+{
+    QString by = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (const char *function = QTest::currentTestFunction())
+        by += QStringLiteral("::") + QString::fromUtf8(function);
+    if (const char *row = QTest::currentDataTag())
+        by += u'(' + QString::fromUtf8(row) + u')';
+    return by;
+}
+
+// Whether a source file lies in the program's src/ rather than in tests/, bench/ or
+// db/: the nearest of those folders above it decides, wherever the checkout lies.
+bool IsProgramSource(const char *file)
+{
+    const QStringList parts = QString::fromUtf8(file).replace(u'\\', u'/').split(u'/');
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        if (*it == u"src")
+            return true;
+        if (*it == u"tests" || *it == u"bench" || *it == u"db")
+            return false;
+    }
+    return false;
+}
+
+const char *const kRecordInto = "CORVANE_RECORD_SQL_SERVER";
+// Set in a recording process for the processes it starts, which must not remove its file.
+const char *const kRecorderRuns = "CORVANE_RECORD_SQL_SERVER_PARENT";
+
+// Writes a line of JSON per distinct statement, and per failure, to
+// <folder>/<executable>-<process id>.jsonl, flushed as it goes so that a crash keeps them.
+class SuiteRecorder
+{
+public:
+    explicit SuiteRecorder(const QString &folder)
+    {
+        QDir dir(folder);
+        dir.mkpath(QStringLiteral("."));
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        // A new run of this test replaces what its last run recorded.
+        if (!qEnvironmentVariableIsSet(kRecorderRuns)) {
+            for (const QString &old : dir.entryList({name + QStringLiteral("-*.jsonl")}, QDir::Files))
+                dir.remove(old);
+            qputenv(kRecorderRuns, "1");
+        }
+        m_file.setFileName(dir.filePath(QStringLiteral("%1-%2.jsonl").arg(name).arg(QCoreApplication::applicationPid())));
+    }
+
+    void take(const QString &sql, const DbConnection::SentFrom &from, const DbError *failure)
+    {
+        auto known = m_program.constFind(from.file_name());
+        if (known == m_program.cend())
+            known = m_program.insert(from.file_name(), IsProgramSource(from.file_name()));
+        if (!*known)
+            return;
+        if (failure) {
+            write({{QStringLiteral("sql"), SqlServerStatements::serverText(sql).trimmed()},
+                   {QStringLiteral("error"), failure->description()},
+                   {QStringLiteral("by"), SentBy()}});
+            return;
+        }
+        if (m_texts.contains(sql))
+            return;
+        m_texts.insert(sql);
+        const QString server = SqlServerStatements::serverText(sql).trimmed();
+        if (m_statements.contains(server))
+            return;
+        m_statements.insert(server);
+        write({{QStringLiteral("sql"), server}, {QStringLiteral("by"), SentBy()}});
+    }
+
+private:
+    void write(const QJsonObject &line)
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(m_file.fileName()));
+        m_file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        m_file.flush();
+    }
+
+    QFile m_file;
+    QHash<const char *, bool> m_program; // by source file: whether it is the program's
+    QSet<QString> m_texts;               // the marked texts seen
+    QSet<QString> m_statements;          // their SQL Server forms
+};
+
+} // namespace
+
+SqlServerStatements::SqlServerStatements()
+{
+    UseMarkingDialect();
 }
 
 SqlServerStatements::~SqlServerStatements()
@@ -106,9 +184,11 @@ SqlServerStatements::~SqlServerStatements()
 
 void SqlServerStatements::start()
 {
-    DbConnection::setStatementWatcher([this](const QString &sql) {
+    DbConnection::setStatementWatcher([this](const QString &sql, const DbConnection::SentFrom &, const DbError *failure) {
         const QString server = serverText(sql).trimmed();
-        if (!m_seen.contains(server)) {
+        if (failure) {
+            m_failures.append({server, failure->description(), SentBy()});
+        } else if (!m_seen.contains(server)) {
             m_seen.insert(server);
             m_statements << server;
         }
@@ -154,118 +234,61 @@ QString SqlServerStatements::serverText(const QString &marked)
     }
 }
 
-QString AsciiNamed(const QString &sql, QHash<QString, QString> &names)
+void RecordSqlServerStatementsForTheSuite()
 {
-    QString out;
-    int parameter = 0;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-        qsizetype end = i + 1;
-        if (c == u'\'') {
-            // A literal runs to the quote that is not doubled.
-            for (;;) {
-                end = sql.indexOf(u'\'', end);
-                if (end < 0 || end + 1 >= sql.size() || sql[end + 1] != u'\'') {
-                    end = end < 0 ? sql.size() : end + 1;
-                    break;
-                }
-                end += 2;
+    const QString folder = qEnvironmentVariable(kRecordInto);
+    if (folder.isEmpty())
+        return;
+    static SuiteRecorder recorder(folder);
+    UseMarkingDialect();
+    DbConnection::setStatementWatcher([](const QString &sql, const DbConnection::SentFrom &from, const DbError *failure) {
+        recorder.take(sql, from, failure);
+    });
+}
+
+SuiteRecordings ReadSuiteRecordings(const QString &folder)
+{
+    SuiteRecordings out;
+    QSet<QString> seen;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        ++out.files;
+        while (!f.atEnd()) {
+            const QJsonObject line = QJsonDocument::fromJson(f.readLine()).object();
+            const QString sql = line.value(QStringLiteral("sql")).toString();
+            if (sql.isEmpty())
+                continue;
+            if (line.contains(QStringLiteral("error")))
+                out.failures.append({sql, line.value(QStringLiteral("error")).toString(),
+                                     line.value(QStringLiteral("by")).toString()});
+            else if (!seen.contains(sql)) {
+                seen.insert(sql);
+                out.statements << sql;
             }
-            out += QStringView(sql).mid(i, end - i);
-        } else if (c == u'-' && next == u'-') {
-            end = PastEnd(sql, i, u"\n");
-            out += QStringView(sql).mid(i, end - i);
-        } else if (c == u'/' && next == u'*') {
-            end = PastEnd(sql, i + 2, u"*/");
-            out += QStringView(sql).mid(i, end - i);
-        } else if (c == u'?') {
-            out += QStringLiteral("@p") + QString::number(++parameter);
-        } else if (IsNameChar(c)) {
-            while (end < sql.size() && IsNameChar(sql[end]))
-                ++end;
-            const QString word = sql.mid(i, end - i);
-            const bool ascii = std::all_of(word.begin(), word.end(), [](QChar w) { return w.unicode() <= 127; });
-            if (ascii) {
-                out += word;
-            } else {
-                auto it = names.find(word);
-                if (it == names.end())
-                    it = names.insert(word, QStringLiteral("cn") + QString::number(names.size() + 1));
-                out += *it;
-            }
-        } else {
-            out += c;
         }
-        i = end;
     }
     return out;
 }
 
-TsqlVerdict ParseAsTsql(const QString &sqlfluff, const QStringList &statements)
+bool IsTextFault(const FailedStatement &failure)
 {
-    TsqlVerdict verdict;
-    QTemporaryDir dir;
-    // Files past sqlfluff's usual size limit would be skipped, not parsed.
-    QFile config(dir.filePath(QStringLiteral("sqlfluff.cfg")));
-    if (!config.open(QIODevice::WriteOnly) || config.write("[sqlfluff]\nlarge_file_skip_byte_limit = 0\n") < 0) {
-        verdict.failure = QStringLiteral("cannot write ") + config.fileName();
-        return verdict;
-    }
-    config.close();
-    QDir files(dir.filePath(QStringLiteral("statements")));
-    files.mkpath(QStringLiteral("."));
-    QHash<QString, QString> names;
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        // No final newline: rule L009 reports that of every file the grammar took, so
-        // that the answer lists each statement (it lists only files with a finding).
-        QFile f(files.filePath(QStringLiteral("%1.sql").arg(i, 4, 10, QLatin1Char('0'))));
-        if (!f.open(QIODevice::WriteOnly) || f.write(AsciiNamed(statements[i], names).trimmed().toUtf8()) < 0) {
-            verdict.failure = QStringLiteral("cannot write ") + f.fileName();
-            return verdict;
-        }
-    }
-    // lint parses in parallel, where parse takes one file after the other.
-    QProcess run;
-    run.setWorkingDirectory(files.path());
-    run.start(sqlfluff, {QStringLiteral("lint"), QStringLiteral("."), QStringLiteral("--dialect"), QStringLiteral("tsql"),
-                         QStringLiteral("--templater"), QStringLiteral("raw"), QStringLiteral("--rules"),
-                         QStringLiteral("L009"), QStringLiteral("--processes"), QStringLiteral("0"),
-                         QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--nocolor"),
-                         QStringLiteral("--ignore-local-config"), QStringLiteral("--config"), config.fileName()});
-    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
-        verdict.failure = QStringLiteral("sqlfluff did not finish: ") + run.errorString();
-        return verdict;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(run.readAllStandardOutput(), &error);
-    if (!doc.isArray()) {
-        verdict.failure = QStringLiteral("sqlfluff gave no answer: ") + error.errorString() + u'\n'
-                          + QString::fromUtf8(run.readAllStandardError());
-        return verdict;
-    }
-    QMap<int, QString> answers; // by statement: what the grammar refused, empty when nothing
-    for (const QJsonValue &file : doc.array()) {
-        const QJsonObject o = file.toObject();
-        bool isNumber = false;
-        const int index = QFileInfo(o.value(QStringLiteral("filepath")).toString()).baseName().toInt(&isNumber);
-        if (!isNumber || index < 0 || index >= statements.size())
-            continue;
-        QString &refusal = answers[index];
-        for (const QJsonValue &v : o.value(QStringLiteral("violations")).toArray()) {
-            const QJsonObject finding = v.toObject();
-            if (finding.value(QStringLiteral("code")).toString() != u"L009")
-                refusal += finding.value(QStringLiteral("description")).toString() + u'\n';
-        }
-    }
-    for (int i = 0; i < int(statements.size()); ++i) {
-        const auto answer = answers.constFind(i);
-        if (answer == answers.cend())
-            verdict.refused.append({i, QStringLiteral("sqlfluff did not answer for it")});
-        else if (!answer->isEmpty())
-            verdict.refused.append({i, answer->trimmed()});
-        else
-            ++verdict.parsed;
-    }
-    return verdict;
+    static const char *const kFaults[] = {
+        "Parameter count mismatch", "syntax error",   "no such function", "unrecognized token",
+        "incomplete input",         "参数个数不符", "wrong number of arguments", "no such column",
+    };
+    for (const char *fault : kFaults)
+        if (failure.error.contains(QString::fromUtf8(fault), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString DescribeFailures(const QList<FailedStatement> &failures)
+{
+    QString out;
+    for (const FailedStatement &f : failures)
+        out += QStringLiteral("%1 (sent by %2):\n%3\n").arg(f.error, f.sentBy, f.sql);
+    return out;
 }

@@ -3,7 +3,9 @@
 #include "common/db_connection.h"
 #include "common/login_globals.h"
 #include "common/sql_script.h"
+#include "support/sql_server_statements.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtTest>
 
@@ -53,6 +55,10 @@ QStringList RecordingPrompts::texts() const
         out << m.text;
     return out;
 }
+
+// Under ctest every test records the statements the program sends, in their SQL Server
+// form, for the SQL Server statement test.
+Q_COREAPP_STARTUP_FUNCTION(RecordSqlServerStatementsForTheSuite)
 
 namespace {
 
