@@ -696,6 +696,17 @@ std::unique_ptr<UserTask> PaymentsTask(PaymentsTab *tab, QRandomGenerator &rando
     return work;
 }
 
+// The fields every payment dialog has: the date, the three lists (payer, invoice
+// type, method), 开票号 and 票据号.
+void AddPaymentDialogFields(PanelFields &f, QWidget *dialog)
+{
+    f.date = Named<QDateEdit>(dialog, "DTPicker1");
+    for (const char *name : {"Combo1", "Combo2", "Combo3"})
+        f.lists << Named<QComboBox>(dialog, name);
+    f.texts << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text4")), int(StoredTextSize::kInvoiceNo)}
+            << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text5")), int(StoredTextSize::kVoucherNo)};
+}
+
 std::unique_ptr<UserTask> PaymentFormTask(QWidget *dialog, bool advance, QRandomGenerator &random)
 {
     auto work = std::make_unique<Work>();
@@ -707,12 +718,8 @@ std::unique_ptr<UserTask> PaymentFormTask(QWidget *dialog, bool advance, QRandom
         f.itemTree = Named<QTreeWidget>(dialog, "TreeView1");
         f.item = Named<QLineEdit>(dialog, "Text2");
     }
-    f.date = Named<QDateEdit>(dialog, "DTPicker1");
-    for (const char *name : {"Combo1", "Combo2", "Combo3"})
-        f.lists << Named<QComboBox>(dialog, name);
-    f.texts << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text4")), int(StoredTextSize::kInvoiceNo)}
-            << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text5")), int(StoredTextSize::kVoucherNo)}
-            << std::pair{QPointer<QWidget>(Named<QPlainTextEdit>(dialog, "Text7")), int(StoredTextSize::kSummary)}
+    AddPaymentDialogFields(f, dialog);
+    f.texts << std::pair{QPointer<QWidget>(Named<QPlainTextEdit>(dialog, "Text7")), int(StoredTextSize::kSummary)}
             << std::pair{QPointer<QWidget>(Named<QPlainTextEdit>(dialog, "Text8")), int(StoredTextSize::kRemark)};
     FillFields(w, f, advance, random);
     // Mostly 确定; now and then 取消.
@@ -759,12 +766,8 @@ std::unique_ptr<UserTask> WriteOffTask(WriteOffDialog *dialog, QRandomGenerator 
         });
     }
     PanelFields f;
-    f.date = Named<QDateEdit>(dialog, "DTPicker1");
-    for (const char *name : {"Combo1", "Combo2", "Combo3"})
-        f.lists << Named<QComboBox>(dialog, name);
-    f.texts << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text4")), int(StoredTextSize::kInvoiceNo)}
-            << std::pair{QPointer<QWidget>(Named<QLineEdit>(dialog, "Text5")), int(StoredTextSize::kVoucherNo)}
-            << std::pair{QPointer<QWidget>(Named<QPlainTextEdit>(dialog, "Text3")), int(StoredTextSize::kRemark)};
+    AddPaymentDialogFields(f, dialog);
+    f.texts << std::pair{QPointer<QWidget>(Named<QPlainTextEdit>(dialog, "Text3")), int(StoredTextSize::kRemark)};
     FillFields(w, f, false, random);
     Press(w, Named<QPushButton>(dialog, Chance(random, 92) ? "Command1" : "Command2").data());
     return work;
